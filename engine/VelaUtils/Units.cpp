@@ -1,0 +1,59 @@
+#include "VelaUtils/Units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int64_t MulDiv64(int64_t a, int64_t b, int64_t c)
+{
+    if (c == 0)
+        return -1;
+    __int128 p = __int128(a) * b;
+    bool neg = (p < 0) != (c < 0);
+    __int128 ap = p < 0 ? -p : p;
+    __int128 ac = c < 0 ? -__int128(c) : __int128(c);
+    __int128 q = (ap + ac / 2) / ac;  // halves away from zero on the magnitude
+    return int64_t(neg ? -q : q);
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    int64_t r = MulDiv64(a, b, c);
+    if (c == 0 || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+        return -1;
+    return int32_t(r);
+}
+
+static int32_t Clamp32(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+int32_t RoundHalfEven(double v)
+{
+    // nearbyint rounds in the current mode, which is to-nearest-even unless someone changed it;
+    // do it by hand so that no floating-point environment can change a document's geometry.
+    double f = std::floor(v);
+    double d = v - f;
+    double r = d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+    return Clamp32(r);
+}
+
+int32_t TruncToInt(double v) { return Clamp32(std::trunc(v)); }
+
+TRect NormalizeRect(const TRect& s)
+{
+    return {std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
+            std::max(s.Top, s.Bottom)};
+}
+
+int FindSorted(int32_t key, const int32_t* values, int count)
+{
+    return int(std::lower_bound(values, values + count, key) - values);
+}

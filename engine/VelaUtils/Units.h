@@ -1,0 +1,52 @@
+// Document units, rounding and the small rectangle and list helpers used all over the engine.
+// Document coordinates are thousandths of a screen pixel at 100 %; the view's scale is a
+// percentage. These are the only places that round: use them, never an ad hoc cast.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <vector>
+
+// a * b / c rounded to the nearest integer, halves away from zero, with a 64-bit intermediate.
+// c = 0 gives -1, and a result outside 32 bits gives -1, as the window system's MulDiv does.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+// The same for 64-bit operands whose product fits in 64 bits; no overflow check.
+int64_t MulDiv64(int64_t a, int64_t b, int64_t c);
+
+// Real to integer, halves to the even neighbour; clamped to the 32-bit range (NaN gives 0).
+int32_t RoundHalfEven(double v);
+// Real to integer toward zero, clamped the same way.
+int32_t TruncToInt(double v);
+
+inline int32_t ScaleValue(int32_t value, int32_t scale) { return MulDiv(value, scale, 100000); }
+inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value, 100000, scale); }
+inline int32_t PixelToDoc(int32_t value) { return value * 1000; }
+inline int32_t DocToPixel(int32_t value) { return value / 1000; }
+
+inline int32_t RectWidth(const TRect& r) { return r.Right - r.Left; }
+inline int32_t RectHeight(const TRect& r) { return r.Bottom - r.Top; }
+TRect NormalizeRect(const TRect& src);
+
+template <class T>
+int IndexOfItem(const T& item, const T* items, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (items[i] == item)
+            return i;
+    return -1;
+}
+
+template <class T>
+int IndexOfItemFrom(const T& item, const T* items, int from, int count)
+{
+    if (from >= count)
+        return -1;
+    for (int i = from < 0 ? 0 : from; i < count; ++i)
+        if (items[i] == item)
+            return i;
+    return -1;
+}
+
+// Index of the first element >= key in an ascending list, or count when there is none.
+int FindSorted(int32_t key, const int32_t* values, int count);
