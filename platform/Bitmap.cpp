@@ -8,6 +8,7 @@
 
 struct TBitmapImpl {
     QImage Img;
+    TAlphaFormat Format = afIgnored;
     std::unique_ptr<TCanvas> Canvas;
 };
 
@@ -52,14 +53,14 @@ TBitmap::~TBitmap()
 int TBitmap::Width() const { return FImpl->Img.width(); }
 int TBitmap::Height() const { return FImpl->Img.height(); }
 
-TAlphaFormat TBitmap::AlphaFormat() const
-{
-    return FImpl->Img.format() == QImage::Format_ARGB32 ? afDefined : afIgnored;
-}
+TAlphaFormat TBitmap::AlphaFormat() const { return FImpl->Format; }
 
 void TBitmap::SetAlphaFormat(TAlphaFormat format)
 {
-    if (format == AlphaFormat() || FImpl->Img.isNull())
+    if (format == AlphaFormat())
+        return;
+    FImpl->Format = format;
+    if (FImpl->Img.isNull())
         return;
     BitmapImageChanging(*this);
     // Reinterpret the same bytes: the fourth byte is kept, only its meaning changes.
@@ -90,6 +91,7 @@ void TBitmap::Assign(const TBitmap& source)
     if (&source == this)
         return;
     SetBitmapImage(*this, source.FImpl->Img.copy());
+    FImpl->Format = source.FImpl->Format;
     FTransparent = source.FTransparent;
     FTransparentColor = source.FTransparentColor;
     Changed();

@@ -50,6 +50,32 @@ std::unique_ptr<TCanvas> CreatePictureCanvas(QPicture* picture, const TRect& bou
 
 TBitmap* TCanvas::Bitmap() const { return FImpl->Bitmap; }
 
+void TCanvas::ResetState()
+{
+    Pen = TPen();
+    Brush = TBrush();
+    Font = TFont();
+    CopyMode = cmSrcCopy;
+    FClip.reset();
+    FPenPos = {};
+    FBrushOrigin = {};
+    FFillMode = ALTERNATE;
+    FBkMode = 0;
+    FBkColor = clDefault;
+    AbortPath();
+}
+
+void TCanvas::AlphaBlend(const TRect& dest, const TBitmap& bitmap, const TRect& src)
+{
+    if (bitmap.Empty() || IsRectEmpty(src))
+        return;
+    QPainter* p = PreparePainter(*this, pmCopy);
+    if (!p)
+        return;
+    p->drawImage(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()), BitmapImage(bitmap),
+                 QRectF(src.Left, src.Top, src.Width(), src.Height()));
+}
+
 TRect TCanvas::DeviceRect() const
 {
     if (FImpl->Bitmap)

@@ -192,6 +192,8 @@ public:
     TCopyMode CopyMode = cmSrcCopy;
 
     TBitmap* Bitmap() const;  // the bitmap drawn on, or nullptr
+    // Back to a new canvas's pen, brush, font, clipping, modes and brush origin.
+    void ResetState();
     TRect DeviceRect() const;  // (0, 0, width, height) of the device
 
     // Pen position and lines: a line leaves out its end point.
@@ -253,6 +255,8 @@ public:
     void StretchDraw(const TRect& r, const TGraphic& graphic);
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& src);
     void StretchBlt(const TRect& dest, const TBitmap& bitmap, const TRect& src);
+    // Draws a bitmap with a defined alpha channel over the canvas by that alpha (source-over).
+    void AlphaBlend(const TRect& dest, const TBitmap& bitmap, const TRect& src);
     // Copies src of bitmap into dest, leaving pixels of colour transparent unchanged.
     void TransparentBlt(const TRect& dest, const TBitmap& bitmap, const TRect& src, TColor transparent);
 
