@@ -62,7 +62,7 @@ void DecodeDib(const uint8_t* data, size_t size, size_t pixelOffset, TBitmap& bi
         h = -h;
     if (andMask)
         h /= 2;
-    if (w < 0 || (w == 0) != (h == 0))
+    if (w < 0 || (w == 0) != (h == 0) || (andMask && w == 0))
         Bad("size " + std::to_string(w) + " x " + std::to_string(h));
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         Bad(std::to_string(bpp) + " bits per pixel");

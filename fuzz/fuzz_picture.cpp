@@ -1,0 +1,23 @@
+// Picture data as documents hold it: class name, then bitmap, icon, metafile or JPEG bytes.
+#include "platform/Streams.h"
+#include "platform/SysUtils.h"
+#include "platform/graphics/Picture.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));
+    TPicture pic;
+    try {
+        pic.ReadData(in);
+        if (pic.Graphic()) {
+            TMemoryStream out;
+            pic.WriteData(out);
+        }
+    } catch (const EInvalidGraphic&) {
+    } catch (const EStreamError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Vector pictures. A metafile either holds enhanced or placeable Windows metafile bytes found in
+// a document (kept and written back unchanged, shown as a framed placeholder of their size), or
+// a recording made through a TMetafileCanvas, replayed scaled into any rectangle.
+#pragma once
+
+#include "platform/Graphics.h"
+
+struct TMetafileImpl;
+
+class TMetafile : public TGraphic {
+public:
+    TMetafile();
+    ~TMetafile() override;
+    std::string ClassName() const override { return "TMetafile"; }
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    void SetSize(int w, int h);
+    void Draw(TCanvas& canvas, const TRect& r) const override;
+    // Reads the rest of the stream as metafile bytes; the size comes from the header.
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+    void LoadFromBytes(const std::string& bytes);
+    const std::string& Bytes() const { return FBytes; }
+    bool IsRecording() const;
+
+private:
+    friend class TMetafileCanvas;
+    std::unique_ptr<TMetafileImpl> FImpl;
+    std::string FBytes;
+    int FWidth = 0, FHeight = 0;
+};
+
+// Records drawing into a metafile until it is destroyed.
+class TMetafileCanvas {
+public:
+    explicit TMetafileCanvas(TMetafile& metafile);
+    ~TMetafileCanvas();
+    TCanvas& Canvas() { return *FCanvas; }
+
+private:
+    TMetafile& FMetafile;
+    std::unique_ptr<TCanvas> FCanvas;
+};
