@@ -11,6 +11,24 @@ namespace {
 
 inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c + 32 : c; }
 
+uint32_t FoldHash(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ Fold(static_cast<unsigned char>(c))) * 16777619u;
+    return h;
+}
+
+bool SameFolded(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 // Runs EndLoadSave when it goes out of scope, on every path.
 struct TLoadSaveGuard {
     TPropList& List;
@@ -61,11 +79,30 @@ size_t TPropList::LowerBound(const std::string& name) const
     return lo;
 }
 
+void TPropList::RebuildIndex()
+{
+    size_t size = 8;
+    while (size < FItems.size() * 2)
+        size *= 2;
+    FIndex.assign(size, -1);
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        size_t slot = FoldHash(FItems[i].Name) & (size - 1);
+        while (FIndex[slot] >= 0)
+            slot = (slot + 1) & (size - 1);
+        FIndex[slot] = int32_t(i);
+    }
+}
+
 TCustomProp* TPropList::ByName(const std::string& name) const
 {
-    size_t i = LowerBound(name);
-    if (i < FItems.size() && CompareText(FItems[i].Name, name) == 0)
-        return FItems[i].Prop;
+    if (FIndex.empty())
+        return nullptr;
+    size_t mask = FIndex.size() - 1;
+    for (size_t slot = FoldHash(name) & mask; FIndex[slot] >= 0; slot = (slot + 1) & mask) {
+        const TItem& it = FItems[size_t(FIndex[slot])];
+        if (SameFolded(it.Name, name))
+            return it.Prop;
+    }
     return nullptr;
 }
 
@@ -89,7 +126,21 @@ void TPropList::Add(TCustomProp* prop, const std::string& name)
 {
     if (!IsNameAvailable(name) || IndexOf(prop) >= 0)
         throw Exception("Property " + name + " already exist");
-    FItems.insert(FItems.begin() + long(LowerBound(name)), TItem{name, prop});
+    size_t pos = LowerBound(name);
+    FItems.insert(FItems.begin() + long(pos), TItem{name, prop});
+    if (FIndex.size() < FItems.size() * 2) {
+        RebuildIndex();
+    } else {
+        // Items after pos moved up by one; then the new item takes a free slot.
+        for (int32_t& v : FIndex)
+            if (v >= int32_t(pos))
+                ++v;
+        size_t mask = FIndex.size() - 1;
+        size_t slot = FoldHash(name) & mask;
+        while (FIndex[slot] >= 0)
+            slot = (slot + 1) & mask;
+        FIndex[slot] = int32_t(pos);
+    }
     prop->FPropList = this;
 }
 
@@ -97,6 +148,7 @@ void TPropList::Delete(int index)
 {
     TCustomProp* p = FItems.at(size_t(index)).Prop;
     FItems.erase(FItems.begin() + index);
+    RebuildIndex();
     delete p;
 }
 

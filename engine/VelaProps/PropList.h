@@ -77,6 +77,7 @@ private:
     };
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(const std::string& name) const;
+    void RebuildIndex();
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, const std::string& name,
                       const std::string& indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, const std::string& name,
@@ -87,6 +88,9 @@ private:
 
     TVelaControl* FOwner;
     std::vector<TItem> FItems;
+    // Open-addressed hash of the folded names to item indices (-1 = free): lookups by name are
+    // the hottest path of loading, and a hash beats a binary search of folding comparisons.
+    std::vector<int32_t> FIndex;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +19,39 @@ bool HasHighBytes(const char* p, size_t n)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return true;
     return false;
+}
+
+// The first CR or LF in [p, e), or nullptr; sets high when a byte of 0x80 or above lies before
+// it. One pass, sixteen bytes at a time: this loop is where loading a document spends its time.
+const char* FindBreak(const char* p, const char* e, bool& high)
+{
+    high = false;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    unsigned highBits = 0;
+    while (e - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned brk = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        unsigned hb = unsigned(_mm_movemask_epi8(v));
+        if (brk) {
+            unsigned at = unsigned(__builtin_ctz(brk));
+            high = (highBits | (hb & ((1u << at) - 1))) != 0;
+            return p + at;
+        }
+        highBits |= hb;
+        p += 16;
+    }
+    high = highBits != 0;
+#endif
+    for (; p < e; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\r' || c == '\n')
+            return p;
+        if (c >= 0x80)
+            high = true;
+    }
+    return nullptr;
 }
 
 // Windows-1252 bytes to the engine's UTF-8, copying nothing twice when the text is plain ASCII.
@@ -86,12 +122,14 @@ bool TVelaFiler::ReadLine(std::string& line)
     // 2. Up to the next CR or LF. Most lines lie inside the buffer: no copy into FRaw then.
     const char* start = FBuffer.get() + FPos;
     const char* end = FBuffer.get() + FFill;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', size_t((lf ? lf : end) - start)));
-    const char* brk = cr ? cr : lf;
+    bool high;
+    const char* brk = FindBreak(start, end, high);
     bool ok;
     if (brk) {
-        AssignFromAnsi(line, start, size_t(brk - start));
+        if (high)
+            line = AnsiToUtf8(std::string(start, brk));
+        else
+            line.assign(start, size_t(brk - start));
         FPos = size_t(brk - FBuffer.get());
     } else {
         FRaw.assign(start, end);
@@ -104,9 +142,8 @@ bool TVelaFiler::ReadLine(std::string& line)
             }
             const char* s = FBuffer.get();
             const char* e = s + FFill;
-            const char* l = static_cast<const char*>(std::memchr(s, '\n', FFill));
-            const char* c = static_cast<const char*>(std::memchr(s, '\r', size_t((l ? l : e) - s)));
-            const char* b = c ? c : l;
+            bool h;
+            const char* b = FindBreak(s, e, h);
             if (b) {
                 FRaw.append(s, b);
                 FPos = size_t(b - s);
@@ -122,16 +159,18 @@ bool TVelaFiler::ReadLine(std::string& line)
     // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two.
     char first = FBuffer[FPos++];
     unsigned char next;
-    if (!PeekByte(next)) {
-        ok = false;  // the break was the stream's last byte
-    } else {
-        if ((first == '\r' && next == '\n') || (first == '\n' && next == '\r'))
-            ++FPos;
+    if (FPos < FFill) {
+        next = static_cast<unsigned char>(FBuffer[FPos]);
         ok = true;
+    } else {
+        ok = PeekByte(next);  // false: the break was the stream's last byte
     }
-    DoProgress(fpLoading);
+    if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
+        ++FPos;
+    if (OnProgress)
+        DoProgress(fpLoading);
     // 6. The binary signature switches the reader.
-    if (ok && line == kwBinarySignature)
+    if (ok && line.size() == 10 && line == kwBinarySignature)
         SetBinary(true);
     return ok;
 }
