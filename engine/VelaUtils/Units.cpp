@@ -35,14 +35,28 @@ static int32_t Clamp32(double v)
     return int32_t(v);
 }
 
-int32_t RoundHalfEven(double v)
+// nearbyint rounds in the current mode, which is to-nearest-even unless someone changed it;
+// do it by hand so that no floating-point environment can change a document's geometry.
+static double HalfEven(double v)
 {
-    // nearbyint rounds in the current mode, which is to-nearest-even unless someone changed it;
-    // do it by hand so that no floating-point environment can change a document's geometry.
     double f = std::floor(v);
     double d = v - f;
-    double r = d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
-    return Clamp32(r);
+    return d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+}
+
+int32_t RoundHalfEven(double v) { return Clamp32(HalfEven(v)); }
+
+int64_t RoundHalfEven64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    double r = HalfEven(v);
+    // 2^63 is the first double outside the range; everything below it converts exactly.
+    if (r >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (r < -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(r);
 }
 
 int32_t TruncToInt(double v) { return Clamp32(std::trunc(v)); }

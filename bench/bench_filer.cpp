@@ -1,0 +1,143 @@
+// Reading lines with the document filer, beside a bare memchr line split of the same buffer
+// (the floor), and property lookup by name beside std::map.
+#include "BenchUtil.h"
+#include "VelaProps/PropList.h"
+#include "VelaProps/ValueProps.h"
+#include "VelaUtils/Filer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::string& Document()
+{
+    static const std::string doc = [] {
+        size_t target = BenchTiny() ? 64 * 1024 : 50u * 1024 * 1024;
+        std::string d = "document Bench\r\n";
+        int i = 0;
+        while (d.size() < target) {
+            std::string n = std::to_string(i++);
+            d.append("  object Box").append(n).append(": TVelaBox\r\n");
+            d.append("    Height = 20000\r\n    Hint = (\r\n      'Hint text ").append(n).append("' )\r\n");
+            d.append("    ID = ").append(n).append("\r\n    Layer = Layer1\r\n    Left = 10000\r\n");
+            d.append("    Top = 5000\r\n    Width = 40000\r\n  end\r\n");
+        }
+        d += "end\r\n";
+        return d;
+    }();
+    return doc;
+}
+
+double g_floorNs = 0, g_filerNs = 0, g_mapNs = 0, g_listNs = 0;
+
+void BM_MemchrLineSplit(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    size_t lines = 0;
+    for (auto _ : state) {
+        const char* p = doc.data();
+        const char* e = p + doc.size();
+        lines = 0;
+        std::string line;
+        while (p < e) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+            const char* end = nl ? nl : e;
+            while (p < end && *p == ' ')
+                ++p;
+            line.assign(p, size_t(end - p - (end > p && end[-1] == '\r')));
+            benchmark::DoNotOptimize(line.data());
+            ++lines;
+            p = nl ? nl + 1 : e;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
+    state.counters["lines"] = double(lines);
+}
+
+void BM_FilerReadLine(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    TMemoryStream stream(doc);
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        TVelaFiler filer(&stream);
+        std::string line;
+        while (filer.ReadLine(line))
+            benchmark::DoNotOptimize(line.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
+}
+
+const char* const kNames[40] = {
+    "AlphaMode", "Anchor", "AutoSize", "BackColor", "Brush", "Caption", "Cursor", "Data", "Enabled", "Font",
+    "Height", "Hint", "ID", "Layer", "Left", "LineCap", "Margin", "Name", "Opacity", "Pen",
+    "Picture", "Points", "Precise", "Reference", "Rotation", "Scale", "Selectable", "ShowHint", "Stretch", "Style",
+    "Tag", "Text", "Top", "Transparency", "UserData", "Vertical", "Visible", "Width", "WordWrap", "ZOrder"};
+
+void BM_PropListByName(benchmark::State& state)
+{
+    TPropList list(nullptr);
+    for (const char* n : kNames)
+        new TIntProp(&list, n);
+    std::vector<std::string> keys(std::begin(kNames), std::end(kNames));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.ByName(keys[i]));
+        i = (i + 7) % keys.size();
+    }
+}
+
+void BM_StdMapFind(benchmark::State& state)
+{
+    std::map<std::string, int> map;
+    for (int k = 0; k < 40; ++k)
+        map[kNames[k]] = k;
+    std::vector<std::string> keys(std::begin(kNames), std::end(kNames));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(keys[i]));
+        i = (i + 7) % keys.size();
+    }
+}
+
+// Captures each benchmark's time per iteration so the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            double ns = r.GetAdjustedRealTime();
+            std::string n = r.benchmark_name();
+            if (n.find("Memchr") != std::string::npos) g_floorNs = ns;
+            if (n.find("FilerReadLine") != std::string::npos) g_filerNs = ns;
+            if (n.find("StdMap") != std::string::npos) g_mapNs = ns;
+            if (n.find("PropListByName") != std::string::npos) g_listNs = ns;
+        }
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_MemchrLineSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilerReadLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropListByName);
+BENCHMARK(BM_StdMapFind);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_floorNs > 0 && g_filerNs > 0)
+        std::printf("ReadLine / memchr floor: %.2fx (goal <= 2x), document %.1f MB\n", g_filerNs / g_floorNs,
+                    Document().size() / 1048576.0);
+    if (g_mapNs > 0 && g_listNs > 0)
+        std::printf("TPropList.ByName / std::map::find: %.2fx (goal <= 1.5x)\n", g_listNs / g_mapNs);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "VelaPath/PathBounds.h"
+
+#include "VelaPath/PathWalker.h"
+
+#include <algorithm>
+
+using namespace VelaPathDetail;
+
+namespace {
+
+class TBoundsOp {
+public:
+    explicit TBoundsOp(TRect& r) : FR(r) {}
+
+    bool BeginFigure(const TPathFigureInfo&, const TPoint& first)
+    {
+        Extend(first);
+        return true;
+    }
+    void EndFigure(const TPathFigureInfo&) {}
+    bool Line(int32_t, int32_t, const TPoint&, const TPoint& b)
+    {
+        Extend(b);
+        return true;
+    }
+    bool Curve(int32_t, int32_t, const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3)
+    {
+        auto piece = [this](const TPoint& end, double, double) {
+            Extend(end);
+            return true;
+        };
+        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+    }
+
+private:
+    void Extend(const TPoint& p)
+    {
+        FR.Left = std::min(FR.Left, p.X);
+        FR.Top = std::min(FR.Top, p.Y);
+        FR.Right = std::max(FR.Right, p.X);
+        FR.Bottom = std::max(FR.Bottom, p.Y);
+    }
+
+    TRect& FR;
+};
+
+}  // namespace
+
+bool PathBounds(const TPointArray& Points, const TPointTypeArray& Types, TRect& R, const TPathInfo* Info)
+{
+    if (Points.empty() || Types.empty()) {
+        R = TRect{};
+        return false;
+    }
+    if (Points.size() != Types.size())
+        return false;
+    R = TRect{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+    TPathInfo temp;
+    const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
+    TBoundsOp op(R);
+    return WalkPath(Points, Types, info, true, true, op);
+}

@@ -1,0 +1,236 @@
+#include "VelaPath/PathHitTest.h"
+
+#include "VelaPath/PathSegmentTest.h"
+#include "VelaPath/PathWalker.h"
+#include "VelaUtils/Round64.h"
+#include "VelaUtils/Units.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace VelaPathDetail {
+
+namespace {
+
+inline bool InBox(int64_t x, int64_t y, const TPoint& A, const TPoint& B, int64_t widen)
+{
+    return x >= int64_t(std::min(A.X, B.X)) - widen && x <= int64_t(std::max(A.X, B.X)) + widen &&
+           y >= int64_t(std::min(A.Y, B.Y)) - widen && y <= int64_t(std::max(A.Y, B.Y)) + widen;
+}
+
+}  // namespace
+
+bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest)
+{
+    bool hit = Tol >= 1 && InBox(Pt.X, Pt.Y, A, B, Tol);
+    if (!hit && !Nearest)
+        return false;
+
+    // Differences of 32-bit coordinates need 33 bits and their products 66: the cross and dot
+    // products are exact in 128 bits and only then rounded to double.
+    const int64_t dx = int64_t(B.X) - A.X, dy = int64_t(B.Y) - A.Y;
+    const int64_t ax = int64_t(Pt.X) - A.X, ay = int64_t(Pt.Y) - A.Y;
+    const int64_t bx = int64_t(Pt.X) - B.X, by = int64_t(Pt.Y) - B.Y;
+    const double L2 = double(dx) * double(dx) + double(dy) * double(dy);
+    const double a2 = double(ax) * double(ax) + double(ay) * double(ay);
+    const double b2 = double(bx) * double(bx) + double(by) * double(by);
+    double h2;  // squared distance from Pt to the line through A and B
+    if (L2 >= 1) {
+        const double cross = double(__int128(dx) * ay - __int128(dy) * ax);
+        h2 = cross * cross / L2;
+        hit = hit && double(Tol) * double(Tol) >= h2;
+    } else {
+        h2 = a2;
+        hit = hit && std::llabs(ax) <= Tol && std::llabs(ay) <= Tol;
+    }
+
+    if (Nearest) {
+        Nearest->Found = false;
+        if (Nearest->Index < 0 || Nearest->Dist2 > h2) {
+            const double k = L2 >= 1 ? double(__int128(dx) * ax + __int128(dy) * ay) / L2 : 0.0;
+            const int64_t qx = A.X + RoundHalfEven64(k * double(dx));
+            const int64_t qy = A.Y + RoundHalfEven64(k * double(dy));
+            TPoint cand;
+            double d2;
+            int32_t index;
+            if (InBox(qx, qy, A, B, 0)) {
+                cand = TPoint{int32_t(qx), int32_t(qy)};
+                d2 = h2;
+                index = Nearest->SegStart;
+            } else if (a2 >= b2) {
+                cand = B;
+                d2 = b2;
+                index = Nearest->SegEnd;
+            } else {
+                cand = A;
+                d2 = a2;
+                index = Nearest->SegStart;
+            }
+            if (Nearest->Index < 0 || Nearest->Dist2 > d2) {
+                Nearest->Point = cand;
+                Nearest->Index = index;
+                Nearest->Dist2 = d2;
+                Nearest->Found = true;
+            }
+        }
+    }
+    return hit;
+}
+
+void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, std::vector<int32_t>& Crossings)
+{
+    if (!(std::min(A.Y, B.Y) <= Pt.Y && Pt.Y < std::max(A.Y, B.Y)))
+        return;
+    // The crossing lies between A.X and B.X, so it fits 32 bits; the product needs more than 64.
+    const __int128 num = __int128(int64_t(B.X) - A.X) * (int64_t(Pt.Y) - A.Y);
+    const int64_t x = int64_t(A.X) + int64_t(num / (int64_t(B.Y) - A.Y));
+    const int32_t x32 = int32_t(x);
+    const int pos = FindSorted(x32, Crossings.data(), int(Crossings.size()));
+    Crossings.insert(Crossings.begin() + pos, x32);
+}
+
+namespace {
+
+// Walk operation of the hit test and the nearest search.
+class THitOp {
+public:
+    THitOp(const TPoint& pt, int32_t tol, TPathNearest* nearest, std::vector<int32_t>* crossings)
+        : FPt(pt), FTol(tol), FNearest(nearest), FCrossings(crossings)
+    {
+    }
+
+    bool Hit() const { return FHit; }
+
+    bool BeginFigure(const TPathFigureInfo& f, const TPoint&)
+    {
+        FClosed = f.IsClosed;
+        return true;
+    }
+    void EndFigure(const TPathFigureInfo&) {}
+
+    bool Line(int32_t segStart, int32_t segEnd, const TPoint& a, const TPoint& b)
+    {
+        SetSegment(segStart, segEnd);
+        Piece(a, b);
+        if (FNearest && FNearest->Found)
+            FNearest->T = 0;
+        return KeepGoing();
+    }
+
+    bool Curve(int32_t segStart, int32_t segEnd, const TPoint& p0, const TPoint& c1, const TPoint& c2,
+               const TPoint& p3)
+    {
+        SetSegment(segStart, segEnd);
+        TPoint cur = p0;
+        auto piece = [&](const TPoint& end, double t0, double t1) {
+            Piece(cur, end);
+            if (FNearest && FNearest->Found) {
+                // Within a curve the point belongs to the segment's start node, unless it was
+                // found on the piece that reaches the curve's end.
+                if (t1 < 1)
+                    FNearest->Index = FNearest->SegStart;
+                FNearest->T = end.X != cur.X
+                                  ? t0 + (t1 - t0) * (double(FNearest->Point.X) - cur.X) / (double(end.X) - cur.X)
+                                  : t0;
+            }
+            cur = end;
+            return KeepGoing();
+        };
+        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+    }
+
+private:
+    void SetSegment(int32_t segStart, int32_t segEnd)
+    {
+        if (FNearest) {
+            FNearest->SegStart = segStart;
+            FNearest->SegEnd = segEnd;
+        }
+    }
+
+    void Piece(const TPoint& a, const TPoint& b)
+    {
+        if (SegmentTest(FPt, a, b, FTol, FNearest))
+            FHit = true;
+        if (FCrossings && FClosed)
+            AddCrossing(FPt, a, b, *FCrossings);
+    }
+
+    bool KeepGoing() const { return !FHit || FNearest; }
+
+    TPoint FPt;
+    int32_t FTol;
+    TPathNearest* FNearest;
+    std::vector<int32_t>* FCrossings;
+    bool FClosed = false;
+    bool FHit = false;
+};
+
+}  // namespace
+
+void NearestOnCurve(const TPoint& Pt, const TPoint& P0, const TPoint& C1, const TPoint& C2,
+                    const TPoint& P3, int32_t SegStart, int32_t SegEnd, TPathNearest& Nearest)
+{
+    Nearest.Clear();
+    THitOp op(Pt, 0, &Nearest, nullptr);
+    op.Curve(SegStart, SegEnd, P0, C1, C2, P3);
+}
+
+}  // namespace VelaPathDetail
+
+using namespace VelaPathDetail;
+
+bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,
+                 const TPathInfo* Info, TPathNearest* Nearest, int32_t Tolerance, bool FillTest,
+                 bool StrokeTest)
+{
+    if (Nearest)
+        Nearest->Clear();
+    if (Points.size() != Types.size())
+        return false;
+    TPathInfo temp;
+    const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
+    std::vector<int32_t> crossings;
+    if (FillTest)
+        crossings.reserve(64);
+    THitOp op(Pt, StrokeTest ? Tolerance : 0, Nearest, FillTest ? &crossings : nullptr);
+    if (!WalkPath(Points, Types, info, StrokeTest, FillTest || StrokeTest, op))
+        return false;
+    if (op.Hit())
+        return true;
+    if (!FillTest)
+        return false;
+    // Even-odd rule; a point exactly on a crossing counts as inside.
+    const int i = FindSorted(Pt.X, crossings.data(), int(crossings.size()));
+    return i < int(crossings.size()) && (i % 2 == 1 || crossings[size_t(i)] == Pt.X);
+}
+
+bool FindNearestSegment(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,
+                        bool AllowOutside, const TPathInfo* Info, TPathNearest* Nearest,
+                        int32_t& SegEnd, int32_t& SegStart)
+{
+    TPathNearest local;
+    TPathNearest& n = Nearest ? *Nearest : local;
+    TPathInfo temp;
+    const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
+    PointOnPath(Points, Types, Pt, &info, &n, 0, false, true);
+    const int32_t i = n.Index;
+    const int32_t fi = i < 0 ? -1 : FigureOfPoint(info, i);
+    if (fi < 0)
+        return false;
+    const TPathFigureInfo& f = info.Figures[size_t(fi)];
+    const int32_t len = int32_t(Types.size());
+    const bool curveAfter = i + 1 < len && Types[size_t(i) + 1] == ptControl;
+    SegStart = i;
+    if (f.IsClosed) {
+        SegEnd = i == f.LastNode ? f.FirstNode : curveAfter ? i + 3 : i + 1;
+    } else if (i == f.LastNode) {
+        SegEnd = i < f.LastPoint ? i + 3 : i + 1;  // a position beyond the end
+    } else if (i == f.FirstNode && n.Point == Points[size_t(i)]) {
+        SegEnd = i - 1;  // a position before the start
+    } else {
+        SegEnd = curveAfter ? i + 3 : i + 1;
+    }
+    return AllowOutside || (f.FirstNode <= SegEnd && SegEnd <= f.LastNode);
+}

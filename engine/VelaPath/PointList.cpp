@@ -1,0 +1,75 @@
+#include "VelaPath/PointList.h"
+
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+TPointList::TPointList(int32_t InitialCapacity)
+{
+    // A zero step would never grow the storage; keep at least one entry of headroom.
+    FDelta = std::max<int32_t>(InitialCapacity, 1);
+    FCapacity = FDelta;
+    FItems = std::make_unique_for_overwrite<TPointListEntry[]>(size_t(FCapacity));
+}
+
+void TPointList::Grow()
+{
+    const int64_t maxCap = std::numeric_limits<int32_t>::max();
+    if (FCapacity >= maxCap)
+        throw EListError("Point list capacity exceeded");
+    int32_t newCap = int32_t(std::min<int64_t>(int64_t(FCapacity) + FDelta, maxCap));
+    auto items = std::make_unique_for_overwrite<TPointListEntry[]>(size_t(newCap));
+    if (FCount > 0)
+        std::memcpy(items.get(), FItems.get(), size_t(FCount) * sizeof(TPointListEntry));
+    FItems = std::move(items);
+    FCapacity = newCap;
+    FDelta = int32_t(std::min<int64_t>(int64_t(FDelta) * 2, maxCap));
+}
+
+void TPointList::Add(int32_t X, int32_t Y, TPointType Kind)
+{
+    if (FCount == FCapacity)
+        Grow();
+    FItems[size_t(FCount++)] = TPointListEntry{X, Y, Kind};
+}
+
+TPointListEntry TPointList::Item(int32_t Index) const
+{
+    if (Index < 0 || Index >= FCount)
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FItems[size_t(Index)];
+}
+
+void TPointList::SetKind(int32_t Index, TPointType Kind)
+{
+    if (Index < 0 || Index >= FCount)
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    FItems[size_t(Index)].Kind = Kind;
+}
+
+void TPointList::DeleteLast()
+{
+    if (FCount > 0)
+        --FCount;
+}
+
+void TPointList::Clear()
+{
+    FItems.reset();
+    FCount = 0;
+    FCapacity = 0;
+}
+
+void TPointList::CopyTo(TPointArray& Points, TPointTypeArray& Types) const
+{
+    Points.resize(size_t(FCount));
+    Types.resize(size_t(FCount));
+    for (int32_t i = 0; i < FCount; ++i) {
+        const TPointListEntry& e = FItems[size_t(i)];
+        Points[size_t(i)] = TPoint{e.X, e.Y};
+        Types[size_t(i)] = e.Kind;
+    }
+}

@@ -1,0 +1,276 @@
+#include "VelaProps/Prop.h"
+
+#include "VelaHistory/HistoryLink.h"
+#include "VelaProps/PropList.h"
+#include "VelaUtils/NotifyLink.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+
+const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+const TSubProp* FindSubProp(const TSubPropTable* table, const std::string& name)
+{
+    if (!table)
+        return nullptr;
+    for (const TSubProp& s : *table)
+        if (SameText(s.Name, name))
+            return &s;
+    return nullptr;
+}
+
+namespace {
+
+int FindMember(const TSubProp& s, const std::string& name)
+{
+    for (size_t i = 0; i < s.Members.size(); ++i)
+        if (SameText(s.Members[i], name))
+            return int(i);
+    return -1;
+}
+
+[[noreturn]] void UnknownMember(const TSubProp& s, const std::string& name)
+{
+    throw EConvertError("'" + name.substr(0, 64) + "' is not a valid value for " + s.Name);
+}
+
+std::string SetToText(const TSubProp& s, int64_t bits)
+{
+    std::string out;
+    for (size_t i = 0; i < s.Members.size() && i < 64; ++i)
+        if (bits & (int64_t(1) << i)) {
+            if (!out.empty())
+                out += ',';
+            out += s.Members[i];
+        }
+    return out;
+}
+
+int64_t TextToSet(const TSubProp& s, std::string text)
+{
+    auto trim = [](std::string t) {
+        size_t b = t.find_first_not_of(' ');
+        if (b == std::string::npos)
+            return std::string();
+        return t.substr(b, t.find_last_not_of(' ') - b + 1);
+    };
+    text = trim(text);
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
+        text = trim(text.substr(1, text.size() - 2));
+    int64_t bits = 0;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        size_t comma = text.find(',', start);
+        std::string item = trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!item.empty()) {
+            int m = FindMember(s, item);
+            if (m < 0 || m >= 64)
+                UnknownMember(s, item);
+            bits |= int64_t(1) << m;
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return bits;
+}
+
+}  // namespace
+
+TCustomProp::TCustomProp(TPropList* list, const std::string& name)
+{
+    if (list)
+        list->Add(this, name);
+}
+
+TCustomProp::~TCustomProp()
+{
+    // The link tells its partners before the property goes; unique_ptr frees it afterwards.
+    if (FNotifyLink)
+        FNotifyLink->BeginDestroy();
+}
+
+std::string TCustomProp::GetDisplayValue() { return std::string("(") + ClassName() + ")"; }
+
+void TCustomProp::SetDisplayValue(const std::string& text) { SetPropValue("", TVariant(text)); }
+
+void TCustomProp::DoBeforeChanged()
+{
+    if (FPropList) {
+        if (FPropList->History && !NoHistory) {
+            THistoryActionClass actionClass = &TPropHistoryAction;
+            if (FPropList->OnPropHistoryAction)
+                FPropList->OnPropHistoryAction(FPropList, this, actionClass);
+            if (actionClass)
+                FPropList->History->RecordPropChange(this, actionClass);
+        }
+        if (FPropList->OnPropChanging)
+            FPropList->OnPropChanging(FPropList, this);
+    }
+    if (FNotifyLink)
+        FNotifyLink->NotifyProp(this, true);
+}
+
+void TCustomProp::DoChanged()
+{
+    if (FPropList && FPropList->OnPropChanged)
+        FPropList->OnPropChanged(FPropList, this);
+    if (FNotifyLink)
+        FNotifyLink->NotifyProp(this, false);
+}
+
+void TCustomProp::SetPropValue(const std::string& propName, const TVariant& value)
+{
+    if (propName.empty())
+        return;
+    const TSubProp* s = FindSubProp(GetSubPropTable(), propName);
+    if (!s)
+        return;
+    switch (s->Type) {
+    case sptInteger:
+    case sptColor:
+        s->SetOrd(*this, std::clamp(value.AsInt64(), s->MinValue, s->MaxValue));
+        break;
+    case sptBoolean:
+    case sptEnum: {
+        if (value.Type() == TVarType::varString) {
+            int m = s->Type == sptBoolean ? (SameText(value.AsString(), "True") ? 1
+                                             : SameText(value.AsString(), "False") ? 0 : -1)
+                                          : FindMember(*s, value.AsString());
+            if (m < 0)
+                UnknownMember(*s, value.AsString());
+            s->SetOrd(*this, m);
+        } else if (value.Type() == TVarType::varBoolean) {
+            s->SetOrd(*this, value.AsBoolean() ? 1 : 0);
+        } else {
+            int64_t v = value.AsInt64();
+            int64_t hi = s->Type == sptBoolean ? 1 : int64_t(s->Members.size()) - 1;
+            if (v < 0 || v > hi)
+                throw EConvertError("Value " + std::to_string(v) + " is out of range for " + s->Name);
+            s->SetOrd(*this, v);
+        }
+        break;
+    }
+    case sptSet:
+        if (value.Type() == TVarType::varString || value.IsEmpty())
+            s->SetOrd(*this, TextToSet(*s, value.AsString()));
+        else
+            s->SetOrd(*this, value.AsInt64());
+        break;
+    case sptString:
+        s->SetStr(*this, value.AsString());
+        break;
+    case sptFloat:
+        s->SetFloat(*this, value.AsDouble());
+        break;
+    case sptObject:
+        break;  // the class handles its objects itself
+    }
+}
+
+TVariant TCustomProp::GetPropValue(const std::string& propName)
+{
+    if (propName.empty())
+        return {};
+    const TSubProp* s = FindSubProp(GetSubPropTable(), propName);
+    if (!s)
+        return {};
+    switch (s->Type) {
+    case sptInteger:
+    case sptColor:
+        return TVariant(s->GetOrd(*this));
+    case sptBoolean:
+        return TVariant(std::string(s->GetOrd(*this) ? "True" : "False"));
+    case sptEnum: {
+        int64_t v = s->GetOrd(*this);
+        if (v < 0 || v >= int64_t(s->Members.size()))
+            return TVariant(v);
+        return TVariant(s->Members[size_t(v)]);
+    }
+    case sptSet:
+        return TVariant(SetToText(*s, s->GetOrd(*this)));
+    case sptString:
+        return TVariant(s->GetStr(*this));
+    case sptFloat:
+        return TVariant(s->GetFloat(*this));
+    case sptObject:
+        return {};
+    }
+    return {};
+}
+
+TPropValueKind TCustomProp::GetPropKind(const std::string& propName)
+{
+    return propName.empty() ? ValueKind : vkSimple;
+}
+
+void TCustomProp::Setup(TCanvas*, int32_t) {}
+
+bool TCustomProp::Edit() { return false; }
+
+void TCustomProp::GetEnumList(std::vector<std::string>&) {}
+
+bool TCustomProp::IsSubPropStored(const std::string& propName)
+{
+    const TSubProp* s = FindSubProp(GetSubPropTable(), propName);
+    if (!s)
+        return true;
+    switch (s->Type) {
+    case sptInteger:
+    case sptColor:
+    case sptBoolean:
+    case sptEnum:
+    case sptSet:
+        if (s->Default && s->GetOrd(*this) == *s->Default)
+            return false;
+        break;
+    case sptString:
+        if (s->GetStr(*this).empty())
+            return false;
+        break;
+    case sptFloat:
+    case sptObject:
+        break;
+    }
+    switch (s->Stored) {
+    case spsAlways: return true;
+    case spsNever: return false;
+    case spsTest: return s->StoredTest ? s->StoredTest(*this) : true;
+    }
+    return true;
+}
+
+void TCustomProp::GetPublishedNames(std::vector<std::string>& strings) const
+{
+    strings.clear();
+    if (const TSubPropTable* t = GetSubPropTable())
+        for (const TSubProp& s : *t)
+            strings.push_back(s.Name);
+}
+
+std::string TCustomProp::GetName() const
+{
+    if (!FPropList)
+        return {};
+    int i = FPropList->IndexOf(this);
+    return i < 0 ? std::string() : FPropList->Names(i);
+}
+
+TNotifyLink* TCustomProp::GetNotifyLink()
+{
+    if (!FNotifyLink)
+        FNotifyLink = std::make_unique<TNotifyLink>(this);
+    return FNotifyLink.get();
+}
+
+bool TCustomProp::IsReadOnlyNow() { return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly); }

@@ -1,0 +1,72 @@
+#include "VelaProps/PropRefList.h"
+
+#include "VelaProps/PropList.h"
+
+#include <algorithm>
+
+int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant value)
+{
+    // Sub-property names are short; a longer one cannot name anything.
+    FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
+    return int(FEntries.size()) - 1;
+}
+
+bool TPropRefList::AddTranslation(TVelaControl* source, TVelaControl* target)
+{
+    if (!source || !target)
+        return false;
+    if (source == target) {
+        if (!FIdentities)
+            FIdentities = std::make_unique<std::unordered_set<TVelaControl*>>();
+        FIdentities->insert(source);
+        return true;
+    }
+    if (!FTranslations)
+        FTranslations = std::make_unique<std::unordered_map<TVelaControl*, TVelaControl*>>();
+    return FTranslations->emplace(source, target).second;
+}
+
+TVelaControl* TPropRefList::Translate(TVelaControl* control) const
+{
+    if (FIdentities && FIdentities->count(control))
+        return control;
+    if (FTranslations) {
+        auto it = FTranslations->find(control);
+        if (it != FTranslations->end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+void TPropRefList::Clear()
+{
+    FEntries.clear();
+    FTranslations.reset();
+    FIdentities.reset();
+}
+
+void TPropRefList::ResolveAll()
+{
+    while (!FEntries.empty()) {
+        TEntry& e = FEntries.back();
+        TPropList* list = e.Prop->PropList();
+        if (list)
+            list->BeginResolve(this);
+        struct Guard {
+            TPropList* L;
+            ~Guard() { if (L) L->EndResolve(); }
+        } guard{list};
+        // An error leaves this entry and the ones not yet applied in the queue.
+        e.Prop->SetPropValue(e.PropName, e.Value);
+        FEntries.pop_back();
+    }
+    FTranslations.reset();
+    FIdentities.reset();
+}
+
+void TPropRefList::RemoveProp(const TCustomProp* prop)
+{
+    FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(),
+                                  [prop](const TEntry& e) { return e.Prop == prop; }),
+                   FEntries.end());
+}

@@ -1,0 +1,42 @@
+// TPropRefList: loaded values that refer to other document objects wait here until the whole
+// document or clipboard content is loaded; then they are applied, last queued first. While they
+// are applied, the list maps source controls to their loaded copies.
+#pragma once
+
+#include "VelaUtils/Variant.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TCustomProp;
+class TVelaControl;
+
+class TPropRefList {
+public:
+    TPropRefList() = default;
+    TPropRefList(const TPropRefList&) = delete;
+    TPropRefList& operator=(const TPropRefList&) = delete;
+
+    int Add(TCustomProp* prop, const std::string& propName, TVariant value);
+    bool AddTranslation(TVelaControl* source, TVelaControl* target);
+    TVelaControl* Translate(TVelaControl* control) const;
+    void Clear();
+    void ResolveAll();
+    // Drops every queued entry of prop (the property is going away before the queue resolves).
+    void RemoveProp(const TCustomProp* prop);
+
+    int Count() const { return int(FEntries.size()); }
+
+private:
+    struct TEntry {
+        TCustomProp* Prop;
+        std::string PropName;
+        TVariant Value;
+    };
+    std::vector<TEntry> FEntries;
+    std::unique_ptr<std::unordered_map<TVelaControl*, TVelaControl*>> FTranslations;
+    std::unique_ptr<std::unordered_set<TVelaControl*>> FIdentities;
+};

@@ -1,0 +1,262 @@
+#include "VelaProps/ValueProps.h"
+
+#include "VelaProps/PropList.h"
+#include "VelaUtils/Units.h"
+#include "platform/SysUtils.h"
+
+#include <cstdlib>
+
+std::string DocUnitsToText(int64_t value)
+{
+    int64_t a = value < 0 ? -value : value;
+    std::string frac = std::to_string(a % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    return (value < 0 ? "-" : "") + std::to_string(a / 1000) + "." + frac;
+}
+
+int32_t TextToDocUnits(const std::string& text)
+{
+    double d;
+    if (!TextToFloat(text, d))
+        throw EConvertError("'" + text.substr(0, 64) + "' is not a valid floating point value");
+    return RoundHalfEven(d * 1000.0);
+}
+
+// --- TEnumProp -----------------------------------------------------------------------------
+
+TEnumProp::TEnumProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+{
+    HasValueList = true;
+}
+
+void TEnumProp::SetEnumIndex(int32_t index)
+{
+    if (index == FEnumIndex || IsReadOnlyNow())
+        return;
+    DoBeforeChanged();
+    FEnumIndex = index;
+    DoChanged();
+}
+
+std::string TEnumProp::GetDisplayValue()
+{
+    if (FEnumIndex < 0 || size_t(FEnumIndex) >= Names.size())
+        throw EListError("List index out of bounds (" + std::to_string(FEnumIndex) + ")");
+    return Names[size_t(FEnumIndex)];
+}
+
+void TEnumProp::SetByName(const std::string& name)
+{
+    for (size_t i = 0; i < Names.size(); ++i)
+        if (SameText(Names[i], name)) {
+            SetEnumIndex(int32_t(i));
+            return;
+        }
+    // An unknown name changes nothing.
+}
+
+void TEnumProp::SetDisplayValue(const std::string& text) { SetByName(text); }
+
+TVariant TEnumProp::GetPropValue(const std::string&) { return TVariant(GetDisplayValue()); }
+
+void TEnumProp::SetPropValue(const std::string&, const TVariant& value) { SetByName(value.AsString()); }
+
+void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = Names; }
+
+// --- TBoolProp -----------------------------------------------------------------------------
+
+TBoolProp::TBoolProp(TPropList* list, const std::string& name) : TEnumProp(list, name)
+{
+    AddName("False");
+    AddName("True");
+}
+
+TVariant TBoolProp::GetPropValue(const std::string&) { return TVariant(Value()); }
+
+void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
+{
+    if (value.Type() == TVarType::varBoolean)
+        SetEnumIndex(value.AsBoolean() ? 1 : 0);
+    else
+        TEnumProp::SetPropValue(propName, value);
+}
+
+// --- TIntProp ------------------------------------------------------------------------------
+
+int32_t TIntProp::Value() const
+{
+    int32_t v = FValue;
+    if (OnGetValue)
+        OnGetValue(const_cast<TIntProp*>(this), v);
+    return v;
+}
+
+void TIntProp::SetValue(int32_t v)
+{
+    if (v == FValue || IsReadOnlyNow())
+        return;
+    DoBeforeChanged();
+    FValue = v;
+    DoChanged();
+}
+
+std::string TIntProp::GetDisplayValue()
+{
+    return HasOption(poDocUnits) ? DocUnitsToText(Value()) : std::to_string(Value());
+}
+
+void TIntProp::SetDisplayValue(const std::string& text)
+{
+    if (HasOption(poDocUnits))
+        SetPropValue("", TVariant(TextToDocUnits(text)));
+    else
+        TCustomProp::SetDisplayValue(text);
+}
+
+TVariant TIntProp::GetPropValue(const std::string&) { return TVariant(Value()); }
+
+void TIntProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsInteger()); }
+
+// --- TLongWordProp -------------------------------------------------------------------------
+
+void TLongWordProp::SetValue(uint32_t v)
+{
+    if (v == FValue || IsReadOnlyNow())
+        return;
+    DoBeforeChanged();
+    FValue = v;
+    DoChanged();
+}
+
+std::string TLongWordProp::GetDisplayValue()
+{
+    return HasOption(poDocUnits) ? DocUnitsToText(FValue) : std::to_string(FValue);
+}
+
+void TLongWordProp::SetDisplayValue(const std::string& text)
+{
+    if (HasOption(poDocUnits))
+        SetPropValue("", TVariant(TextToDocUnits(text)));
+    else
+        TCustomProp::SetDisplayValue(text);
+}
+
+// Documents hold the same 32 bits as a signed integer: 4294967295 is written as -1.
+TVariant TLongWordProp::GetPropValue(const std::string&) { return TVariant(int32_t(FValue)); }
+
+void TLongWordProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsLongWord()); }
+
+// --- TStrProp ------------------------------------------------------------------------------
+
+std::string TStrProp::GetValue() const
+{
+    if (OnGetValue) {
+        std::string v;
+        OnGetValue(const_cast<TStrProp*>(this), v);
+        return v;
+    }
+    return FValue;
+}
+
+void TStrProp::SetValue(const std::string& s)
+{
+    if (s == FValue || IsReadOnlyNow())
+        return;
+    DoBeforeChanged();
+    FValue = s;
+    DoChanged();
+}
+
+TVariant TStrProp::GetPropValue(const std::string&) { return TVariant(GetValue()); }
+
+void TStrProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsString()); }
+
+// --- TStrListProp --------------------------------------------------------------------------
+
+TStrListProp::TStrListProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+{
+    ValueKind = vkStrList;
+}
+
+std::string TStrListProp::Text() const
+{
+    std::string s;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        if (i)
+            s += "\r\n";
+        s += FLines[i];
+    }
+    return s;
+}
+
+void TStrListProp::SetText(const std::string& s)
+{
+    if (IsReadOnlyNow())
+        return;
+    DoBeforeChanged();
+    FLines.clear();
+    // Split at CR LF, LF or CR; a break at the very end adds no empty line.
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t brk = s.find_first_of("\r\n", start);
+        if (brk == std::string::npos) {
+            FLines.push_back(s.substr(start));
+            break;
+        }
+        FLines.push_back(s.substr(start, brk - start));
+        start = brk + 1;
+        if (s[brk] == '\r' && start < s.size() && s[start] == '\n')
+            ++start;
+    }
+    DoChanged();
+}
+
+TVariant TStrListProp::GetPropValue(const std::string&)
+{
+    if (FLines.empty())
+        return {};
+    return TVariant(FLines);
+}
+
+void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
+{
+    if (IsReadOnlyNow())
+        return;
+    if (value.IsEmpty()) {
+        SetText("");
+        return;
+    }
+    if (value.Type() == TVarType::varStrArray) {
+        DoBeforeChanged();
+        FLines = value.AsStrArray();
+        DoChanged();
+    } else if (value.Type() == TVarType::varByteArray) {
+        DoBeforeChanged();
+        FLines.clear();
+        for (uint8_t b : value.AsByteArray())
+            FLines.push_back(std::to_string(b));
+        DoChanged();
+    }
+    // Any other value (a plain string, a number) is ignored.
+}
+
+// --- TDataProp -----------------------------------------------------------------------------
+
+TDataProp::TDataProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+{
+    ValueKind = vkData;
+}
+
+TVariant TDataProp::GetPropValue(const std::string&)
+{
+    TVariant v;
+    if (OnGetData)
+        OnGetData(this, v);
+    return v;
+}
+
+void TDataProp::SetPropValue(const std::string&, const TVariant& value)
+{
+    if (OnSetData)
+        OnSetData(this, value);
+}

@@ -1,0 +1,149 @@
+// Property classes that hold one plain value: a name out of a list, a Boolean, a signed or
+// unsigned 32-bit integer, a string, a list of strings, or bytes that the owner provides.
+#pragma once
+
+#include "VelaProps/Prop.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TEnumProp : public TCustomProp {
+public:
+    TEnumProp(TPropList* list, const std::string& name);
+    const char* ClassName() const override { return "TEnumProp"; }
+
+    void AddName(const std::string& name) { Names.push_back(name); }
+    int32_t EnumIndex() const { return FEnumIndex; }
+    virtual void SetEnumIndex(int32_t index);
+
+    std::string GetDisplayValue() override;
+    void SetDisplayValue(const std::string& text) override;
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+    void GetEnumList(std::vector<std::string>& strings) override;
+
+    std::vector<std::string> Names;
+
+protected:
+    void SetByName(const std::string& name);
+
+private:
+    int32_t FEnumIndex = 0;
+};
+
+class TBoolProp : public TEnumProp {
+public:
+    TBoolProp(TPropList* list, const std::string& name);
+    const char* ClassName() const override { return "TBoolProp"; }
+    bool Value() const { return EnumIndex() != 0; }
+    void SetValue(bool v) { SetEnumIndex(v ? 1 : 0); }
+    std::string GetDisplayValue() override { return Value() ? "True" : "False"; }
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+};
+
+class TIntProp : public TCustomProp {
+public:
+    using TGetValueEvent = std::function<void(TIntProp* sender, int32_t& value)>;
+    TIntProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    const char* ClassName() const override { return "TIntProp"; }
+
+    int32_t Value() const;
+    void SetValue(int32_t v);
+    int32_t StoredValue() const { return FValue; }
+
+    std::string GetDisplayValue() override;
+    void SetDisplayValue(const std::string& text) override;
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+
+    TGetValueEvent OnGetValue;
+
+private:
+    int32_t FValue = 0;
+};
+
+class TLongWordProp : public TCustomProp {
+public:
+    TLongWordProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    const char* ClassName() const override { return "TLongWordProp"; }
+
+    uint32_t Value() const { return FValue; }
+    virtual void SetValue(uint32_t v);
+
+    std::string GetDisplayValue() override;
+    void SetDisplayValue(const std::string& text) override;
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+
+private:
+    uint32_t FValue = 0;
+};
+
+class TStrProp : public TCustomProp {
+public:
+    using TGetValueEvent = std::function<void(TStrProp* sender, std::string& value)>;
+    TStrProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    const char* ClassName() const override { return "TStrProp"; }
+
+    virtual void SetValue(const std::string& s);
+    virtual std::string GetValue() const;
+
+    std::string GetDisplayValue() override { return GetValue(); }
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+
+    TGetValueEvent OnGetValue;
+
+private:
+    std::string FValue;
+};
+
+class TStrListProp : public TCustomProp {
+public:
+    TStrListProp(TPropList* list, const std::string& name);
+    const char* ClassName() const override { return "TStrListProp"; }
+
+    const std::vector<std::string>& Lines() const { return FLines; }
+    int Count() const { return int(FLines.size()); }
+    // The lines joined with CR LF, no break after the last one.
+    std::string Text() const;
+    // Replaces the lines by s split at its line breaks; no comparison with the old text.
+    void SetText(const std::string& s);
+
+    std::string GetDisplayValue() override { return "(" + Text() + ")"; }
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+
+private:
+    std::vector<std::string> FLines;
+};
+
+// The control's user data: a string list of its own class so that it can be told apart.
+class TUserDataProp : public TStrListProp {
+public:
+    using TStrListProp::TStrListProp;
+    const char* ClassName() const override { return "TUserDataProp"; }
+};
+
+class TDataProp : public TCustomProp {
+public:
+    using TGetDataEvent = std::function<void(TDataProp* sender, TVariant& value)>;
+    using TSetDataEvent = std::function<void(TDataProp* sender, const TVariant& value)>;
+    TDataProp(TPropList* list, const std::string& name);
+    const char* ClassName() const override { return "TDataProp"; }
+
+    std::string GetDisplayValue() override { return "(Data)"; }
+    TVariant GetPropValue(const std::string& propName) override;
+    void SetPropValue(const std::string& propName, const TVariant& value) override;
+
+    TGetDataEvent OnGetData;
+    TSetDataEvent OnSetData;
+};
+
+// Display text of a length in document units: value / 1000 with exactly three decimals.
+std::string DocUnitsToText(int64_t value);
+// Display text to document units: the number times 1000, rounded halves to even.
+int32_t TextToDocUnits(const std::string& text);

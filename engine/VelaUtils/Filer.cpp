@@ -1,0 +1,419 @@
+#include "VelaUtils/Filer.h"
+
+#include "VelaUtils/BinaryData.h"
+#include "VelaUtils/TextFormat.h"
+#include "platform/CodePage.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool HasHighBytes(const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return true;
+    return false;
+}
+
+// The first CR or LF in [p, e), or nullptr; sets high when a byte of 0x80 or above lies before
+// it. One pass, sixteen bytes at a time: this loop is where loading a document spends its time.
+const char* FindBreak(const char* p, const char* e, bool& high)
+{
+    high = false;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    unsigned highBits = 0;
+    while (e - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned brk = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        unsigned hb = unsigned(_mm_movemask_epi8(v));
+        if (brk) {
+            unsigned at = unsigned(__builtin_ctz(brk));
+            high = (highBits | (hb & ((1u << at) - 1))) != 0;
+            return p + at;
+        }
+        highBits |= hb;
+        p += 16;
+    }
+    high = highBits != 0;
+#endif
+    for (; p < e; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\r' || c == '\n')
+            return p;
+        if (c >= 0x80)
+            high = true;
+    }
+    return nullptr;
+}
+
+// Windows-1252 bytes to the engine's UTF-8, copying nothing twice when the text is plain ASCII.
+void AssignFromAnsi(std::string& out, const char* p, size_t n)
+{
+    if (!HasHighBytes(p, n))
+        out.assign(p, n);
+    else
+        out = AnsiToUtf8(std::string(p, n));
+}
+
+bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+}  // namespace
+
+TVelaFiler::TVelaFiler(TStream* stream) : FStream(stream), FBuffer(new char[kBufferSize])
+{
+    FTotal = StreamSize();
+    if (FStream) {
+        int64_t pos = FStream->Position();
+        FConsumed = pos > 0 ? pos : 0;
+    }
+}
+
+TVelaFiler::~TVelaFiler() = default;
+
+int64_t TVelaFiler::StreamSize() const
+{
+    if (!FStream)
+        return 0;
+    int64_t n = FStream->Size();
+    return n > 0 ? n : 0;
+}
+
+bool TVelaFiler::Fill()
+{
+    if (!FStream)
+        return false;
+    int64_t n = FStream->Read(FBuffer.get(), int64_t(kBufferSize));
+    FPos = 0;
+    FFill = n > 0 ? size_t(n) : 0;
+    FConsumed += int64_t(FFill);
+    return FFill > 0;
+}
+
+bool TVelaFiler::PeekByte(unsigned char& c)
+{
+    if (FPos >= FFill && !Fill())
+        return false;
+    c = static_cast<unsigned char>(FBuffer[FPos]);
+    return true;
+}
+
+bool TVelaFiler::ReadLine(std::string& line)
+{
+    if (FBinary)
+        ReadError("Binary documents cannot be read by this version");
+    line.clear();
+    // 1. Leading spaces.
+    for (;;) {
+        if (FPos >= FFill && !Fill())
+            return false;
+        while (FPos < FFill && FBuffer[FPos] == ' ')
+            ++FPos;
+        if (FPos < FFill)
+            break;
+    }
+    // 2. Up to the next CR or LF. Most lines lie inside the buffer: no copy into FRaw then.
+    const char* start = FBuffer.get() + FPos;
+    const char* end = FBuffer.get() + FFill;
+    bool high;
+    const char* brk = FindBreak(start, end, high);
+    bool ok;
+    if (brk) {
+        if (high)
+            line = AnsiToUtf8(std::string(start, brk));
+        else
+            line.assign(start, size_t(brk - start));
+        FPos = size_t(brk - FBuffer.get());
+    } else {
+        FRaw.assign(start, end);
+        FPos = FFill;
+        for (;;) {
+            if (!Fill()) {
+                AssignFromAnsi(line, FRaw.data(), FRaw.size());
+                DoProgress(fpLoading);
+                return false;  // the stream ended inside the line
+            }
+            const char* s = FBuffer.get();
+            const char* e = s + FFill;
+            bool h;
+            const char* b = FindBreak(s, e, h);
+            if (b) {
+                FRaw.append(s, b);
+                FPos = size_t(b - s);
+                break;
+            }
+            FRaw.append(s, e);
+            FPos = FFill;
+        }
+        AssignFromAnsi(line, FRaw.data(), FRaw.size());
+        if (FRaw.capacity() > (1u << 20))
+            std::string().swap(FRaw);  // don't keep a huge buffer after one huge line
+    }
+    // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two.
+    char first = FBuffer[FPos++];
+    unsigned char next;
+    if (FPos < FFill) {
+        next = static_cast<unsigned char>(FBuffer[FPos]);
+        ok = true;
+    } else {
+        ok = PeekByte(next);  // false: the break was the stream's last byte
+    }
+    if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
+        ++FPos;
+    if (OnProgress)
+        DoProgress(fpLoading);
+    // 6. The binary signature switches the reader.
+    if (ok && line.size() == 10 && line == kwBinarySignature)
+        SetBinary(true);
+    return ok;
+}
+
+void TVelaFiler::WriteLine(const std::string& text)
+{
+    if (FBinary)
+        WriteError("Binary documents cannot be written by this version");
+    std::string out = HasHighBytes(text.data(), text.size()) ? Utf8ToAnsi(text) : text;
+    out += "\r\n";
+    WriteStream(out.data(), out.size());
+}
+
+void TVelaFiler::WriteRaw(const void* buffer, size_t count)
+{
+    if (FBinary)
+        WriteError("Binary documents cannot be written by this version");
+    WriteStream(buffer, count);
+}
+
+void TVelaFiler::WriteStream(const void* buffer, size_t count)
+{
+    if (count == 0)
+        return;
+    if (!FStream || FStream->Write(buffer, int64_t(count)) != int64_t(count))
+        WriteError("");
+}
+
+bool TVelaFiler::ReadBytes(void* buffer, size_t count)
+{
+    char* out = static_cast<char*>(buffer);
+    while (count > 0) {
+        if (FPos >= FFill && !Fill())
+            return false;
+        size_t n = std::min(count, FFill - FPos);
+        std::memcpy(out, FBuffer.get() + FPos, n);
+        FPos += n;
+        out += n;
+        count -= n;
+    }
+    DoProgress(fpLoading);
+    return true;
+}
+
+void TVelaFiler::ReadBuffer(void* buffer, size_t count)
+{
+    if (!ReadBytes(buffer, count))
+        ReadError("");
+}
+
+bool TVelaFiler::SkipBytes(size_t count)
+{
+    while (count > 0) {
+        if (FPos >= FFill && !Fill())
+            return false;
+        size_t n = std::min(count, FFill - FPos);
+        FPos += n;
+        count -= n;
+    }
+    DoProgress(fpLoading);
+    return true;
+}
+
+void TVelaFiler::SkipBlock()
+{
+    int level = 1;
+    std::string line;
+    while (level > 0 && ReadLine(line)) {
+        if (MatchesKeyword(line, kwEnd))
+            --level;
+        else if (MatchesKeyword(line, kwObject) || MatchesKeyword(line, kwProperty))
+            ++level;
+    }
+}
+
+bool TVelaFiler::SkipIfBlock(const std::string& line)
+{
+    for (const char* kw : {kwDocument, kwClipboard, kwLibrary, kwObject, kwProperty})
+        if (MatchesKeyword(line, kw)) {
+            SkipBlock();
+            return true;
+        }
+    return false;
+}
+
+void TVelaFiler::SetBinary(bool value)
+{
+    if (value == FBinary)
+        return;
+    if (value)
+        throw EReadError("This document is in the binary format, which this version cannot read or write");
+    FBinary = false;
+}
+
+void TVelaFiler::Rewind()
+{
+    FBinary = false;
+    if (FStream)
+        FStream->SetPosition(0);
+    FConsumed = 0;
+    FFill = FPos = 0;
+    FSaved = 0;
+}
+
+void TVelaFiler::SetSaved(int64_t v)
+{
+    if (v == FSaved)
+        return;
+    FSaved = v;
+    DoProgress(fpSaving);
+}
+
+void TVelaFiler::DoProgress(TVelaFilerProcess process)
+{
+    if (!OnProgress || FTotal == 0)
+        return;
+    int64_t measure = process == fpLoading ? Position() : FSaved;
+    // measure / Total * 100 rounded, halves to even, in integers.
+    __int128 num = __int128(measure) * 100;
+    int64_t q = int64_t(num / FTotal);
+    __int128 r2 = (num % FTotal) * 2;
+    if (r2 > FTotal || (r2 == FTotal && (q & 1)))
+        ++q;
+    int percent = int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+    if (percent != FLastPercent) {
+        FLastPercent = percent;
+        OnProgress(this, percent, process);
+    }
+}
+
+void TVelaFiler::ReadError(const std::string& message)
+{
+    throw EReadError(message.empty() ? "Stream read error" : message);
+}
+
+void TVelaFiler::WriteError(const std::string& message)
+{
+    throw EWriteError(message.empty() ? "Stream write error" : message);
+}
+
+TVariant TVelaFiler::DecodeValue(const std::string& v)
+{
+    if (v.empty())
+        return {};
+    if (v.front() == '(') {
+        if (EndsWith(v, ')'))
+            return {};
+        std::vector<std::string> items;
+        DecodeStrList(items);
+        if (items.empty())
+            return {};
+        return TVariant(std::move(items));
+    }
+    if (v.front() == '{') {
+        if (EndsWith(v, '}'))
+            return {};
+        std::vector<uint8_t> bytes;
+        DecodeData(bytes);
+        if (bytes.empty())
+            return {};
+        return TVariant(std::move(bytes));
+    }
+    if (v.front() == '\'' && v.back() == '\'')
+        return TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string());
+    return TVariant(v);
+}
+
+void TVelaFiler::DecodeStrList(std::vector<std::string>& items)
+{
+    std::string line;
+    bool last = false;
+    while (!last) {
+        if (!ReadLine(line))
+            break;  // the stream ended: what was read last is not taken
+        if (!line.empty()) {
+            std::string_view s(line);
+            if (EndsWith(s, ')')) {
+                last = true;
+                s.remove_suffix(1);
+                while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+                    s.remove_suffix(1);
+            }
+            if (s.size() >= 1 && s.front() == '\'' && s.back() == '\'')
+                items.emplace_back(s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string_view());
+        }
+    }
+}
+
+void TVelaFiler::DecodeData(std::vector<uint8_t>& bytes)
+{
+    std::string line;
+    bool last = false;
+    while (!last) {
+        if (!ReadLine(line))
+            break;  // the stream ended: what was read last is not taken
+        if (!line.empty()) {
+            std::string_view s(line);
+            if (EndsWith(s, '}')) {
+                last = true;
+                s.remove_suffix(1);
+                while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+                    s.remove_suffix(1);
+            }
+            for (size_t i = 0; i + 1 < s.size(); i += 2)
+                bytes.push_back(uint8_t(HexDigitValue(s[i]) << 4 | HexDigitValue(s[i + 1])));
+        }
+    }
+}
+
+void TVelaFiler::WriteValueLine(const std::string& indent, const std::string& name, const std::string& valueText)
+{
+    WriteLine(indent + name + " = " + valueText);
+}
+
+void TVelaFiler::WriteStrList(const std::string& indent, const std::string& name,
+                              const std::vector<std::string>& items)
+{
+    if (items.empty()) {
+        WriteLine(indent + name + " = ( )");
+        return;
+    }
+    WriteLine(indent + name + " = (");
+    for (size_t i = 0; i < items.size(); ++i)
+        WriteLine(indent + "  '" + items[i] + (i + 1 == items.size() ? "' )" : "'"));
+}
+
+void TVelaFiler::WriteData(const std::string& indent, const std::string& name, const uint8_t* bytes, size_t count)
+{
+    if (count == 0) {
+        WriteLine(indent + name + " = { }");
+        return;
+    }
+    WriteLine(indent + name + " = {");
+    std::string block;
+    block.reserve(count * 2 + (count / 32 + 1) * (indent.size() + 4) + 4);
+    for (size_t i = 0; i < count; i += 32) {
+        if (i > 0)
+            block += "\r\n";
+        block += indent;
+        block += "  ";
+        for (size_t k = i; k < std::min(count, i + 32); ++k)
+            AppendHexByte(block, bytes[k]);
+    }
+    block += " }\r\n";
+    WriteRaw(block.data(), block.size());
+}

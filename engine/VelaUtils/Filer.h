@@ -1,0 +1,97 @@
+// TVelaFiler: reads and writes the line-oriented document format over a stream. It splits input
+// into lines, writes lines with CR LF, reports progress and skips unknown blocks. Text on disk is
+// Windows-1252; lines cross this class as UTF-8.
+#pragma once
+
+#include "VelaUtils/Variant.h"
+#include "platform/Streams.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum TVelaFilerProcess { fpNone, fpLoading, fpSaving, fpCopying };
+using TVelaProgressEvent = std::function<void(void* sender, int progress, TVelaFilerProcess process)>;
+
+class TVelaBinaryData;
+
+class TVelaFiler {
+public:
+    static constexpr size_t kBufferSize = 65536;
+
+    // stream is not owned; it may be nullptr for a filer that only describes (no I/O).
+    explicit TVelaFiler(TStream* stream);
+    virtual ~TVelaFiler();
+    TVelaFiler(const TVelaFiler&) = delete;
+    TVelaFiler& operator=(const TVelaFiler&) = delete;
+
+    TStream* Stream() const { return FStream; }
+
+    // The next line without its leading spaces and its line break. False when the stream ended
+    // while reading the line or its break (a last line without a break is still in line).
+    bool ReadLine(std::string& line);
+    void WriteLine(const std::string& text);
+    // Bytes written as they are, in text mode (already formatted, line breaks included).
+    void WriteRaw(const void* buffer, size_t count);
+    // Bytes straight to the stream in any mode.
+    void WriteStream(const void* buffer, size_t count);
+
+    bool ReadBytes(void* buffer, size_t count);
+    void ReadBuffer(void* buffer, size_t count);
+    bool SkipBytes(size_t count);
+
+    // Skips the rest of the block whose opening line has been read.
+    void SkipBlock();
+    // When line opens a block, skips it and returns true.
+    bool SkipIfBlock(const std::string& line);
+
+    bool Binary() const { return FBinary; }
+    void SetBinary(bool value);
+    TVelaBinaryData* BinaryData() const { return FBinaryData.get(); }
+
+    // Back to text mode at the stream's start, for reading back what was just written.
+    void Rewind();
+    int64_t StreamSize() const;
+    // The reader's current stream position.
+    int64_t Position() const { return FConsumed - int64_t(FFill) + int64_t(FPos); }
+
+    int64_t Total() const { return FTotal; }
+    void SetTotal(int64_t v) { FTotal = v; }
+    int64_t Saved() const { return FSaved; }
+    void SetSaved(int64_t v);
+    TVelaProgressEvent OnProgress;
+
+    virtual void ReadError(const std::string& message);
+    virtual void WriteError(const std::string& message);
+
+    // Value text of a value line to a value: Empty, a string, a string list or bytes. A string
+    // list or data value reads its further lines from this filer.
+    TVariant DecodeValue(const std::string& valueText);
+    // The statements of the format, at indentation indent.
+    void WriteValueLine(const std::string& indent, const std::string& name, const std::string& valueText);
+    void WriteStrList(const std::string& indent, const std::string& name, const std::vector<std::string>& items);
+    void WriteData(const std::string& indent, const std::string& name, const uint8_t* bytes, size_t count);
+
+protected:
+    void DoProgress(TVelaFilerProcess process);
+
+private:
+    bool Fill();  // refills the read buffer; false at the end of the stream
+    bool PeekByte(unsigned char& c);
+    void DecodeStrList(std::vector<std::string>& items);
+    void DecodeData(std::vector<uint8_t>& bytes);
+
+    TStream* FStream;
+    std::unique_ptr<char[]> FBuffer;
+    size_t FFill = 0;
+    size_t FPos = 0;
+    int64_t FConsumed = 0;
+    int64_t FTotal = 0;
+    int64_t FSaved = 0;
+    int FLastPercent = 0;
+    bool FBinary = false;
+    std::unique_ptr<TVelaBinaryData> FBinaryData;
+    std::string FRaw;  // reused line buffer (Windows-1252 bytes)
+};

@@ -1,0 +1,75 @@
+#include "VelaUtils/TextFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool MatchesKeyword(std::string_view line, std::string_view keyword)
+{
+    size_t n = std::min(line.size(), keyword.size());
+    return std::memcmp(line.data(), keyword.data(), n) == 0;
+}
+
+bool NeedsQuotes(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    if (s.front() == '(' || s.front() == '{')
+        return true;
+    for (unsigned char c : s)
+        if (c < '!' || c == '\'')
+            return true;
+    return false;
+}
+
+std::string QuoteIfNeeded(const std::string& s)
+{
+    if (!NeedsQuotes(s))
+        return s;
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '\'';
+    q += s;
+    q += '\'';
+    return q;
+}
+
+std::string_view TrimBlank(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool SplitValueLine(std::string_view line, std::string& name, std::string& value)
+{
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        name = std::string(TrimBlank(line));
+        value.clear();
+        return false;
+    }
+    name = std::string(TrimBlank(line.substr(0, eq)));
+    value = std::string(TrimBlank(line.substr(eq + 1)));
+    return true;
+}
+
+void AppendHexByte(std::string& out, unsigned char b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}

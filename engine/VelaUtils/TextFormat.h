@@ -1,0 +1,35 @@
+// Small text rules of the document format: keywords, quoting, value lines, hexadecimal bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The document format's block keywords.
+inline constexpr const char* kwDocument = "document";
+inline constexpr const char* kwClipboard = "clipboard";
+inline constexpr const char* kwLibrary = "library";
+inline constexpr const char* kwObject = "object";
+inline constexpr const char* kwProperty = "property";
+inline constexpr const char* kwEnd = "end";
+inline constexpr const char* kwBinarySignature = "velabinary";
+
+// A line matches a keyword when their first min(length) characters are equal, with case: a line
+// that starts with the keyword matches, so does a beginning of it, and so does an empty line.
+bool MatchesKeyword(std::string_view line, std::string_view keyword);
+
+// A non-empty string is quoted when it starts with "(" or "{", or holds a character below "!"
+// or a "'".
+bool NeedsQuotes(std::string_view s);
+// The value text as written after " = ".
+std::string QuoteIfNeeded(const std::string& s);
+
+// Splits a value line at its first "=": both sides trimmed of white space (every character up to
+// the space). False when the line holds no "=".
+bool SplitValueLine(std::string_view line, std::string& name, std::string& value);
+// Trims characters up to the space from both ends.
+std::string_view TrimBlank(std::string_view s);
+
+// Two upper-case hexadecimal digits of a byte.
+void AppendHexByte(std::string& out, unsigned char b);
+// Value of a hexadecimal digit; characters other than 0-9, A-F (and a-f) give 0.
+int HexDigitValue(char c);

@@ -1,0 +1,62 @@
+// TVariant: the value type that property values travel in. It holds nothing (Empty), Null, an
+// integer, a double, a Boolean, a string, or a one-dimensional array of strings or of bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+enum class TVarType { varEmpty, varNull, varInteger, varDouble, varBoolean, varString, varStrArray, varByteArray };
+
+class TVariant {
+public:
+    struct NullTag { friend bool operator==(NullTag, NullTag) { return true; } };
+
+    TVariant() = default;
+    TVariant(int32_t v) : FValue(int64_t(v)) {}
+    TVariant(int64_t v) : FValue(v) {}
+    TVariant(uint32_t v) : FValue(int64_t(v)) {}
+    TVariant(double v) : FValue(v) {}
+    TVariant(bool v) : FValue(v) {}
+    TVariant(const char* v) : FValue(std::string(v)) {}
+    TVariant(std::string v) : FValue(std::move(v)) {}
+    TVariant(std::vector<std::string> v) : FValue(std::move(v)) {}
+    TVariant(std::vector<uint8_t> v) : FValue(std::move(v)) {}
+    static TVariant Null() { TVariant v; v.FValue = NullTag{}; return v; }
+
+    TVarType Type() const { return TVarType(FValue.index()); }
+    bool IsEmpty() const { return Type() == TVarType::varEmpty; }
+    bool IsNull() const { return Type() == TVarType::varNull; }
+    bool IsEmptyOrNull() const { return IsEmpty() || IsNull(); }
+    bool IsArray() const { return Type() == TVarType::varStrArray || Type() == TVarType::varByteArray; }
+
+    // Conversions as the property classes need them; a value that cannot be converted raises
+    // EConvertError ("Could not convert variant ...").
+    int64_t AsInt64() const;
+    int32_t AsInteger() const;   // range-checked
+    uint32_t AsLongWord() const; // the low 32 bits of the integer, read as unsigned
+    double AsDouble() const;
+    bool AsBoolean() const;
+    std::string AsString() const;  // Empty and Null give ""; arrays raise
+
+    const std::vector<std::string>& AsStrArray() const;  // raises unless a string array
+    const std::vector<uint8_t>& AsByteArray() const;     // raises unless a byte array
+    // Number of elements of an array value, 0 otherwise.
+    size_t ArrayCount() const;
+
+    friend bool operator==(const TVariant&, const TVariant&) = default;
+
+private:
+    std::variant<std::monostate, NullTag, int64_t, double, bool, std::string, std::vector<std::string>,
+                 std::vector<uint8_t>>
+        FValue;
+};
+
+// Decimal text of a double in the document form: up to 15 significant digits, the shortest
+// general form, "." as separator whatever the locale, exponent as "E" ("1E20", "1E-5").
+std::string FloatToText(double v);
+// Parses a decimal number with "." as separator; false when the whole text is not one.
+bool TextToFloat(const std::string& s, double& v);
+// Parses an optionally signed decimal integer (surrounding spaces allowed); false otherwise.
+bool TextToInt64(const std::string& s, int64_t& v);

@@ -1,0 +1,374 @@
+#include "VelaProps/PropList.h"
+#include "VelaProps/PropRefList.h"
+#include "VelaProps/ValueProps.h"
+#include "VelaUtils/Filer.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A small complex property with one sub-property of every ordinal kind and a string.
+class TSampleProp : public TCustomProp {
+public:
+    TSampleProp(TPropList* list, const std::string& name) : TCustomProp(list, name) { ValueKind = vkComplex; }
+    const char* ClassName() const override { return "TSampleProp"; }
+    const TSubPropTable* GetSubPropTable() const override
+    {
+        static const TSubPropTable table = {
+            OrdSubProp<TSampleProp>("Color", sptColor, &TSampleProp::Get<0>, &TSampleProp::Set<0>, 0),
+            OrdSubProp<TSampleProp>("Style", sptEnum, &TSampleProp::Get<1>, &TSampleProp::Set<1>, 0,
+                                    {"bsSolid", "bsClear", "bsHatch"}),
+            OrdSubProp<TSampleProp>("Styles", sptSet, &TSampleProp::Get<2>, &TSampleProp::Set<2>, 0,
+                                    {"fsBold", "fsItalic", "fsUnderline"}),
+            OrdSubProp<TSampleProp>("Visible", sptBoolean, &TSampleProp::Get<3>, &TSampleProp::Set<3>, 1),
+            [] {
+                TSubProp s = OrdSubProp<TSampleProp>("Width", sptInteger, &TSampleProp::Get<4>, &TSampleProp::Set<4>, 1000);
+                s.MinValue = 0;
+                s.MaxValue = 100000;
+                return s;
+            }(),
+            StrSubProp<TSampleProp>("Name", &TSampleProp::GetName_, &TSampleProp::SetName_),
+        };
+        return &table;
+    }
+    template <int I>
+    int64_t Get() const { return FValues[I]; }
+    template <int I>
+    void Set(int64_t v)
+    {
+        if (v == FValues[I] || IsReadOnlyNow())
+            return;
+        DoBeforeChanged();
+        FValues[I] = v;
+        DoChanged();
+    }
+    std::string GetName_() const { return FName; }
+    void SetName_(const std::string& s)
+    {
+        if (s == FName || IsReadOnlyNow())
+            return;
+        DoBeforeChanged();
+        FName = s;
+        DoChanged();
+    }
+
+private:
+    int64_t FValues[5] = {0, 0, 0, 1, 1000};
+    std::string FName;
+};
+
+// Answers stored tests the way controls do: complex properties ask the property itself.
+void WireStored(TPropList& list)
+{
+    list.OnPropStored = [](TPropList*, TCustomProp* prop, const std::string& sub, bool& stored) {
+        if (!sub.empty())
+            stored = prop->IsSubPropStored(sub);
+    };
+}
+
+std::string Save(TPropList& list, const std::string& indent = "", bool saveAll = false)
+{
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    list.SaveProps(f, indent, saveAll);
+    return s.Data();
+}
+
+// Loads every statement of text into list, as an object body reader does.
+void Load(TPropList& list, const std::string& text, TPropRefList* refs = nullptr)
+{
+    TMemoryStream s(text);
+    TVelaFiler f(&s);
+    std::string line;
+    while (f.ReadLine(line))
+        list.LoadPropDeferred(f, line, refs);
+}
+
+class FakeHistory : public THistory {
+public:
+    void RecordPropChange(TCustomProp* prop, THistoryActionClass kind) override
+    {
+        recorded.push_back(prop->GetName() + ":" + kind->Name);
+    }
+    TVelaHistoryState State() const override { return state; }
+    std::vector<std::string> recorded;
+    TVelaHistoryState state = hsIdle;
+};
+
+}  // namespace
+
+TEST(PropList, NamesAreUniqueWithoutCaseAndReservedWordsWithCase)
+{
+    TPropList list(nullptr);
+    new TIntProp(&list, "Width");
+    try {
+        new TIntProp(&list, "WIDTH");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Property WIDTH already exist");
+    }
+    EXPECT_NO_THROW(new TIntProp(&list, "End"));
+    auto reserved = std::make_unique<TIntProp>(nullptr, "x");
+    EXPECT_THROW(list.Add(reserved.get(), "end"), Exception);
+    EXPECT_THROW(list.Add(list.ByName("width"), "Other"), Exception);  // already listed
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.ByName("wIdTh")->GetName(), "Width");
+    EXPECT_EQ(list.ByName("Height"), nullptr);
+}
+
+TEST(PropList, SavesInCaseInsensitiveOrderAndSkipsDefaultsAndUnstored)
+{
+    TPropList list(nullptr);
+    WireStored(list);
+    (new TIntProp(&list, "Width"))->SetValue(40000);
+    (new TLongWordProp(&list, "ID"))->SetValue(12);
+    (new TIntProp(&list, "left"))->SetValue(-5);
+    auto* hidden = new TStrProp(&list, "Name");
+    hidden->Options |= poNotStored;
+    hidden->SetValue("Box1");
+    new TSampleProp(&list, "Brush");  // every sub-property at its default: no block
+    new TStrProp(&list, "Caption");    // empty string: nothing after " = "
+    EXPECT_EQ(Save(list), "Caption = \r\nID = 12\r\nleft = -5\r\nWidth = 40000\r\n");
+
+    std::string all = Save(list, "  ", true);
+    EXPECT_NE(all.find("  Name = Box1\r\n"), std::string::npos);
+    EXPECT_NE(all.find("  property Brush\r\n    Color = 0\r\n    Style = bsSolid\r\n    Styles = []\r\n"
+                       "    Visible = True\r\n    Width = 1000\r\n    Name = \r\n  end\r\n"),
+              std::string::npos)
+        << all;
+}
+
+TEST(PropList, SubPropertiesConvertAndRoundTrip)
+{
+    TPropList list(nullptr);
+    WireStored(list);
+    auto* p = new TSampleProp(&list, "Brush");
+    p->SetPropValue("color", TVariant(int32_t(255)));
+    p->SetPropValue("Style", TVariant("BSHATCH"));
+    p->SetPropValue("Styles", TVariant("[fsBold, fsUnderline]"));
+    p->SetPropValue("Visible", TVariant(false));
+    p->SetPropValue("Width", TVariant(int32_t(999999)));  // clamped into its range
+    p->SetPropValue("Name", TVariant("with space"));
+    EXPECT_EQ(p->GetPropValue("Styles").AsString(), "fsBold,fsUnderline");
+    EXPECT_EQ(p->GetPropValue("Visible").AsString(), "False");
+    EXPECT_EQ(p->GetPropValue("Width").AsInt64(), 100000);
+    EXPECT_THROW(p->SetPropValue("Style", TVariant("bsNope")), EConvertError);
+    EXPECT_THROW(p->SetPropValue("Styles", TVariant("fsBold,fsNope")), EConvertError);
+
+    std::string text = Save(list);
+    EXPECT_EQ(text, "property Brush\r\n  Color = 255\r\n  Style = bsHatch\r\n  Styles = [fsBold,fsUnderline]\r\n"
+                    "  Visible = False\r\n  Width = 100000\r\n  Name = 'with space'\r\nend\r\n");
+    TPropList back(nullptr);
+    WireStored(back);
+    new TSampleProp(&back, "Brush");
+    Load(back, text + "property Unknown\r\n  property Deeper\r\n  end\r\n  X = 1\r\nend\r\nMissing = (\r\n  'a' )\r\n");
+    EXPECT_EQ(Save(back), text);
+}
+
+TEST(PropList, ModesDoNotMix)
+{
+    TPropList list(nullptr);
+    list.BeginLoading();
+    list.BeginLoading();
+    EXPECT_THROW(list.BeginSaving(), Exception);
+    list.EndLoadSave();
+    EXPECT_EQ(list.Mode(), lmLoading);
+    list.EndLoadSave();
+    EXPECT_EQ(list.Mode(), lmNone);
+    list.BeginSaving();
+    try {
+        list.BeginLoading();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Can't switch to loading mode");
+    }
+    list.EndLoadSave();
+    list.EndLoadSave();  // extra ends are harmless
+    EXPECT_EQ(list.Mode(), lmNone);
+}
+
+TEST(PropList, DeferredValuesWaitAndResolveLastFirst)
+{
+    TPropList list(nullptr);
+    std::vector<std::string> order;
+    list.OnPropChanged = [&](TPropList*, TCustomProp* p) { order.push_back(p->GetName()); };
+    for (const char* n : {"A", "B", "C"})
+        (new TStrProp(&list, n))->Options |= poDeferred;
+    TPropRefList refs;
+    Load(list, "A = 1\r\nB = 2\r\nC = 3\r\n", &refs);
+    EXPECT_EQ(refs.Count(), 3);
+    EXPECT_EQ(static_cast<TStrProp*>(list.ByName("A"))->GetValue(), "");
+    refs.ResolveAll();
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(static_cast<TStrProp*>(list.ByName("A"))->GetValue(), "1");
+    EXPECT_FALSE(list.IsResolving());
+
+    // While resolving, a loaded statement applies at once.
+    list.BeginResolve(&refs);
+    Load(list, "A = 9\r\n", &refs);
+    list.EndResolve();
+    EXPECT_EQ(static_cast<TStrProp*>(list.ByName("A"))->GetValue(), "9");
+    EXPECT_EQ(refs.Count(), 0);
+}
+
+TEST(PropRefList, TranslationsAndIdentities)
+{
+    TPropRefList refs;
+    auto* a = reinterpret_cast<TVelaControl*>(0x10);
+    auto* b = reinterpret_cast<TVelaControl*>(0x20);
+    auto* c = reinterpret_cast<TVelaControl*>(0x30);
+    EXPECT_TRUE(refs.AddTranslation(a, a));
+    EXPECT_TRUE(refs.AddTranslation(b, c));
+    EXPECT_FALSE(refs.AddTranslation(b, a));
+    EXPECT_FALSE(refs.AddTranslation(nullptr, a));
+    EXPECT_EQ(refs.Translate(a), a);
+    EXPECT_EQ(refs.Translate(b), c);
+    EXPECT_EQ(refs.Translate(c), nullptr);
+    refs.ResolveAll();
+    EXPECT_EQ(refs.Translate(a), nullptr);
+}
+
+TEST(PropList, ResolveErrorKeepsTheRestQueuedAndClosesResolving)
+{
+    TPropList list(nullptr);
+    auto* n = new TIntProp(&list, "N");
+    n->Options |= poDeferred;
+    auto* s = new TStrProp(&list, "S");
+    s->Options |= poDeferred;
+    TPropRefList refs;
+    Load(list, "S = ok\r\nN = notanumber\r\n", &refs);
+    EXPECT_THROW(refs.ResolveAll(), EConvertError);
+    EXPECT_EQ(refs.Count(), 2);
+    EXPECT_FALSE(list.IsResolving());
+    refs.Clear();
+}
+
+TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
+{
+    TPropList list(nullptr);
+    FakeHistory history;
+    list.History = &history;
+    auto* w = new TIntProp(&list, "Width");
+    int changes = 0;
+    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.OnPropReadOnly = [](TPropList*, TCustomProp* p, bool& ro) { ro = p->GetName() == "Width"; };
+    w->SetValue(5);
+    EXPECT_EQ(w->Value(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(history.recorded.empty());
+
+    list.LoadingValue = true;
+    list.HistoryState = hsUndo;
+    w->SetValue(5);
+    EXPECT_EQ(w->Value(), 5);
+    EXPECT_EQ(history.recorded, (std::vector<std::string>{"Width:TPropHistoryAction"}));
+
+    // A class may suppress recording for a change.
+    list.LoadingValue = false;
+    list.HistoryState = hsIdle;
+    list.OnPropReadOnly = nullptr;
+    list.OnPropHistoryAction = [](TPropList*, TCustomProp*, THistoryActionClass& k) { k = nullptr; };
+    w->SetValue(6);
+    EXPECT_EQ(history.recorded.size(), 1u);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(ValueProps, IntegersAndDocumentUnits)
+{
+    TPropList list(nullptr);
+    auto* p = new TIntProp(&list, "Left");
+    p->Options |= poDocUnits;
+    struct Case { const char* text; int32_t stored; const char* shown; } cases[] = {
+        {"0.0625", 62, "0.062"}, {"0.1875", 188, "0.188"}, {"-0.25", -250, "-0.250"}, {"12", 12000, "12.000"},
+    };
+    for (const auto& c : cases) {
+        p->SetDisplayValue(c.text);
+        EXPECT_EQ(p->Value(), c.stored) << c.text;
+        EXPECT_EQ(p->GetDisplayValue(), c.shown) << c.text;
+    }
+    EXPECT_THROW(p->SetDisplayValue("abc"), EConvertError);
+    EXPECT_THROW(p->SetPropValue("", TVariant("4294967296")), EConvertError);
+
+    auto* q = new TIntProp(&list, "Q");
+    q->SetValue(5);
+    q->OnGetValue = [](TIntProp*, int32_t& v) { v = 7; };
+    int changes = 0;
+    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    q->SetValue(5);
+    EXPECT_EQ(changes, 0);
+    q->SetValue(7);  // compared with the stored 5, not the event's 7
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(q->StoredValue(), 7);
+}
+
+TEST(ValueProps, LongWordKeepsAll32BitsInDocuments)
+{
+    TPropList list(nullptr);
+    auto* id = new TLongWordProp(&list, "ID");
+    id->SetValue(2147483648u + 5);
+    EXPECT_EQ(Save(list), "ID = -2147483643\r\n");
+    EXPECT_EQ(id->GetDisplayValue(), "2147483653");
+    TPropList back(nullptr);
+    auto* id2 = new TLongWordProp(&back, "ID");
+    Load(back, "ID = -2147483643\r\n");
+    EXPECT_EQ(id2->Value(), 2147483653u);
+    Load(back, "ID = 4294967295\r\n");
+    EXPECT_EQ(id2->Value(), 4294967295u);
+    EXPECT_THROW(Load(back, "ID = 4294967296\r\n"), EConvertError);
+}
+
+TEST(ValueProps, EnumsAndBooleans)
+{
+    TPropList list(nullptr);
+    auto* b = new TBoolProp(&list, "Visible");
+    b->SetPropValue("", TVariant("TRUE"));
+    EXPECT_TRUE(b->Value());
+    b->SetPropValue("", TVariant("yes"));
+    EXPECT_TRUE(b->Value());
+    b->SetPropValue("", TVariant(false));
+    EXPECT_FALSE(b->Value());
+    EXPECT_EQ(b->GetPropValue("").Type(), TVarType::varBoolean);
+
+    auto* e = new TEnumProp(&list, "Alignment");
+    for (const char* n : {"Left", "Center", "Right"})
+        e->AddName(n);
+    e->SetDisplayValue("center");
+    EXPECT_EQ(e->EnumIndex(), 1);
+    e->SetDisplayValue("Middle");
+    EXPECT_EQ(e->EnumIndex(), 1);
+    std::vector<std::string> names;
+    e->GetEnumList(names);
+    EXPECT_EQ(names.size(), 3u);
+    e->SetEnumIndex(7);  // not checked on the way in
+    EXPECT_THROW(e->GetDisplayValue(), EListError);
+}
+
+TEST(ValueProps, StringListsAndData)
+{
+    TPropList list(nullptr);
+    int before = 0, after = 0;
+    list.OnPropChanging = [&](TPropList*, TCustomProp*) { ++before; };
+    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++after; };
+    auto* l = new TStrListProp(&list, "Hint");
+    l->SetPropValue("", TVariant());  // empty on empty still announces the change
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    l->SetText("a\r\nb");
+    EXPECT_EQ(l->Text(), "a\r\nb");
+    EXPECT_EQ(l->Count(), 2);
+    l->SetPropValue("", TVariant("plain"));  // ignored
+    EXPECT_EQ(l->Count(), 2);
+    EXPECT_EQ(l->GetDisplayValue(), "(a\r\nb)");
+
+    auto* d = new TDataProp(&list, "Points");
+    std::vector<uint8_t> bytes = {1, 2, 255};
+    d->OnGetData = [&](TDataProp*, TVariant& v) { v = TVariant(bytes); };
+    d->OnSetData = [&](TDataProp*, const TVariant& v) { bytes = v.AsByteArray(); };
+    EXPECT_EQ(Save(list, "    "), "    Hint = (\r\n      'a'\r\n      'b' )\r\n    Points = {\r\n      0102FF }\r\n");
+    bytes.clear();
+    Load(list, "Points = {\r\n  0A0B }\r\n");
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{10, 11}));
+}

@@ -1,0 +1,248 @@
+#include "VelaUtils/Filer.h"
+#include "VelaUtils/TextFormat.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadResult {
+    std::vector<std::string> lines;
+    std::vector<bool> oks;
+};
+
+ReadResult ReadAllLines(const std::string& bytes)
+{
+    TMemoryStream s(bytes);
+    TVelaFiler f(&s);
+    ReadResult r;
+    std::string line;
+    for (;;) {
+        bool ok = f.ReadLine(line);
+        r.lines.push_back(line);
+        r.oks.push_back(ok);
+        if (!ok)
+            break;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(Filer, LineBreakRules)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> lines;
+        std::vector<bool> oks;
+    } cases[] = {
+        {"crlf", "a\r\nb\r\n", {"a", "b", ""}, {true, true, false}},
+        {"lf", "a\nb\nc", {"a", "b", "c"}, {true, true, false}},
+        {"lf cr is one break", "a\n\rb\r\n", {"a", "b", ""}, {true, true, false}},
+        {"cr cr is two", "a\r\rb\r\n", {"a", "", "b", ""}, {true, true, true, false}},
+        {"lf lf is two", "a\n\nb\r\n", {"a", "", "b", ""}, {true, true, true, false}},
+        {"single lf at the end", "a\r\nend\n", {"a", "end"}, {true, false}},
+        {"single cr at the end", "end\r", {"end"}, {false}},
+        {"no break at the end", "x\r\nend", {"x", "end"}, {true, false}},
+        {"leading spaces go, tabs and trailing spaces stay", "   a b  \r\n\tc\r\n", {"a b  ", "\tc", ""}, {true, true, false}},
+        {"empty stream", "", {""}, {false}},
+        {"only spaces", "    ", {""}, {false}},
+        {"nul bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3), ""}, {true, false}},
+    };
+    for (const auto& c : cases) {
+        ReadResult r = ReadAllLines(c.input);
+        EXPECT_EQ(r.lines, c.lines) << c.name;
+        EXPECT_EQ(r.oks, c.oks) << c.name;
+    }
+}
+
+TEST(Filer, LongLinesAcrossBufferRefills)
+{
+    std::string big(1 << 20, 'x');
+    big[0] = 'a';
+    big.back() = 'z';
+    // The break straddles a buffer boundary: CR is the last byte of the first buffer fill.
+    std::string pad(TVelaFiler::kBufferSize - 3, 'p');
+    ReadResult r = ReadAllLines("  " + big + "\r\n" + pad + "\r\nend\r\n");
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[0], big);
+    EXPECT_EQ(r.lines[1], pad);
+    EXPECT_EQ(r.lines[2], "end");
+    EXPECT_EQ(r.oks, (std::vector<bool>{true, true, true, false}));
+    // A stream that ends mid-line returns what it has with false.
+    r = ReadAllLines(big);
+    EXPECT_EQ(r.lines[0], big);
+    EXPECT_FALSE(r.oks[0]);
+}
+
+TEST(Filer, KeywordTestMatchesPrefixesBothWays)
+{
+    EXPECT_TRUE(MatchesKeyword("object Box1: TVelaBox", "object"));
+    EXPECT_TRUE(MatchesKeyword("obj", "object"));
+    EXPECT_TRUE(MatchesKeyword("", "end"));
+    EXPECT_TRUE(MatchesKeyword("e", "end"));
+    EXPECT_FALSE(MatchesKeyword("End", "end"));
+    EXPECT_FALSE(MatchesKeyword("Width = 5", "end"));
+}
+
+TEST(Filer, SkipBlockCountsOnlyBlockKeywords)
+{
+    TMemoryStream s(
+        "object A: TX\r\n"
+        "  property Brush\r\n    Color = 1\r\n  end\r\n"
+        "  Hint = (\r\n    'object' )\r\n"
+        "  object B: TX\r\n  end\r\n"
+        "end\r\n"
+        "after\r\n");
+    TVelaFiler f(&s);
+    std::string line;
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_TRUE(f.SkipIfBlock(line));
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, "after");
+    EXPECT_FALSE(f.SkipIfBlock("Width = 1"));
+}
+
+TEST(Filer, DecodesValues)
+{
+    struct Case {
+        const char* name;
+        std::string valueText;
+        std::string following;
+        TVariant want;
+        std::string nextLine;  // what the filer reads after the value
+    } cases[] = {
+        {"empty", "", "", TVariant(), ""},
+        {"plain", "a=b", "", TVariant("a=b"), ""},
+        {"quoted keeps spaces", "' padded '", "", TVariant(" padded "), ""},
+        {"single quote", "'", "", TVariant(""), ""},
+        {"three quotes", "'''", "", TVariant("'"), ""},
+        {"empty list", "( )", "", TVariant(), ""},
+        {"list", "(", "'a'\r\n'b c' )\r\nnext\r\n", TVariant(std::vector<std::string>{"a", "b c"}), "next"},
+        {"list closed by a lone paren", "(", "'a'\r\n)\r\nnext\r\n", TVariant(std::vector<std::string>{"a"}), "next"},
+        {"unquoted list lines add nothing", "(", "a\r\n\r\n'x' )\r\n", TVariant(std::vector<std::string>{"x"}), ""},
+        {"unterminated list ends with the stream", "(", "'a'\r\n'b'", TVariant(std::vector<std::string>{"a"}), ""},
+        {"data", "{", "0102FF }\r\nnext\r\n", TVariant(std::vector<uint8_t>{1, 2, 255}), "next"},
+        {"data over lines, odd digit ignored", "{", "0A0\r\nff1 }\r\n", TVariant(std::vector<uint8_t>{10, 255}), ""},
+        {"empty data", "{ }", "", TVariant(), ""},
+        {"unterminated data", "{", "0102", TVariant(), ""},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream s(c.following);
+        TVelaFiler f(&s);
+        EXPECT_EQ(f.DecodeValue(c.valueText), c.want) << c.name;
+        std::string line;
+        f.ReadLine(line);
+        EXPECT_EQ(line, c.nextLine) << c.name;
+    }
+}
+
+TEST(Filer, WritesStatementsWithCrLf)
+{
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    f.WriteValueLine("  ", "Width", "40000");
+    f.WriteStrList("  ", "Hint", {"Click to sort", "by this column"});
+    f.WriteStrList("  ", "Empty", {});
+    const uint8_t three[] = {0x01, 0x02, 0xFF};
+    f.WriteData("    ", "Points", three, 3);
+    f.WriteData("  ", "None", nullptr, 0);
+    EXPECT_EQ(s.Data(),
+              "  Width = 40000\r\n"
+              "  Hint = (\r\n    'Click to sort'\r\n    'by this column' )\r\n"
+              "  Empty = ( )\r\n"
+              "    Points = {\r\n      0102FF }\r\n"
+              "  None = { }\r\n");
+
+    std::vector<uint8_t> many(70);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = uint8_t(i);
+    TMemoryStream s2;
+    TVelaFiler f2(&s2);
+    f2.WriteData("", "D", many.data(), many.size());
+    TVelaFiler r(&s2);
+    s2.SetPosition(0);
+    std::string line;
+    r.ReadLine(line);
+    EXPECT_EQ(line, "D = {");
+    r.ReadLine(line);
+    EXPECT_EQ(line.size(), 64u);  // 32 bytes a line
+    s2.SetPosition(0);
+    TVelaFiler r2(&s2);
+    r2.ReadLine(line);
+    EXPECT_EQ(r2.DecodeValue("{").AsByteArray(), many);
+}
+
+TEST(Filer, TextIsWindows1252OnDisk)
+{
+    const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\xBC \xE6\x97\xA5";  // "Café € 5 ü 日"
+    TMemoryStream s;
+    TVelaFiler w(&s);
+    w.WriteLine(text);
+    EXPECT_EQ(s.Data(), "Caf\xE9 \x80 5 \xFC ?\r\n");  // no Windows-1252 code for 日
+    s.SetPosition(0);
+    TVelaFiler r(&s);
+    std::string line;
+    EXPECT_TRUE(r.ReadLine(line));
+    EXPECT_EQ(line, "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\xBC ?");
+}
+
+TEST(Filer, BinarySignatureGivesAClearError)
+{
+    TMemoryStream s(std::string("velabinary\r\n\x01\x00\x00\x00", 16));
+    TVelaFiler f(&s);
+    std::string line;
+    EXPECT_THROW(f.ReadLine(line), EReadError);
+    TMemoryStream out;
+    TVelaFiler w(&out);
+    EXPECT_THROW(w.SetBinary(true), EStreamError);
+}
+
+TEST(Filer, ReportsProgressOncePerPercent)
+{
+    std::string doc;
+    for (int i = 0; i < 1000; ++i)
+        doc += "Line = " + std::to_string(i) + "\r\n";
+    TMemoryStream s(doc);
+    TVelaFiler f(&s);
+    std::vector<int> seen;
+    f.OnProgress = [&](void*, int p, TVelaFilerProcess proc) {
+        EXPECT_EQ(proc, fpLoading);
+        seen.push_back(p);
+    };
+    std::string line;
+    while (f.ReadLine(line)) {
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i], seen[i - 1]);
+
+    TMemoryStream out;
+    TVelaFiler w(&out);
+    w.SetTotal(3);
+    std::vector<int> saved;
+    w.OnProgress = [&](void*, int p, TVelaFilerProcess proc) {
+        EXPECT_EQ(proc, fpSaving);
+        saved.push_back(p);
+    };
+    for (int i = 1; i <= 3; ++i)
+        w.SetSaved(i);
+    EXPECT_EQ(saved, (std::vector<int>{33, 67, 100}));
+}
+
+TEST(Filer, StreamErrorsCarryTheirMessages)
+{
+    TMemoryStream s("ab");
+    TVelaFiler f(&s);
+    char buf[4];
+    try {
+        f.ReadBuffer(buf, 4);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Stream read error");
+    }
+    TVelaFiler none(nullptr);
+    EXPECT_THROW(none.WriteLine("x"), EWriteError);
+}
