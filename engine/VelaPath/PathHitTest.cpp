@@ -2,10 +2,10 @@
 
 #include "VelaPath/PathSegmentTest.h"
 #include "VelaPath/PathWalker.h"
-#include "VelaUtils/Round64.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -21,11 +21,35 @@ inline bool InBox(int64_t x, int64_t y, const TPoint& A, const TPoint& B, int64_
 
 }  // namespace
 
+// Distance from Pt to the box of the given corners (0 inside it).
+inline double BoxDistance(const TPoint& Pt, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+{
+    const int64_t dx = Pt.X < minX ? minX - Pt.X : Pt.X > maxX ? Pt.X - maxX : 0;
+    const int64_t dy = Pt.Y < minY ? minY - Pt.Y : Pt.Y > maxY ? Pt.Y - maxY : 0;
+    return std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+}
+
+// True when every candidate, lying at least boxDist - slack away from Pt, is farther than the
+// nearest point found so far (a tie keeps the earlier point, so it cannot win either).
+inline bool CannotImprove(const TPathNearest& n, double boxDist, double slack)
+{
+    if (n.Index < 0 || boxDist <= slack)
+        return false;
+    const double lower = boxDist - slack;
+    return lower * lower > n.Dist2;
+}
+
 bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest)
 {
     bool hit = Tol >= 1 && InBox(Pt.X, Pt.Y, A, B, Tol);
     if (!hit && !Nearest)
         return false;
+    // Every candidate lies in the piece's box, give or take the rounding of the foot point.
+    if (!hit && Nearest->Index >= 0 &&
+        CannotImprove(*Nearest, BoxDistance(Pt, std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)), 1.0)) {
+        Nearest->Found = false;
+        return false;
+    }
 
     // Differences of 32-bit coordinates need 33 bits and their products 66: the cross and dot
     // products are exact in 128 bits and only then rounded to double.
@@ -122,6 +146,11 @@ public:
                const TPoint& p3)
     {
         SetSegment(segStart, segEnd);
+        if (Skippable(p0, c1, c2, p3)) {
+            if (FNearest)
+                FNearest->Found = false;
+            return true;
+        }
         TPoint cur = p0;
         auto piece = [&](const TPoint& end, double t0, double t1) {
             Piece(cur, end);
@@ -147,6 +176,23 @@ private:
             FNearest->SegStart = segStart;
             FNearest->SegEnd = segEnd;
         }
+    }
+
+    // A curve lies inside the box of its four points, and its flattened pieces within half a unit
+    // of it (their ends are rounded): when Pt is too far from that box for a hit, a crossing or a
+    // nearer point, the curve need not be subdivided at all.
+    bool Skippable(const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3) const
+    {
+        const int64_t minX = std::min({p0.X, c1.X, c2.X, p3.X}), maxX = std::max({p0.X, c1.X, c2.X, p3.X});
+        const int64_t minY = std::min({p0.Y, c1.Y, c2.Y, p3.Y}), maxY = std::max({p0.Y, c1.Y, c2.Y, p3.Y});
+        const int64_t reach = int64_t(FTol) + 1;
+        if (FTol >= 1 && FPt.X >= minX - reach && FPt.X <= maxX + reach && FPt.Y >= minY - reach && FPt.Y <= maxY + reach)
+            return false;
+        if (FCrossings && FClosed && FPt.Y >= minY - 1 && FPt.Y <= maxY + 1)
+            return false;
+        if (FNearest && !CannotImprove(*FNearest, BoxDistance(FPt, minX, minY, maxX, maxY), 2.0))
+            return false;
+        return true;
     }
 
     void Piece(const TPoint& a, const TPoint& b)

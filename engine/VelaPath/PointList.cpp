@@ -29,13 +29,6 @@ void TPointList::Grow()
     FDelta = int32_t(std::min<int64_t>(int64_t(FDelta) * 2, maxCap));
 }
 
-void TPointList::Add(int32_t X, int32_t Y, TPointType Kind)
-{
-    if (FCount == FCapacity)
-        Grow();
-    FItems[size_t(FCount++)] = TPointListEntry{X, Y, Kind};
-}
-
 TPointListEntry TPointList::Item(int32_t Index) const
 {
     if (Index < 0 || Index >= FCount)

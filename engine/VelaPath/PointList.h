@@ -3,6 +3,7 @@
 
 #include "VelaPath/PointArrays.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,7 +22,12 @@ public:
     // full the capacity grows by the step and the step doubles, so growth is geometric.
     explicit TPointList(int32_t InitialCapacity);
 
-    void Add(int32_t X, int32_t Y, TPointType Kind);
+    void Add(int32_t X, int32_t Y, TPointType Kind)
+    {
+        if (FCount == FCapacity)
+            Grow();
+        FItems[size_t(FCount++)] = TPointListEntry{X, Y, Kind};
+    }
     int32_t Count() const { return FCount; }
     int32_t Capacity() const { return FCapacity; }
     int32_t Delta() const { return FDelta; }
