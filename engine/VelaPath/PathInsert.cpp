@@ -96,7 +96,8 @@ int32_t InsertPathPoint(TPointArray& Points, TPointTypeArray& Types, int32_t Seg
             node = Pt;
             const double k = t <= 0 || t >= 1 ? 0.0 : 1.0 / (3 * t * (1 - t));
             // Near either end of the curve the factor grows without bound; the control points
-            // saturate at the 32-bit range anyway, so hold the offset well inside 64 bits.
+            // saturate at the 32-bit range anyway, and an offset held well inside 64 bits can
+            // still be added to a coordinate without overflow.
             auto offset = [k](double d) { return RoundHalfEven64(std::clamp(d * k, -4e18, 4e18)); };
             const int64_t mx = offset(double(Pt.X) - n.Point.X);
             const int64_t my = offset(double(Pt.Y) - n.Point.Y);

@@ -54,7 +54,18 @@ static double HalfEven(double v)
 
 int32_t RoundHalfEven(double v) { return Clamp32(HalfEven(v)); }
 
-int64_t RoundHalfEven64(double v) { return std::isfinite(v) ? int64_t(HalfEven(v)) : 0; }
+int64_t RoundHalfEven64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    double r = HalfEven(v);
+    // 2^63 is the first double outside the range; everything below it converts exactly.
+    if (r >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (r < -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(r);
+}
 
 int32_t TruncToInt(double v) { return Clamp32(std::trunc(v)); }
 

@@ -16,7 +16,7 @@ int64_t MulDiv64(int64_t a, int64_t b, int64_t c);
 
 // Real to integer, halves to the even neighbour; clamped to the 32-bit range (NaN gives 0).
 int32_t RoundHalfEven(double v);
-// The same without the 32-bit clamp; |v| must be below 2^63.
+// The same clamped to the 64-bit range, for geometry whose offsets need 33 bits.
 int64_t RoundHalfEven64(double v);
 // Real to integer toward zero, clamped the same way.
 int32_t TruncToInt(double v);

@@ -1,0 +1,401 @@
+// Text on the canvas: fonts from fontconfig through Qt, with the window system's metrics
+// (cell height = ascent + descent, negative heights as EM heights), escapement, per-character
+// advances, ABC widths and formatted drawing.
+#include "platform/Graphics.h"
+
+#include "platform/CodePage.h"
+#include "platform/GuiApp.h"
+#include "platform/qt/QtPrivate.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+int TFont::Size() const
+{
+    if (PixelsPerInch <= 0)
+        return 0;
+    return int(std::lround(-double(Height) * 72.0 / PixelsPerInch));
+}
+
+void TFont::SetSize(int points) { Height = -int(std::lround(double(points) * PixelsPerInch / 72.0)); }
+
+namespace {
+
+constexpr int kMaxEmPixels = 16384;
+
+struct TFontInfo {
+    QFont Font;
+    QRawFont Raw;
+    int EmPx = 0;
+    TTextMetric Tm;
+    int UnitsPerEm = 0;
+    qreal DesignAscent = 0, DesignDescent = 0, DesignGap = 0;
+};
+
+QFont BaseFont(const TFont& f)
+{
+    QFont q(QString::fromStdString(f.Name));
+    q.setBold(f.Style & fsBold);
+    q.setItalic(f.Style & fsItalic);
+    q.setUnderline(f.Style & fsUnderline);
+    q.setStrikeOut(f.Style & fsStrikeOut);
+    if (f.Pitch == fpFixed)
+        q.setStyleHint(QFont::Monospace);
+    q.setKerning(false);
+    // Unhinted outlines scale linearly, so layouts measured at one size hold at every size.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+const TFontInfo& FontInfo(const TFont& f)
+{
+    EnsureGuiApplication();
+    using Key = std::tuple<std::string, int, unsigned, int>;
+    static std::map<Key, TFontInfo> cache;
+    Key key{f.Name, f.Height, f.Style, int(f.Pitch)};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() > 256)
+        cache.clear();
+    TFontInfo info;
+    QFont q = BaseFont(f);
+    q.setPixelSize(64);
+    QRawFont probe = QRawFont::fromFont(q);
+    info.UnitsPerEm = probe.isValid() ? int(probe.unitsPerEm()) : 2048;
+    if (probe.isValid()) {
+        probe.setPixelSize(info.UnitsPerEm);
+        info.DesignAscent = probe.ascent();
+        info.DesignDescent = probe.descent();
+        info.DesignGap = probe.leading();
+    } else {
+        info.DesignAscent = info.UnitsPerEm * 0.9;
+        info.DesignDescent = info.UnitsPerEm * 0.2;
+    }
+    int em;
+    if (f.Height < 0)
+        em = -f.Height;
+    else if (f.Height > 0)
+        em = int(std::lround(f.Height * info.UnitsPerEm / (info.DesignAscent + info.DesignDescent)));
+    else
+        em = 12;
+    info.EmPx = std::clamp(em, 1, kMaxEmPixels);
+    q.setPixelSize(info.EmPx);
+    info.Font = q;
+    info.Raw = QRawFont::fromFont(q);
+    double k = double(info.EmPx) / info.UnitsPerEm;
+    TTextMetric& tm = info.Tm;
+    tm.tmAscent = int(std::lround(info.DesignAscent * k));
+    tm.tmDescent = int(std::lround(info.DesignDescent * k));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - info.EmPx);
+    tm.tmExternalLeading = int(std::lround(info.DesignGap * k));
+    QFontMetricsF fm(q);
+    tm.tmAveCharWidth = int(std::lround(fm.averageCharWidth()));
+    tm.tmMaxCharWidth = int(std::lround(fm.maxWidth()));
+    tm.tmTrueType = probe.isValid();
+    return cache.emplace(key, std::move(info)).first->second;
+}
+
+QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+char32_t AnsiToCodePoint(int code)
+{
+    std::string u = CodePageToUtf8(std::string(1, char(code)), 1252);
+    size_t i = 0;
+    long cp = DecodeUtf8(u, i);
+    return cp < 0 ? char32_t(code) : char32_t(cp);
+}
+
+quint32 GlyphOf(const QRawFont& raw, char32_t cp)
+{
+    QString s = QString::fromUcs4(&cp, 1);
+    QList<quint32> g = raw.glyphIndexesForString(s);
+    return g.isEmpty() ? 0 : g[0];
+}
+
+}  // namespace
+
+QFont MakeQFont(const TFont& font) { return FontInfo(font).Font; }
+
+bool TCanvas::GetTextMetrics(TTextMetric& tm)
+{
+    tm = FontInfo(Font).Tm;
+    return true;
+}
+
+bool TCanvas::GetOutlineTextMetrics(TOutlineTextMetric& otm)
+{
+    const TFontInfo& fi = FontInfo(Font);
+    if (!fi.Tm.tmTrueType)
+        return false;
+    otm.otmEMSquare = fi.UnitsPerEm;
+    otm.otmAscent = int(std::lround(fi.DesignAscent));
+    otm.otmDescent = int(std::lround(fi.DesignDescent));
+    otm.otmLineGap = int(std::lround(fi.DesignGap));
+    otm.otmTextMetrics = fi.Tm;
+    return true;
+}
+
+bool TCanvas::GetCharWidth32(int first, int last, int* widths)
+{
+    if (!widths || first < 0 || last > 255 || first > last)
+        return false;
+    const TFontInfo& fi = FontInfo(Font);
+    if (!fi.Raw.isValid())
+        return false;
+    for (int c = first; c <= last; ++c) {
+        quint32 g = GlyphOf(fi.Raw, AnsiToCodePoint(c));
+        QList<QPointF> adv = fi.Raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
+        widths[c - first] = adv.isEmpty() ? 0 : int(std::lround(adv[0].x()));
+    }
+    return true;
+}
+
+bool TCanvas::GetCharABCWidths(int first, int last, TABC* abc)
+{
+    if (!abc || first < 0 || last > 255 || first > last)
+        return false;
+    const TFontInfo& fi = FontInfo(Font);
+    if (!fi.Raw.isValid())
+        return false;
+    for (int c = first; c <= last; ++c) {
+        quint32 g = GlyphOf(fi.Raw, AnsiToCodePoint(c));
+        QList<QPointF> adv = fi.Raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
+        int advance = adv.isEmpty() ? 0 : int(std::lround(adv[0].x()));
+        QRectF box = fi.Raw.boundingRect(g);
+        TABC& r = abc[c - first];
+        if (box.isEmpty()) {
+            r = {0, advance, 0};
+        } else {
+            r.abcA = int(std::lround(box.left()));
+            r.abcB = std::max(1, int(std::lround(box.width())));
+            r.abcC = advance - r.abcA - r.abcB;
+        }
+    }
+    return true;
+}
+
+TSize TCanvas::TextExtent(const std::string& text)
+{
+    const TFontInfo& fi = FontInfo(Font);
+    QFontMetricsF fm(fi.Font);
+    return {int(std::lround(fm.horizontalAdvance(ToQString(text)))), fi.Tm.tmHeight};
+}
+
+// Draws one run with its cell's top-left corner at (x, y), rotated by the font's escapement.
+static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, const QRect* clip)
+{
+    const TFontInfo& fi = FontInfo(c.Font);
+    QPainter* p = PreparePainter(c, pmCopy);
+    if (!p)
+        return;
+    if (clip)
+        p->setClipRect(*clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p->setRenderHint(QPainter::Antialiasing, true);  // text only
+    p->translate(x, y);
+    if (c.Font.Escapement)
+        p->rotate(-c.Font.Escapement / 10.0);
+    QList<quint32> glyphs = fi.Raw.glyphIndexesForString(s);
+    QList<QPointF> pos;
+    qreal at = 0;
+    if (dx) {
+        // One advance per character: surrogate pairs make one glyph of two code units.
+        int ci = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i].isLowSurrogate())
+                continue;
+            pos << QPointF(at, fi.Tm.tmAscent);
+            at += dx[ci++];
+        }
+        pos.resize(glyphs.size());
+    } else {
+        QList<QPointF> adv = fi.Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        for (const QPointF& a : adv) {
+            pos << QPointF(at, fi.Tm.tmAscent);
+            at += a.x();
+        }
+    }
+    if (c.BkMode() == OPAQUE)
+        p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
+    QGlyphRun run;
+    run.setRawFont(fi.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    run.setUnderline(c.Font.Style & fsUnderline);
+    run.setStrikeOut(c.Font.Style & fsStrikeOut);
+    p->setPen(ToQColor(c.Font.Color));
+    p->drawGlyphRun(QPointF(0, 0), run);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    if (!text.empty())
+        DrawRun(*this, x, y, ToQString(text), nullptr, nullptr);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text)
+{
+    QRect clip = ToQRect(r);
+    DrawRun(*this, x, y, ToQString(text), nullptr, &clip);
+}
+
+void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* r, const std::string& text, const int* dx)
+{
+    if (r && (options & ETO_OPAQUE)) {
+        if (QPainter* p = PreparePainter(*this, pmCopy))
+            p->fillRect(ToQRect(*r), ToQColor(BkColor()));
+    }
+    if (text.empty())
+        return;
+    QRect clip = r ? ToQRect(*r) : QRect();
+    DrawRun(*this, x, y, ToQString(text), dx, (r && (options & ETO_CLIPPED)) ? &clip : nullptr);
+}
+
+// ---- formatted text ------------------------------------------------------------------------
+
+namespace {
+
+struct TTextLine {
+    QString Text;
+    qreal Width = 0;
+};
+
+// Breaks a paragraph at blanks so that each line fits maxWidth; a word longer than the line
+// stays whole.
+void WrapParagraph(const QString& para, qreal maxWidth, const std::function<qreal(const QString&)>& width,
+                   std::vector<TTextLine>& out)
+{
+    qsizetype start = 0;
+    while (start <= para.size()) {
+        qsizetype end = para.size();
+        if (width(para.mid(start)) > maxWidth) {
+            qsizetype fit = -1;
+            for (qsizetype i = start; i < para.size(); ++i) {
+                if (para[i] != u' ' && para[i] != u'\t')
+                    continue;
+                if (width(para.mid(start, i - start)) <= maxWidth)
+                    fit = i;
+                else
+                    break;
+            }
+            if (fit < 0) {
+                // An overlong first word: break after it.
+                qsizetype i = start;
+                while (i < para.size() && para[i] != u' ' && para[i] != u'\t')
+                    ++i;
+                fit = i;
+            }
+            end = fit;
+        }
+        QString line = para.mid(start, end - start);
+        out.push_back({line, width(line)});
+        if (end >= para.size())
+            break;
+        start = end;
+        while (start < para.size() && (para[start] == u' ' || para[start] == u'\t'))
+            ++start;
+        if (start >= para.size())
+            break;
+    }
+}
+
+}  // namespace
+
+int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
+{
+    const TFontInfo& fi = FontInfo(Font);
+    QFontMetricsF fm(fi.Font);
+    QString s = ToQString(text);
+    if (!(flags & DT_NOPREFIX)) {
+        QString t;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == u'&' && i + 1 < s.size())
+                ++i;
+            else if (s[i] == u'&')
+                continue;
+            t += s[i];
+        }
+        s = t;
+    }
+    const bool expandTabs = flags & DT_EXPANDTABS;
+    const qreal tabStop = 8.0 * std::max(1, fi.Tm.tmAveCharWidth);
+    auto width = [&](const QString& line) -> qreal {
+        if (!expandTabs || !line.contains(u'\t'))
+            return fm.horizontalAdvance(line);
+        qreal x = 0;
+        const QStringList parts = line.split(u'\t');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            x += fm.horizontalAdvance(parts[i]);
+            if (i + 1 < parts.size())
+                x = (std::floor(x / tabStop) + 1) * tabStop;
+        }
+        return x;
+    };
+    std::vector<TTextLine> lines;
+    if (flags & DT_SINGLELINE) {
+        s.replace(u'\r', u' ').replace(u'\n', u' ');
+        lines.push_back({s, width(s)});
+    } else {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        const QStringList paras = s.split(u'\n');
+        for (qsizetype i = 0; i < paras.size(); ++i) {
+            if (i + 1 == paras.size() && paras[i].isEmpty() && i > 0)
+                break;  // a final line break adds no line
+            if (flags & DT_WORDBREAK)
+                WrapParagraph(paras[i], r.Width(), width, lines);
+            else
+                lines.push_back({paras[i], width(paras[i])});
+        }
+    }
+    const int lineH = fi.Tm.tmHeight;
+    const int height = lineH * int(lines.size());
+    if (flags & DT_CALCRECT) {
+        qreal maxW = 0;
+        for (const TTextLine& l : lines)
+            maxW = std::max(maxW, l.Width);
+        int w = int(std::ceil(maxW));
+        if (!(flags & DT_WORDBREAK) || w > r.Width())
+            r.Right = r.Left + w;
+        r.Bottom = r.Top + height;
+        return height;
+    }
+    int y = r.Top;
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            y = r.Top + (r.Height() - lineH) / 2;
+        else if (flags & DT_BOTTOM)
+            y = r.Bottom - lineH;
+    }
+    QRect clip = ToQRect(r);
+    for (const TTextLine& l : lines) {
+        int x = r.Left;
+        int lw = int(std::lround(l.Width));
+        if (flags & DT_CENTER)
+            x = r.Left + (r.Width() - lw) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.Right - lw;
+        if (!l.Text.isEmpty()) {
+            if (expandTabs && l.Text.contains(u'\t')) {
+                const QStringList parts = l.Text.split(u'\t');
+                qreal at = 0;
+                for (qsizetype i = 0; i < parts.size(); ++i) {
+                    DrawRun(*this, x + int(std::lround(at)), y, parts[i], nullptr,
+                            (flags & DT_NOCLIP) ? nullptr : &clip);
+                    at += fm.horizontalAdvance(parts[i]);
+                    if (i + 1 < parts.size())
+                        at = (std::floor(at / tabStop) + 1) * tabStop;
+                }
+            } else {
+                DrawRun(*this, x, y, l.Text, nullptr, (flags & DT_NOCLIP) ? nullptr : &clip);
+            }
+        }
+        y += lineH;
+    }
+    return height;
+}

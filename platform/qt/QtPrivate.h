@@ -1,0 +1,56 @@
+// Internal to the platform library: the Qt objects behind the Qt-free public classes. Only
+// platform .cpp files include this; nothing above the platform can reach Qt's headers.
+#pragma once
+
+#include "platform/Graphics.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QRegion>
+
+struct TRegionImpl {
+    QRegion Rgn;
+};
+
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QColor ToQColor(TColor c)
+{
+    TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// The image of a bitmap (its pixels are the bitmap's own memory).
+QImage& BitmapImage(TBitmap& bmp);
+const QImage& BitmapImage(const TBitmap& bmp);
+// Ends any painter open on the bitmap's image, before the image is replaced or resized.
+void BitmapImageChanging(TBitmap& bmp);
+// Wraps an image as a bitmap's new content (deep copy not made: the image is adopted).
+void SetBitmapImage(TBitmap& bmp, QImage img);
+
+// A canvas over a picture recording; its painter stays open until the canvas is destroyed.
+std::unique_ptr<TCanvas> CreatePictureCanvas(QPicture* picture, const TRect& bounds);
+
+#include <QPainterPath>
+
+struct TCanvasImpl {
+    TBitmap* Bitmap = nullptr;
+    QPicture* Picture = nullptr;
+    TRect Bounds;  // the device rectangle of a picture canvas
+    std::unique_ptr<QPainter> Painter;
+    QPainterPath Path;       // path bracket contents, in point coordinates (pixel centres)
+    QPainterPath ClosedPath;  // the path after EndPath
+
+    QPainter* Begin();
+    void EndPainter();
+};
+
+// A pen as Qt draws it, or a NoPen pen for an invisible one.
+QPen MakeQPen(const TPen& pen);
+QBrush MakeQBrush(const TBrush& brush);
+QFont MakeQFont(const TFont& font);
+// The painter of a canvas set up for one drawing call in the given mode: clip, composition,
+// brush origin, no transform, no antialiasing. nullptr for pmNop or without a device.
+QPainter* PreparePainter(TCanvas& canvas, TPenMode mode);

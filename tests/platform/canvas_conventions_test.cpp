@@ -1,0 +1,219 @@
+// The window system's pixel conventions, kept by the canvas. Each test draws on a white
+// bitmap and checks exactly which pixels changed.
+#include "pixel_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Sheet {
+    TBitmap Bmp{40, 40};
+    TCanvas& C = Bmp.Canvas();
+    Sheet()
+    {
+        C.Brush.Color = clWhite;
+        C.FillRect({0, 0, 40, 40});
+    }
+    // The bounding box of all non-white pixels, and their count.
+    TRect Inked(int* count = nullptr) const
+    {
+        TRect r{1000, 1000, -1, -1};
+        int n = 0;
+        for (int y = 0; y < Bmp.Height(); ++y)
+            for (int x = 0; x < Bmp.Width(); ++x)
+                if (Bmp.Pixel(x, y) != clWhite) {
+                    r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+                    ++n;
+                }
+        if (count)
+            *count = n;
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(CanvasConventions, FillRectExcludesRightAndBottomEdges)
+{
+    Sheet s;
+    s.C.Brush.Color = clRed;
+    s.C.FillRect({5, 6, 15, 16});
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{5, 6, 15, 16}));
+    EXPECT_EQ(n, 100);
+}
+
+TEST(CanvasConventions, OnePixelRectangleOutlineInksItsBoundsExactly)
+{
+    Sheet s;
+    s.C.Pen.Color = clBlack;
+    s.C.Brush.Style = bsClear;
+    s.C.Rectangle(10, 10, 20, 20);
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(n, 36);  // a 10 x 10 frame, not 11 x 11
+    EXPECT_EQ(s.Bmp.Pixel(15, 15), clWhite);
+    SaveTestImage(s.Bmp, "conventions_rectangle");
+}
+
+TEST(CanvasConventions, RectangleWithoutPenLeavesOutRightColumnAndBottomRow)
+{
+    Sheet s;
+    s.C.Pen.Style = psClear;
+    s.C.Brush.Color = clBlue;
+    s.C.Rectangle(10, 10, 20, 20);
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{10, 10, 19, 19}));
+    EXPECT_EQ(n, 81);
+}
+
+TEST(CanvasConventions, FilledRectangleWithPenCoversItsBounds)
+{
+    Sheet s;
+    s.C.Pen.Color = clBlack;
+    s.C.Brush.Color = clRed;
+    s.C.Rectangle(10, 10, 20, 20);
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(s.Bmp.Pixel(11, 11), clRed);
+    EXPECT_EQ(s.Bmp.Pixel(18, 18), clRed);
+    EXPECT_EQ(s.Bmp.Pixel(19, 18), clBlack);
+}
+
+TEST(CanvasConventions, LinesLeaveOutTheirEndPoint)
+{
+    struct Case { TPoint a, b; int pixels; TPoint lastIn, firstOut; } cases[] = {
+        {{5, 5}, {15, 5}, 10, {14, 5}, {15, 5}},     // right
+        {{15, 7}, {5, 7}, 10, {6, 7}, {5, 7}},       // left
+        {{5, 9}, {5, 19}, 10, {5, 18}, {5, 19}},     // down
+        {{8, 10}, {18, 20}, 10, {17, 19}, {18, 20}}, // diagonal
+    };
+    for (const auto& c : cases) {
+        Sheet s;
+        s.C.MoveTo(c.a.X, c.a.Y);
+        s.C.LineTo(c.b.X, c.b.Y);
+        int n;
+        s.Inked(&n);
+        EXPECT_EQ(n, c.pixels) << c.a.X << "," << c.a.Y << " -> " << c.b.X << "," << c.b.Y;
+        EXPECT_EQ(s.Bmp.Pixel(c.a.X, c.a.Y), clBlack);
+        EXPECT_EQ(s.Bmp.Pixel(c.lastIn.X, c.lastIn.Y), clBlack);
+        EXPECT_EQ(s.Bmp.Pixel(c.firstOut.X, c.firstOut.Y), clWhite);
+        EXPECT_EQ(s.C.PenPos(), c.b);
+    }
+}
+
+TEST(CanvasConventions, PolylineInksInnerVerticesOnce)
+{
+    Sheet s;
+    s.C.Pen.Mode = pmNot;  // a pixel drawn twice would come back white
+    TPoint pts[] = {{5, 5}, {15, 5}, {15, 15}};
+    s.C.Polyline(pts, 3);
+    int n;
+    s.Inked(&n);
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(s.Bmp.Pixel(15, 5), clBlack);
+    EXPECT_EQ(s.Bmp.Pixel(15, 15), clWhite);
+}
+
+TEST(CanvasConventions, ShapesAreAliased)
+{
+    Sheet s;
+    s.C.Pen.Color = clBlack;
+    s.C.Brush.Color = clRed;
+    s.C.Ellipse(3, 3, 37, 30);
+    TPoint tri[] = {{2, 38}, {20, 31}, {38, 38}};
+    s.C.Polygon(tri, 3);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            TColor c = s.Bmp.Pixel(x, y);
+            ASSERT_TRUE(c == clWhite || c == clBlack || c == clRed) << x << "," << y << " " << c;
+        }
+    EXPECT_EQ(s.Inked(), (TRect{2, 3, 39, 39}));
+    SaveTestImage(s.Bmp, "conventions_aliased_shapes");
+}
+
+TEST(CanvasConventions, EllipseStaysInsideItsBounds)
+{
+    Sheet s;
+    s.C.Ellipse(10, 10, 30, 20);
+    EXPECT_EQ(s.Inked(), (TRect{10, 10, 30, 20}));
+    Sheet t;
+    t.C.Pen.Style = psClear;
+    t.C.Brush.Color = clBlack;
+    t.C.Ellipse(10, 10, 30, 20);
+    TRect r = t.Inked();
+    EXPECT_GE(r.Left, 10);
+    EXPECT_LE(r.Right, 29);
+    EXPECT_LE(r.Bottom, 19);
+}
+
+TEST(CanvasConventions, PolygonFillWithoutPenExcludesRightAndBottom)
+{
+    Sheet s;
+    s.C.Pen.Style = psClear;
+    s.C.Brush.Color = clBlack;
+    TPoint sq[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    s.C.Polygon(sq, 4);
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(n, 100);
+}
+
+TEST(CanvasConventions, WidePensAreCentredAndInsideFrameStaysInside)
+{
+    Sheet s;
+    s.C.Pen.Width = 3;
+    s.C.Brush.Style = bsClear;
+    s.C.Rectangle(10, 10, 30, 30);
+    EXPECT_EQ(s.Inked(), (TRect{9, 9, 31, 31}));
+    Sheet t;
+    t.C.Pen.Width = 4;
+    t.C.Pen.Style = psInsideFrame;
+    t.C.Brush.Style = bsClear;
+    t.C.Rectangle(10, 10, 30, 30);
+    int n;
+    EXPECT_EQ(t.Inked(&n), (TRect{10, 10, 30, 30}));
+    EXPECT_EQ(n, 20 * 20 - 12 * 12);
+    SaveTestImage(t.Bmp, "conventions_inside_frame");
+}
+
+TEST(CanvasConventions, RasterOpsAreExactOnOpaqueBitmaps)
+{
+    Sheet s;
+    s.C.Brush.Color = RGB(0x12, 0x34, 0x56);
+    s.C.FillRect({0, 0, 40, 40});
+    s.C.Pen.Color = RGB(0xF0, 0x0F, 0xAA);
+    s.C.Pen.Mode = pmXor;
+    s.C.MoveTo(0, 1);
+    s.C.LineTo(10, 1);
+    EXPECT_EQ(s.Bmp.Pixel(3, 1), RGB(0x12 ^ 0xF0, 0x34 ^ 0x0F, 0x56 ^ 0xAA));
+    s.C.MoveTo(0, 1);
+    s.C.LineTo(10, 1);
+    EXPECT_EQ(s.Bmp.Pixel(3, 1), RGB(0x12, 0x34, 0x56));  // XOR twice restores
+    s.C.Pen.Mode = pmNotXor;
+    s.C.MoveTo(0, 2);
+    s.C.LineTo(10, 2);
+    EXPECT_EQ(s.Bmp.Pixel(3, 2), RGB(uint8_t(~(0x12 ^ 0xF0)), uint8_t(~(0x34 ^ 0x0F)), uint8_t(~(0x56 ^ 0xAA))));
+    s.C.Pen.Mode = pmNot;
+    s.C.MoveTo(0, 3);
+    s.C.LineTo(10, 3);
+    EXPECT_EQ(s.Bmp.Pixel(3, 3), RGB(0xED, 0xCB, 0xA9));
+    s.C.Pen.Mode = pmNop;
+    s.C.MoveTo(0, 4);
+    s.C.LineTo(10, 4);
+    EXPECT_EQ(s.Bmp.Pixel(3, 4), RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(s.Bmp.ScanLine(3)[3] >> 24, 0xFFu);  // still opaque
+}
+
+TEST(CanvasConventions, ClipRegionLimitsDrawing)
+{
+    Sheet s;
+    TRegion clip = CreateRectRgn(10, 10, 20, 20);
+    s.C.SelectClipRgn(&clip);
+    s.C.Brush.Color = clRed;
+    s.C.FillRect({0, 0, 40, 40});
+    EXPECT_EQ(s.Inked(), (TRect{10, 10, 20, 20}));
+    s.C.SelectClipRgn(nullptr);
+    EXPECT_FALSE(s.C.HasClipRgn());
+}
