@@ -2,11 +2,12 @@
 
 #include "VelaPath/PathSegmentTest.h"
 #include "VelaPath/PathWalker.h"
-#include "VelaUtils/Round64.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace VelaPathDetail {
@@ -21,11 +22,37 @@ inline bool InBox(int64_t x, int64_t y, const TPoint& A, const TPoint& B, int64_
 
 }  // namespace
 
-bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest)
+// Distance from Pt to the box of the given corners (0 inside it).
+inline double BoxDistance(const TPoint& Pt, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+{
+    const int64_t dx = Pt.X < minX ? minX - Pt.X : Pt.X > maxX ? Pt.X - maxX : 0;
+    const int64_t dy = Pt.Y < minY ? minY - Pt.Y : Pt.Y > maxY ? Pt.Y - maxY : 0;
+    return std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+}
+
+// True when every candidate, lying at least boxDist - slack away from Pt, is farther than the
+// nearest point found so far (a tie keeps the earlier point, so it cannot win either).
+// The same holds for candidates farther than a known bound on the final result: they can never
+// become it, and whatever they would replace meanwhile is replaced again before the end.
+inline bool CannotImprove(const TPathNearest& n, double boxDist, double slack, double bound)
+{
+    if (boxDist <= slack)
+        return false;
+    const double lower = (boxDist - slack) * (boxDist - slack);
+    return lower > bound || (n.Index >= 0 && lower > n.Dist2);
+}
+
+bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest, double Bound)
 {
     bool hit = Tol >= 1 && InBox(Pt.X, Pt.Y, A, B, Tol);
     if (!hit && !Nearest)
         return false;
+    // Every candidate lies in the piece's box, give or take the rounding of the foot point.
+    if (!hit && CannotImprove(*Nearest, BoxDistance(Pt, std::min(A.X, B.X), std::min(A.Y, B.Y),
+                                                    std::max(A.X, B.X), std::max(A.Y, B.Y)), 1.0, Bound)) {
+        Nearest->Found = false;
+        return false;
+    }
 
     // Differences of 32-bit coordinates need 33 bits and their products 66: the cross and dot
     // products are exact in 128 bits and only then rounded to double.
@@ -101,6 +128,7 @@ public:
     }
 
     bool Hit() const { return FHit; }
+    void SetBound(double bound) { FBound = bound; }
 
     bool BeginFigure(const TPathFigureInfo& f, const TPoint&)
     {
@@ -122,6 +150,11 @@ public:
                const TPoint& p3)
     {
         SetSegment(segStart, segEnd);
+        if (Skippable(p0, c1, c2, p3)) {
+            if (FNearest)
+                FNearest->Found = false;
+            return true;
+        }
         TPoint cur = p0;
         auto piece = [&](const TPoint& end, double t0, double t1) {
             Piece(cur, end);
@@ -149,9 +182,26 @@ private:
         }
     }
 
+    // A curve lies inside the box of its four points, and its flattened pieces within half a unit
+    // of it (their ends are rounded): when Pt is too far from that box for a hit, a crossing or a
+    // nearer point, the curve need not be subdivided at all.
+    bool Skippable(const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3) const
+    {
+        const int64_t minX = std::min({p0.X, c1.X, c2.X, p3.X}), maxX = std::max({p0.X, c1.X, c2.X, p3.X});
+        const int64_t minY = std::min({p0.Y, c1.Y, c2.Y, p3.Y}), maxY = std::max({p0.Y, c1.Y, c2.Y, p3.Y});
+        const int64_t reach = int64_t(FTol) + 1;
+        if (FTol >= 1 && FPt.X >= minX - reach && FPt.X <= maxX + reach && FPt.Y >= minY - reach && FPt.Y <= maxY + reach)
+            return false;
+        if (FCrossings && FClosed && FPt.Y >= minY - 1 && FPt.Y <= maxY + 1)
+            return false;
+        if (FNearest && !CannotImprove(*FNearest, BoxDistance(FPt, minX, minY, maxX, maxY), 2.0, FBound))
+            return false;
+        return true;
+    }
+
     void Piece(const TPoint& a, const TPoint& b)
     {
-        if (SegmentTest(FPt, a, b, FTol, FNearest))
+        if (SegmentTest(FPt, a, b, FTol, FNearest, FBound))
             FHit = true;
         if (FCrossings && FClosed)
             AddCrossing(FPt, a, b, *FCrossings);
@@ -165,6 +215,38 @@ private:
     std::vector<int32_t>* FCrossings;
     bool FClosed = false;
     bool FHit = false;
+    double FBound = std::numeric_limits<double>::infinity();
+};
+
+// The nearest node at either end of a walked segment: the nearest point of the path can be no
+// farther, since every segment's candidate is at most as far as its nearer end.
+class TNodeBoundOp {
+public:
+    explicit TNodeBoundOp(const TPoint& pt) : FPt(pt) {}
+    double Bound() const { return FBound; }
+    bool BeginFigure(const TPathFigureInfo&, const TPoint&) { return true; }
+    void EndFigure(const TPathFigureInfo&) {}
+    bool Line(int32_t, int32_t, const TPoint& a, const TPoint& b)
+    {
+        Take(a);
+        Take(b);
+        return true;
+    }
+    bool Curve(int32_t, int32_t, const TPoint& p0, const TPoint&, const TPoint&, const TPoint& p3)
+    {
+        Take(p0);
+        Take(p3);
+        return true;
+    }
+
+private:
+    void Take(const TPoint& p)
+    {
+        const double dx = double(p.X) - FPt.X, dy = double(p.Y) - FPt.Y;
+        FBound = std::min(FBound, dx * dx + dy * dy);
+    }
+    TPoint FPt;
+    double FBound = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace
@@ -195,6 +277,14 @@ bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const 
     if (FillTest)
         crossings.reserve(64);
     THitOp op(Pt, StrokeTest ? Tolerance : 0, Nearest, FillTest ? &crossings : nullptr);
+    if (Nearest) {
+        // A cheap first pass over the nodes bounds the answer, so that far curves need not be
+        // subdivided even before a near segment has been reached.
+        TNodeBoundOp bound(Pt);
+        if (!WalkPath(Points, Types, info, StrokeTest, FillTest || StrokeTest, bound))
+            return false;
+        op.SetBound(bound.Bound());
+    }
     if (!WalkPath(Points, Types, info, StrokeTest, FillTest || StrokeTest, op))
         return false;
     if (op.Hit())

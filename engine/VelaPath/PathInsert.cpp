@@ -2,7 +2,6 @@
 
 #include "VelaPath/PathHitTest.h"
 #include "VelaPath/PathSegmentTest.h"
-#include "VelaUtils/Round64.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -96,8 +95,12 @@ int32_t InsertPathPoint(TPointArray& Points, TPointTypeArray& Types, int32_t Seg
             // moving both control points, which moves the curve point at t by 3t(1-t) times as much.
             node = Pt;
             const double k = t <= 0 || t >= 1 ? 0.0 : 1.0 / (3 * t * (1 - t));
-            const int64_t mx = RoundHalfEven64((double(Pt.X) - n.Point.X) * k);
-            const int64_t my = RoundHalfEven64((double(Pt.Y) - n.Point.Y) * k);
+            // Near either end of the curve the factor grows without bound; the control points
+            // saturate at the 32-bit range anyway, and an offset held well inside 64 bits can
+            // still be added to a coordinate without overflow.
+            auto offset = [k](double d) { return RoundHalfEven64(std::clamp(d * k, -4e18, 4e18)); };
+            const int64_t mx = offset(double(Pt.X) - n.Point.X);
+            const int64_t my = offset(double(Pt.Y) - n.Point.Y);
             c1 = TPoint{Clamp32(c1.X + mx), Clamp32(c1.Y + my)};
             c2 = TPoint{Clamp32(c2.X + mx), Clamp32(c2.Y + my)};
         }

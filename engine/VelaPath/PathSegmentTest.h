@@ -5,6 +5,7 @@
 #include "VelaPath/PathNearest.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace VelaPathDetail {
@@ -12,8 +13,10 @@ namespace VelaPathDetail {
 // True when Pt lies within Tol of the piece A-B (never for Tol < 1). With Nearest the piece also
 // competes for the nearest point: the candidate replaces the result only when it is strictly
 // nearer (a tie keeps the earlier piece), and Nearest.Found tells whether it did. Nearest.SegStart
-// and SegEnd must name the segment the piece belongs to.
-bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest);
+// and SegEnd must name the segment the piece belongs to. Bound, when known, is a squared distance
+// that the final nearest point cannot exceed: pieces surely farther than it are passed over.
+bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest,
+                 double Bound = std::numeric_limits<double>::infinity());
 
 // Adds the crossing of the piece A-B with the horizontal line through Pt to an ascending list,
 // when the piece crosses it (horizontal pieces never do).

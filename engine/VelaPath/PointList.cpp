@@ -3,7 +3,8 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <string>
 
@@ -12,8 +13,12 @@ TPointList::TPointList(int32_t InitialCapacity)
     // A zero step would never grow the storage; keep at least one entry of headroom.
     FDelta = std::max<int32_t>(InitialCapacity, 1);
     FCapacity = FDelta;
-    FItems = std::make_unique_for_overwrite<TPointListEntry[]>(size_t(FCapacity));
+    FItems = static_cast<TPointListEntry*>(std::malloc(size_t(FCapacity) * sizeof(TPointListEntry)));
+    if (!FItems)
+        throw std::bad_alloc();
 }
+
+TPointList::~TPointList() { std::free(FItems); }
 
 void TPointList::Grow()
 {
@@ -21,19 +26,12 @@ void TPointList::Grow()
     if (FCapacity >= maxCap)
         throw EListError("Point list capacity exceeded");
     int32_t newCap = int32_t(std::min<int64_t>(int64_t(FCapacity) + FDelta, maxCap));
-    auto items = std::make_unique_for_overwrite<TPointListEntry[]>(size_t(newCap));
-    if (FCount > 0)
-        std::memcpy(items.get(), FItems.get(), size_t(FCount) * sizeof(TPointListEntry));
-    FItems = std::move(items);
+    auto* items = static_cast<TPointListEntry*>(std::realloc(FItems, size_t(newCap) * sizeof(TPointListEntry)));
+    if (!items)
+        throw std::bad_alloc();
+    FItems = items;
     FCapacity = newCap;
     FDelta = int32_t(std::min<int64_t>(int64_t(FDelta) * 2, maxCap));
-}
-
-void TPointList::Add(int32_t X, int32_t Y, TPointType Kind)
-{
-    if (FCount == FCapacity)
-        Grow();
-    FItems[size_t(FCount++)] = TPointListEntry{X, Y, Kind};
 }
 
 TPointListEntry TPointList::Item(int32_t Index) const
@@ -58,7 +56,8 @@ void TPointList::DeleteLast()
 
 void TPointList::Clear()
 {
-    FItems.reset();
+    std::free(FItems);
+    FItems = nullptr;
     FCount = 0;
     FCapacity = 0;
 }

@@ -3,8 +3,8 @@
 
 #include "VelaPath/PointArrays.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #pragma pack(push, 1)
 struct TPointListEntry {
@@ -20,8 +20,16 @@ public:
     // Capacity and growth step both start at InitialCapacity (at least 1); each time the list is
     // full the capacity grows by the step and the step doubles, so growth is geometric.
     explicit TPointList(int32_t InitialCapacity);
+    ~TPointList();
+    TPointList(const TPointList&) = delete;
+    TPointList& operator=(const TPointList&) = delete;
 
-    void Add(int32_t X, int32_t Y, TPointType Kind);
+    void Add(int32_t X, int32_t Y, TPointType Kind)
+    {
+        if (FCount == FCapacity)
+            Grow();
+        FItems[size_t(FCount++)] = TPointListEntry{X, Y, Kind};
+    }
     int32_t Count() const { return FCount; }
     int32_t Capacity() const { return FCapacity; }
     int32_t Delta() const { return FDelta; }
@@ -38,7 +46,9 @@ public:
 private:
     void Grow();
 
-    std::unique_ptr<TPointListEntry[]> FItems;
+    // Plain malloc storage: growing it with realloc lets large lists move by remapping pages
+    // instead of copying them.
+    TPointListEntry* FItems = nullptr;
     int32_t FCount = 0;
     int32_t FCapacity = 0;
     int32_t FDelta = 1;

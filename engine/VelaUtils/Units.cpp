@@ -37,11 +37,19 @@ static int32_t Clamp32(double v)
 
 // nearbyint rounds in the current mode, which is to-nearest-even unless someone changed it;
 // do it by hand so that no floating-point environment can change a document's geometry.
+// Geometry rounds every emitted coordinate, so this is hot: the floor is taken through an integer
+// conversion instead of the library's floor and fmod.
 static double HalfEven(double v)
 {
-    double f = std::floor(v);
-    double d = v - f;
-    return d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+    if (!(std::fabs(v) < 4503599627370496.0))  // 2^52 and beyond are whole already (or NaN, inf)
+        return v;
+    int64_t i = int64_t(v);  // toward zero
+    if (double(i) > v)
+        --i;
+    double d = v - double(i);  // exact below 2^52
+    if (d > 0.5 || (d == 0.5 && (i & 1) != 0))
+        ++i;
+    return double(i);
 }
 
 int32_t RoundHalfEven(double v) { return Clamp32(HalfEven(v)); }

@@ -163,3 +163,57 @@ TEST(PathHitTest, MalformedPathsAreRefused)
     EXPECT_FALSE(PointOnPath(sq.P, sq.T, {50, 50}, nullptr, nullptr, 5, true, true));
     EXPECT_FALSE(FindNearestSegment(sq.P, sq.T, {50, 50}, true, nullptr, nullptr, e, s));
 }
+
+// Far segments are passed over cheaply during a nearest search; that must never change the
+// answer: the whole path gives the first of the nearest segments examined one by one.
+TEST(PathHitTest, NearestOverAPathMatchesItsSegmentsOneByOne)
+{
+    uint64_t seed = 12345;
+    auto rnd = [&](int32_t lo, int32_t hi) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + int32_t((seed >> 33) % uint64_t(hi - lo + 1));
+    };
+    for (int round = 0; round < 20; ++round) {
+        // One open figure of 30 segments, lines and curves mixed.
+        TTestPath path;
+        std::vector<TTestPath> pieces;
+        TPoint cur{rnd(-500, 500), rnd(-500, 500)};
+        path.P.push_back(cur);
+        path.T.push_back(ptNode);
+        for (int i = 0; i < 30; ++i) {
+            const TPoint end{cur.X + rnd(-80, 80), cur.Y + rnd(-80, 80)};
+            TTestPath piece;
+            piece.P.push_back(cur);
+            piece.T.push_back(ptNode);
+            if (rnd(0, 1)) {
+                const TPoint c1{cur.X + rnd(-60, 60), cur.Y + rnd(-60, 60)}, c2{end.X + rnd(-60, 60), end.Y + rnd(-60, 60)};
+                for (const TPoint& c : {c1, c2}) {
+                    path.P.push_back(c);
+                    path.T.push_back(ptControl);
+                    piece.P.push_back(c);
+                    piece.T.push_back(ptControl);
+                }
+            }
+            path.P.push_back(end);
+            path.T.push_back(i == 29 ? ptEndNode : ptNode);
+            piece.P.push_back(end);
+            piece.T.push_back(ptEndNode);
+            pieces.push_back(piece);
+            cur = end;
+        }
+        for (int q = 0; q < 20; ++q) {
+            const TPoint pt{rnd(-1500, 1500), rnd(-1500, 1500)};
+            TPathNearest whole;
+            PointOnPath(path.P, path.T, pt, nullptr, &whole, 0, false, true);
+            TPathNearest best;
+            for (const TTestPath& piece : pieces) {
+                TPathNearest n;
+                PointOnPath(piece.P, piece.T, pt, nullptr, &n, 0, false, true);
+                if (best.Index < 0 || n.Dist2 < best.Dist2)
+                    best = n;
+            }
+            EXPECT_EQ(whole.Point, best.Point) << round << "/" << q;
+            EXPECT_DOUBLE_EQ(whole.Dist2, best.Dist2) << round << "/" << q;
+        }
+    }
+}

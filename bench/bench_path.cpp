@@ -1,0 +1,205 @@
+// Path geometry speed: flattening cubic Beziers beside Qt's own flattening of the same curves,
+// and the nearest-segment search over a long path.
+//
+// Peer: QPainterPath::toSubpathPolygons on the same curves, in the same run. Qt flattens with a
+// fixed flatness of 0.5 unit; ours is measured at 1 unit (the engine's usual factor) and at 0.5
+// unit (factor 2) for a like-for-like comparison. The ratio printed is peer time / our time
+// (above 1 = we are faster).
+#include "VelaPath/PathFlatten.h"
+#include "VelaPath/PathHitTest.h"
+#include "VelaPath/PathInfo.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Tiny()
+{
+    const char* v = std::getenv("VELA_BENCH_TINY");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+// Small deterministic generator, so every run measures the same curves.
+struct TRandom {
+    uint64_t S = 0x9E3779B97F4A7C15ull;
+    int32_t Next(int32_t lo, int32_t hi)
+    {
+        S = S * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + int32_t((S >> 33) % uint64_t(hi - lo + 1));
+    }
+};
+
+struct TCurves {
+    TPointArray P;
+    TPointTypeArray T;
+    TPathInfo Info;
+    QPainterPath Qt;
+    int Segments = 0;
+};
+
+// Open figures of 100 cubic segments each, every segment 20 to 200 units long with control points
+// off the chord, the size of curves drawn on screen at a typical zoom.
+TCurves MakeCurves(int segments)
+{
+    TCurves c;
+    TRandom r;
+    const int perFigure = 100;
+    int done = 0;
+    while (done < segments) {
+        const int n = std::min(perFigure, segments - done);
+        int32_t x = r.Next(0, 4000), y = r.Next(0, 4000);
+        c.P.push_back({x, y});
+        c.T.push_back(ptNode);
+        c.Qt.moveTo(x, y);
+        for (int i = 0; i < n; ++i) {
+            const int32_t ex = x + r.Next(-150, 150), ey = y + r.Next(-150, 150);
+            const TPoint c1{x + r.Next(-120, 120), y + r.Next(-120, 120)};
+            const TPoint c2{ex + r.Next(-120, 120), ey + r.Next(-120, 120)};
+            c.P.push_back(c1);
+            c.T.push_back(ptControl);
+            c.P.push_back(c2);
+            c.T.push_back(ptControl);
+            c.P.push_back({ex, ey});
+            c.T.push_back(i + 1 == n ? ptEndNode : ptNode);
+            c.Qt.cubicTo(c1.X, c1.Y, c2.X, c2.Y, ex, ey);
+            x = ex;
+            y = ey;
+        }
+        done += n;
+    }
+    c.Segments = segments;
+    BuildPathInfo(c.P, c.T, c.Info);
+    return c;
+}
+
+// One closed figure of 10 000 nodes on a wobbly ring; every other segment is a curve.
+struct TRing {
+    TPointArray P;
+    TPointTypeArray T;
+    TPathInfo Info;
+    std::vector<TPoint> Queries;
+};
+
+TRing MakeRing(int nodes)
+{
+    TRing g;
+    TRandom r;
+    const double radius = 1e6;
+    for (int i = 0; i < nodes; ++i) {
+        const double a = 2 * 3.14159265358979 * i / nodes;
+        const TPoint p{int32_t(radius * std::cos(a)) + r.Next(-300, 300), int32_t(radius * std::sin(a)) + r.Next(-300, 300)};
+        g.P.push_back(p);
+        g.T.push_back(i + 1 == nodes ? ptEndNodeClose : ptNode);
+        if (i % 2 == 0) {
+            g.P.push_back({p.X + r.Next(-400, 400), p.Y + r.Next(-400, 400)});
+            g.T.push_back(ptControl);
+            g.P.push_back({p.X + r.Next(-400, 400), p.Y + r.Next(-400, 400)});
+            g.T.push_back(ptControl);
+        }
+    }
+    BuildPathInfo(g.P, g.T, g.Info);
+    for (int i = 0; i < 1024; ++i)
+        g.Queries.push_back({r.Next(-1200000, 1200000), r.Next(-1200000, 1200000)});
+    return g;
+}
+
+void FlattenOurs(benchmark::State& state, const TCurves* c, float curvature)
+{
+    size_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TPointArray p = c->P;  // flattening replaces the arrays: give it fresh ones each time
+        TPointTypeArray t = c->T;
+        state.ResumeTiming();
+        if (!FlattenPath(p, t, &c->Info, curvature))
+            state.SkipWithError("flattening failed");
+        points = p.size();
+        benchmark::DoNotOptimize(p.data());
+    }
+    state.counters["points"] = double(points);
+    state.counters["segments/s"] = benchmark::Counter(double(c->Segments), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void FlattenQt(benchmark::State& state, const TCurves* c)
+{
+    size_t points = 0;
+    for (auto _ : state) {
+        QList<QPolygonF> polys = c->Qt.toSubpathPolygons();
+        points = 0;
+        for (const QPolygonF& poly : polys)
+            points += size_t(poly.size());
+        benchmark::DoNotOptimize(polys.data());
+    }
+    state.counters["points"] = double(points);
+    state.counters["segments/s"] = benchmark::Counter(double(c->Segments), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void NearestSegment(benchmark::State& state, const TRing* g)
+{
+    size_t q = 0;
+    int32_t segStart = 0, segEnd = 0;
+    for (auto _ : state) {
+        const bool ok = FindNearestSegment(g->P, g->T, g->Queries[q], false, &g->Info, nullptr, segEnd, segStart);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(segStart);
+        q = (q + 1) % g->Queries.size();
+    }
+}
+
+// Keeps each benchmark's time per iteration so that the ratios can be printed after the run.
+class TRecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;  // per iteration, in each benchmark's own time unit
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const bool tiny = Tiny();
+    const TCurves curves = MakeCurves(tiny ? 100 : 100000);
+    const TRing ring = MakeRing(tiny ? 100 : 10000);
+
+    benchmark::RegisterBenchmark("FlattenPath/tol1", FlattenOurs, &curves, 1.0f)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FlattenPath/tol0.5", FlattenOurs, &curves, 2.0f)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QtToSubpathPolygons", FlattenQt, &curves)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FindNearestSegment", NearestSegment, &ring)->Unit(benchmark::kMicrosecond);
+
+    TRecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto& t = reporter.Times;
+    if (t.count("QtToSubpathPolygons")) {
+        const double peer = t["QtToSubpathPolygons"];
+        for (const char* ours : {"FlattenPath/tol1", "FlattenPath/tol0.5"})
+            if (t.count(ours))
+                std::printf("%s: %d segments, peer/ours = %.2f (above 1 = faster than Qt)\n", ours,
+                            curves.Segments, peer / t[ours]);
+    }
+    if (t.count("FindNearestSegment"))
+        std::printf("FindNearestSegment: %zu-entry path, %.1f us per query\n", ring.P.size(),
+                    t["FindNearestSegment"]);
+    return 0;
+}
