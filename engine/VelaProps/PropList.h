@@ -55,6 +55,7 @@ public:
     void LoadPropDeferred(TVelaFiler& filer, const std::string& line, TPropRefList* refList);
 
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
+    bool AddIDTranslation(uint32_t readID, uint32_t givenID);
     void BeginResolve(TPropRefList* refList);
     void EndResolve();
     bool IsResolving() const { return FResolveCount > 0; }

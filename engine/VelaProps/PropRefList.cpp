@@ -38,11 +38,29 @@ TVelaControl* TPropRefList::Translate(TVelaControl* control) const
     return nullptr;
 }
 
+bool TPropRefList::AddIDTranslation(uint32_t readID, uint32_t givenID)
+{
+    if (readID == 0 || givenID == 0)
+        return false;
+    if (!FIDs)
+        FIDs = std::make_unique<std::unordered_map<uint32_t, uint32_t>>();
+    return FIDs->emplace(readID, givenID).second;
+}
+
+uint32_t TPropRefList::TranslateID(uint32_t readID) const
+{
+    if (!FIDs)
+        return 0;
+    auto it = FIDs->find(readID);
+    return it == FIDs->end() ? 0 : it->second;
+}
+
 void TPropRefList::Clear()
 {
     FEntries.clear();
     FTranslations.reset();
     FIdentities.reset();
+    FIDs.reset();
 }
 
 void TPropRefList::ResolveAll()
@@ -62,6 +80,7 @@ void TPropRefList::ResolveAll()
     }
     FTranslations.reset();
     FIdentities.reset();
+    FIDs.reset();
 }
 
 void TPropRefList::RemoveProp(const TCustomProp* prop)

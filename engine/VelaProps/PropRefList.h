@@ -23,6 +23,9 @@ public:
     int Add(TCustomProp* prop, const std::string& propName, TVariant value);
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     TVelaControl* Translate(TVelaControl* control) const;
+    // Identifiers renumbered while loading: the ID read from a document and the one given.
+    bool AddIDTranslation(uint32_t readID, uint32_t givenID);
+    uint32_t TranslateID(uint32_t readID) const;  // 0 when there is none
     void Clear();
     void ResolveAll();
     // Drops every queued entry of prop (the property is going away before the queue resolves).
@@ -39,4 +42,5 @@ private:
     std::vector<TEntry> FEntries;
     std::unique_ptr<std::unordered_map<TVelaControl*, TVelaControl*>> FTranslations;
     std::unique_ptr<std::unordered_set<TVelaControl*>> FIdentities;
+    std::unique_ptr<std::unordered_map<uint32_t, uint32_t>> FIDs;
 };

@@ -1,0 +1,74 @@
+#include "VelaBase/ClassRegistry.h"
+
+#include "VelaBase/Layers.h"
+#include "VelaBase/Schemes.h"
+#include "VelaProps/Prop.h"
+
+namespace {
+
+struct TRegistry {
+    std::vector<TVelaControlClassEntry> Classes;
+    bool Initialized = false;
+};
+
+TRegistry& Registry()
+{
+    static TRegistry r;
+    return r;
+}
+
+void Append(const std::string& name, TVelaControlClass create)
+{
+    for (const auto& e : Registry().Classes)
+        if (e.Name == name)
+            return;
+    Registry().Classes.push_back({name, create});
+}
+
+// The engine's classes, in the order documents have always seen them. Groups, clones and the
+// shapes register here too as they join the engine.
+void RegisterEngineClasses()
+{
+    Append("TVelaLayer", [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
+        return TVelaControl::Create<TVelaLayer>(o, p, l);
+    });
+    Append("TVelaScheme", &TVelaScheme::CreateInstance);
+    Append("TVelaControl", &TVelaControl::CreateInstance);
+    Append("TVelaServiceControl", &TVelaServiceControl::CreateInstance);
+}
+
+void EnsureInitialized()
+{
+    if (!Registry().Initialized) {
+        Registry().Initialized = true;
+        RegisterEngineClasses();
+    }
+}
+
+}  // namespace
+
+void RegisterControlClass(const std::string& name, TVelaControlClass create)
+{
+    EnsureInitialized();
+    Append(name, create);
+}
+
+const std::vector<TVelaControlClassEntry>& ControlClasses()
+{
+    EnsureInitialized();
+    return Registry().Classes;
+}
+
+const TVelaControlClassEntry* FindControlClass(const std::string& name)
+{
+    for (const auto& e : ControlClasses())
+        if (SameText(e.Name, name))
+            return &e;
+    return nullptr;
+}
+
+void ClearControlClasses()
+{
+    Registry().Initialized = true;
+    Registry().Classes.clear();
+}

@@ -1,0 +1,29 @@
+// The process-wide, ordered list of control classes from which documents create their objects.
+#pragma once
+
+#include "VelaBase/Control.h"
+
+#include <string>
+#include <vector>
+
+struct TVelaControlClassEntry {
+    std::string Name;
+    TVelaControlClass Create;
+};
+
+// Appends a class unless one of that name is already there.
+void RegisterControlClass(const std::string& name, TVelaControlClass create);
+template <class T>
+void RegisterControlClass(const std::string& name)
+{
+    RegisterControlClass(name, [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
+        return TVelaControl::Create<T>(o, p, l);
+    });
+}
+// The registered classes in registration order; the engine's own classes are registered the
+// first time this is asked.
+const std::vector<TVelaControlClassEntry>& ControlClasses();
+// The first class whose name equals name without regard to case; nullptr when none.
+const TVelaControlClassEntry* FindControlClass(const std::string& name);
+// Empties the registry (shutdown, and tests that need an empty one).
+void ClearControlClasses();

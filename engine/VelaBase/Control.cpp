@@ -1,0 +1,517 @@
+// Creation, destruction and the tree operations of controls.
+#include "VelaBase/Control.h"
+
+#include "VelaBase/Grid.h"
+#include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
+#include "VelaBase/Schemes.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+
+void TVelaControlDeleter::operator()(TVelaControl* c) const
+{
+    if (c)
+        c->Free();
+}
+
+TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner)
+{
+    FState = csCreating;
+}
+
+TVelaControl::~TVelaControl() = default;
+
+void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
+{
+    try {
+        FAlphaMode = 0;
+        FProps = std::make_unique<TPropList>(this);
+        FProps->OnPropChanged = [this](TPropList* s, TCustomProp* p) { PropUpdated(s, p); };
+        FProps->OnPropChanging = [this](TPropList* s, TCustomProp* p) { PropChanging(s, p); };
+        FProps->OnPropStored = [this](TPropList* s, TCustomProp* p, const std::string& n, bool& st) {
+            QueryPropStored(s, p, n, st);
+        };
+        FProps->OnPropReadOnly = [this](TPropList* s, TCustomProp* p, bool& ro) { QueryPropReadOnly(s, p, ro); };
+        if (OverridesHistoryAction())
+            FProps->OnPropHistoryAction = [this](TPropList* s, TCustomProp* p, THistoryActionClass& k) {
+                QueryPropHistoryAction(s, p, k);
+            };
+        MakeProps();
+        AnchorVisible = true;
+        SetParent(parent);
+        if (!FParent && FOwner && !dynamic_cast<TVelaLayers*>(this) && !dynamic_cast<TVelaSchemes*>(this) &&
+            !dynamic_cast<TVelaGrid*>(this))
+            FOwner->AddToRootList(this);
+        FLayer = layer;
+        try {
+            AfterCreate();
+        } catch (...) {
+            if (HasState(csHistoryGroup)) {
+                SetStateFlag(csHistoryGroup, false);
+                if (FOwner && FOwner->History())
+                    FOwner->History()->CancelGroup();
+            }
+            throw;
+        }
+        SetStateFlag(csCreating, false);
+        if (FOwner)
+            FProps->History = FOwner->History();
+        if (HasState(csHistoryGroup)) {
+            SetStateFlag(csHistoryGroup, false);
+            if (FOwner && FOwner->History())
+                FOwner->History()->EndGroup();
+        }
+    } catch (...) {
+        // A constructor that raises frees what it built, as the object model does.
+        SetStateFlag(csCreating, false);
+        Free();
+        throw;
+    }
+}
+
+void TVelaControl::Free()
+{
+    if (HasState(csDestroying))
+        return;
+    FState |= csDestroying;
+    try {
+        DoneControl();
+    } catch (...) {
+        delete this;
+        throw;
+    }
+    delete this;
+}
+
+void TVelaControl::DoneControl()
+{
+    if (!HasState(csDestroying))
+        return;
+    if (FNotifyLink)
+        FNotifyLink->BeginDestroy();
+    try {
+        BeforeFree();
+        DropAllChildren();
+        SetParent(nullptr);
+        if (FOwner) {
+            if (ID() != 0)
+                FOwner->IdPool().Release(int32_t(ID()));
+            FOwner->RemoveFromRootList(this);
+            FOwner->Unselect(this);
+        }
+        if (HasState(csHistoryGroup)) {
+            SetStateFlag(csHistoryGroup, false);
+            if (FOwner && FOwner->History())
+                FOwner->History()->EndGroup();
+        }
+    } catch (...) {
+        if (HasState(csHistoryGroup)) {
+            SetStateFlag(csHistoryGroup, false);
+            if (FOwner && FOwner->History())
+                FOwner->History()->CancelGroup();
+        }
+        throw;
+    }
+    // Values of this control still waiting for the end of a load must not outlive it.
+    if (FOwner && FProps)
+        for (int i = 0; i < FProps->Count(); ++i)
+            FOwner->RefList().RemoveProp(FProps->Props(i));
+    FProps.reset();
+    FChildren.clear();
+    FNotifyLink.reset();
+    FLinkedPoints.reset();
+}
+
+void TVelaControl::MakeProps()
+{
+    TPropList* l = FProps.get();
+    FID = new TLongWordProp(l, "ID");
+    FID->Options |= poNoRepaint;
+    FTag = new TIntProp(l, "Tag");
+    FTag->Options |= poNoRepaint;
+    FName = new TStrProp(l, "Name");
+    FName->Options |= poNoRepaint | poNotStored;
+    FLeft = new TIntProp(l, "Left");
+    FLeft->Options |= poDocUnits;
+    FTop = new TIntProp(l, "Top");
+    FTop->Options |= poDocUnits;
+    FWidth = new TIntProp(l, "Width");
+    FWidth->Options |= poDocUnits;
+    FHeight = new TIntProp(l, "Height");
+    FHeight->Options |= poDocUnits;
+    FVisible = new TBoolProp(l, "Visible");
+    FVisible->Options |= poNotStored;
+    FHint = new TStrListProp(l, "Hint");
+    FHint->Options |= poNoRepaint;
+    FShowHint = new TBoolProp(l, "ShowHint");
+    FShowHint->Options |= poNoRepaint;
+    FLayerProp = new TLayerProp(l, "Layer");
+    FReference = new TSchemeRefProp(l, "Reference");
+    FReference->Options |= poNoRepaint;
+    FUserData = new TUserDataProp(l, "UserData");
+    FTransparency = new TIntProp(l, "Transparency");
+    FSelectable = new TBoolProp(l, "Selectable");
+    FSelectable->Options |= poNoRepaint;
+}
+
+void TVelaControl::AfterCreate()
+{
+    if (FOwner) {
+        if (!FOwner->IsLoading()) {
+            FOwner->GenerateID(this);
+            if (FOwner->AutoNames && Name().empty())
+                SetName(FOwner->MakeControlName(this, nullptr, FOwner->AutoNameNumbs));
+        }
+        if (FOwner->History() && FOwner->History()->OpenCreateGroup(this))
+            FState = csHistoryGroup;
+    }
+    SetShowHint(true);
+    SetSelectable(true);
+    SendNotify(nkControlCreated);
+}
+
+void TVelaControl::BeforeFree()
+{
+    if (FOwner && FOwner->History() && FOwner->History()->OpenDestroyGroup(this))
+        SetStateFlag(csHistoryGroup, true);
+    SendNotify(nkControlDestroying);
+}
+
+// --- tree ----------------------------------------------------------------------------------------
+
+void TVelaControl::SetParent(TVelaControl* parent)
+{
+    if (parent == FParent)
+        return;
+    if (parent)
+        parent->AttachChild(this);
+    else
+        FParent->DetachChild(this);
+}
+
+int TVelaControl::ChildIndex(const TVelaControl* child) const
+{
+    auto it = std::find(FChildren.begin(), FChildren.end(), child);
+    return it == FChildren.end() ? -1 : int(it - FChildren.begin());
+}
+
+void TVelaControl::RemoveChild(TVelaControl* child)
+{
+    int i = ChildIndex(child);
+    if (i >= 0)
+        DropChild(i);
+}
+
+int TVelaControl::AttachChild(TVelaControl* c)
+{
+    int existing = ChildIndex(c);
+    if (existing >= 0)
+        return existing;
+    // A control cannot become a child of itself or of one of its own descendants.
+    for (TVelaControl* a = this; a; a = a->FParent)
+        if (a == c)
+            return -1;
+    THistory* history = FOwner ? FOwner->History() : nullptr;
+    THistory* oldHistory = c->FOwner ? c->FOwner->History() : nullptr;
+    bool sameOwner = c->FOwner == FOwner;
+    TVelaLayer* oldLayer = nullptr;
+    int opened = 0;
+    bool suspended = false;
+    if (sameOwner) {
+        oldLayer = c->FLayer;
+        if (history) {
+            history->RecordOrder(c);
+        }
+    } else {
+        if (oldHistory && oldHistory->OpenDestroyGroup(c))
+            ++opened;
+        if (history) {
+            history->Suspend();
+            suspended = true;
+        }
+    }
+    try {
+        bool hadParent = c->FParent != nullptr;
+        c->SetStateFlag(csReparenting, true);
+        if (c->FParent)
+            c->FParent->DetachChild(c);
+        if (!sameOwner)
+            c->MoveToPanel(FOwner);
+        FChildren.push_back(c);
+        if (!hadParent && FOwner)
+            FOwner->RemoveFromRootList(c);
+        c->FParent = this;
+        c->SetStateFlag(csReparenting, false);
+
+        if (FLayer && FLayer != c->FLayer)
+            c->SetLayer(FLayer);
+        else if (oldLayer && dynamic_cast<TVelaCustomScheme*>(this))
+            c->SetLayer(oldLayer);
+        else
+            c->Redraw();
+    } catch (...) {
+        c->SetStateFlag(csReparenting, false);
+        if (suspended)
+            history->Resume();
+        while (opened-- > 0)
+            oldHistory->EndGroup();
+        throw;
+    }
+    if (suspended)
+        history->Resume();
+    if (!sameOwner && history && history->OpenCreateGroup(c))
+        history->EndGroup();
+    while (opened-- > 0)
+        oldHistory->EndGroup();
+    c->SendNotify(nkParentChanged);
+    SendNotify(nkChildrenChanged);
+    return ChildIndex(c);
+}
+
+void TVelaControl::DropChild(int index)
+{
+    TVelaControl* c = FChildren.at(size_t(index));
+    if (!c->HasState(csDestroying) && !HasState(csDetaching)) {
+        c->Free();  // its destruction takes it out of this list
+        return;
+    }
+    c->FParent = nullptr;
+    if (!c->HasState(csDestroying) && c->FOwner)
+        c->FOwner->AddToRootList(c);
+    if (FOwner)
+        FOwner->Unselect(c);
+    FChildren.erase(FChildren.begin() + index);
+    if (!c->HasState(csReparenting)) {
+        c->SendNotify(nkParentChanged);
+        SendNotify(nkChildrenChanged);
+    }
+}
+
+void TVelaControl::DetachChild(TVelaControl* c)
+{
+    SetStateFlag(csDetaching, true);
+    try {
+        if (c->FOwner)
+            c->FOwner->Unselect(c);
+        c->Redraw();
+        RemoveChild(c);
+        if (ChildIndex(c) < 0) {
+            c->FParent = nullptr;
+            c->FLayer = nullptr;
+        }
+    } catch (...) {
+        SetStateFlag(csDetaching, false);
+        throw;
+    }
+    SetStateFlag(csDetaching, false);
+}
+
+void TVelaControl::DropAllChildren()
+{
+    for (int i = int(FChildren.size()) - 1; i >= 0; --i)
+        if (i < int(FChildren.size()))
+            DropChild(i);
+}
+
+void TVelaControl::MoveChild(int curIndex, int newIndex)
+{
+    if (curIndex == newIndex)
+        return;
+    int n = int(FChildren.size());
+    if (curIndex < 0 || curIndex >= n || newIndex < 0 || newIndex >= n)
+        throw EListError("List index out of bounds (" + std::to_string(curIndex < 0 || curIndex >= n ? curIndex : newIndex) + ")");
+    if (FOwner && FOwner->History())
+        FOwner->History()->RecordOrder(FChildren[size_t(curIndex)]);
+    TVelaControl* c = FChildren[size_t(curIndex)];
+    FChildren.erase(FChildren.begin() + curIndex);
+    FChildren.insert(FChildren.begin() + newIndex, c);
+    c->Redraw();
+    SendNotify(nkChildrenChanged);
+}
+
+void TVelaControl::SetLayer(TVelaLayer* layer)
+{
+    if (layer == FLayer || !FOwner)
+        return;
+    if (layer && layer->Owner() != FOwner)
+        return;
+    if (FProps->IsReadOnly(FLayerProp))
+        return;
+    TCustomProp* prop = FLayerProp;
+    prop->DoBeforeChanged();
+    FLayer = layer;
+    prop->DoChanged();
+    if (!CanSelect())
+        FOwner->Unselect(this);
+    for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
+        c->SetLayer(layer);
+    Redraw();
+}
+
+void TVelaControl::ChangeOwner(TVelaPanel* panel) { FOwner = panel; }
+
+void TVelaControl::MoveToPanel(TVelaPanel* panel)
+{
+    if (panel == FOwner)
+        return;
+    Redraw();
+    TVelaPanel* old = FOwner;
+    THistory* oldHistory = old ? old->History() : nullptr;
+    bool destroyGroup = oldHistory && oldHistory->OpenDestroyGroup(this);
+    if (old) {
+        if (!FParent)
+            old->RemoveFromRootList(this);
+        else if (FParent->FOwner != panel)
+            FParent->DetachChild(this);
+        if (ID() != 0)
+            old->IdPool().Release(int32_t(ID()));
+        old->Unselect(this);
+        FProps->History = nullptr;
+    }
+    FOwner = panel;
+    bool createGroup = false;
+    if (panel) {
+        if (!panel->IdPool().Use(int32_t(ID()))) {
+            // ID 0, or taken there: a fresh one. The guard-free path assigns it silently.
+            panel->GenerateID(this);
+        }
+        FProps->History = panel->History();
+        if (!FParent)
+            panel->AddToRootList(this);
+        createGroup = panel->History() && panel->History()->OpenCreateGroup(this);
+    }
+    for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
+        c->MoveToPanel(panel);
+    Redraw();
+    if (createGroup)
+        panel->History()->EndGroup();
+    if (destroyGroup)
+        oldHistory->EndGroup();
+}
+
+TVelaCustomScheme* TVelaControl::ParentScheme() const
+{
+    for (TVelaControl* p = FParent; p; p = p->FParent)
+        if (auto* s = dynamic_cast<TVelaCustomScheme*>(p))
+            return s;
+    return nullptr;
+}
+
+TVelaControl* TVelaControl::FindByID(uint32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    TPassControlRec pass;
+    for (TVelaControl* c = FirstControl(this, pass); c; c = NextControl(pass))
+        if (c->ID() == id)
+            return c;
+    return nullptr;
+}
+
+TVelaControl* TVelaControl::Root()
+{
+    TVelaControl* c = this;
+    while (c->FParent)
+        c = c->FParent;
+    return c;
+}
+
+TVelaCustomScheme* TVelaControl::Reference() const { return FReference->Scheme(); }
+void TVelaControl::SetReference(TVelaCustomScheme* s) { FReference->SetScheme(s); }
+
+bool TVelaControl::Selected() const { return FOwner && FOwner->IsSelected(this); }
+
+void TVelaControl::SetSelected(bool v)
+{
+    if (!FOwner)
+        return;
+    if (v)
+        FOwner->Select(this);
+    else
+        FOwner->Unselect(this);
+}
+
+bool TVelaControl::CanSelect()
+{
+    if (!Selectable())
+        return false;
+    if (FLayer && !FLayer->Selectable())
+        return false;
+    for (TVelaControl* p = FParent; p; p = p->FParent)
+        if (!p->Selectable())
+            return false;
+    return true;
+}
+
+bool TVelaControl::CheckName(bool nonEmpty, bool unique)
+{
+    bool result = true;
+    if (nonEmpty)
+        result = !Name().empty();
+    if (result && unique && FParent) {
+        std::string n = Name();
+        for (TVelaControl* c : FParent->FChildren)
+            if (c != this && c->Name() == n)
+                return false;
+    }
+    return result;
+}
+
+void TVelaControl::FillHint(THintInfo& hintInfo, bool& isShowHint)
+{
+    if (isShowHint && ShowHint())
+        hintInfo.HintStr = Hint();
+}
+
+TNotifyLink* TVelaControl::ObtainNotifyLink()
+{
+    if (!FNotifyLink && !HasState(csDestroying))
+        FNotifyLink = std::make_unique<TNotifyLink>(this);
+    return FNotifyLink.get();
+}
+
+// --- subtree walk ------------------------------------------------------------------------------
+
+TVelaControl* FirstControl(TVelaControl* root, TPassControlRec& pass)
+{
+    pass.Current = root;
+    pass.Path.clear();
+    if (root)
+        pass.Path.push_back(0);
+    return root;
+}
+
+TVelaControl* NextControl(TPassControlRec& pass, bool skipChildren)
+{
+    TVelaControl* cur = pass.Current;
+    if (!cur)
+        return nullptr;
+    if (!skipChildren && cur->ChildCount() > 0) {
+        pass.Path.push_back(0);
+        pass.Current = cur->Children(0);
+        return pass.Current;
+    }
+    for (;;) {
+        if (pass.Path.size() <= 1) {
+            ClosePass(pass);
+            return nullptr;
+        }
+        TVelaControl* parent = pass.Current->Parent();
+        int next = pass.Path.back() + 1;
+        if (parent && next < parent->ChildCount()) {
+            pass.Path.back() = next;
+            pass.Current = parent->Children(next);
+            return pass.Current;
+        }
+        pass.Path.pop_back();
+        pass.Current = parent;
+    }
+}
+
+void ClosePass(TPassControlRec& pass)
+{
+    pass.Current = nullptr;
+    pass.Path.clear();
+}

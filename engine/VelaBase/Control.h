@@ -1,0 +1,350 @@
+// TVelaControl: the base class of every document object. A control is a node of a tree owned by
+// one panel; all its state lives in named properties; it reports every change through one
+// notification channel and writes and reads itself as an object block.
+#pragma once
+
+#include "VelaPath/PathEdit.h"
+#include "VelaPath/PathInfo.h"
+#include "VelaPath/PointArrays.h"
+#include "VelaProps/PropList.h"
+#include "VelaProps/ValueProps.h"
+#include "VelaUtils/NotifyLink.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TVelaPanel;
+class TVelaLayer;
+class TVelaCustomScheme;
+class TVelaFiler;
+class TCanvas;
+class TAlphaBuffer;
+class TLayerProp;
+class TSchemeRefProp;
+class TLinkPointProp;
+
+enum TVelaControlState : uint8_t {
+    csCreating = 1 << 0,
+    csDestroying = 1 << 1,
+    csReparenting = 1 << 2,
+    csDetaching = 1 << 3,
+    csResizeSnapshot = 1 << 4,
+    csUnlocking = 1 << 5,
+    csHistoryGroup = 1 << 6,
+    csLoading = 1 << 7,
+};
+
+// Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
+struct TVelaTransform {
+    TPoint Center;
+    int32_t Angle = 0;
+    bool Mirror = false;
+};
+
+struct TVelaCreationInfo {
+    bool IsPointEnd = false;
+    int32_t PointIndex = 0;
+    bool PointFree = false;
+    int32_t AskIndex = 0;
+};
+
+struct TVelaEditPointGuide {
+    int32_t Count = 0;
+    TPoint Pos;
+    TPointArray Points;
+    TPointTypeArray Types;
+    TSelectedArray Selected;
+};
+
+struct THintInfo {
+    std::string HintStr;
+};
+
+class TVelaControl;
+using TVelaControlClass = TVelaControl* (*)(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer);
+
+// Frees a control through its own protocol; controls are never deleted directly.
+struct TVelaControlDeleter {
+    void operator()(TVelaControl* c) const;
+};
+template <class T>
+using TControlPtr = std::unique_ptr<T, TVelaControlDeleter>;
+
+class TVelaControl {
+public:
+    // The virtual constructor: creates a control of class T, runs its creation protocol, and
+    // frees it again when that raises.
+    template <class T>
+    static T* Create(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
+    {
+        T* c = new T(owner);
+        c->InitControl(parent, layer);
+        return c;
+    }
+    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
+    // Frees the control and its subtree: it leaves its parent and releases its ID.
+    void Free();
+
+    virtual const char* ClassName() const { return "TVelaControl"; }
+
+    // --- tree ------------------------------------------------------------------------------
+    TVelaPanel* Owner() const { return FOwner; }
+    TVelaControl* Parent() const { return FParent; }
+    void SetParent(TVelaControl* parent);
+    TVelaLayer* Layer() const { return FLayer; }
+    void SetLayer(TVelaLayer* layer);
+    void MoveToPanel(TVelaPanel* panel);
+    int ChildCount() const { return int(FChildren.size()); }
+    TVelaControl* Children(int index) const { return FChildren.at(size_t(index)); }
+    int ChildIndex(const TVelaControl* child) const;
+    void RemoveChild(TVelaControl* child);
+    virtual int AttachChild(TVelaControl* child);
+    virtual void DropChild(int index);
+    virtual void DetachChild(TVelaControl* child);
+    virtual void DropAllChildren();
+    virtual void MoveChild(int curIndex, int newIndex);
+    virtual TVelaControl* ChildAt(int x, int y);
+    TVelaCustomScheme* ParentScheme() const;
+    TVelaControl* FindByID(uint32_t id);
+    // The topmost ancestor, or the control itself.
+    TVelaControl* Root();
+
+    // --- state -----------------------------------------------------------------------------
+    uint8_t State() const { return FState; }
+    bool HasState(TVelaControlState s) const { return (FState & s) != 0; }
+    TPropList& Props() { return *FProps; }
+    const TPropList& Props() const { return *FProps; }
+
+    uint32_t ID() const { return FID->Value(); }
+    void SetID(uint32_t v) { FID->SetValue(v); }
+    int32_t Tag() const { return FTag->Value(); }
+    void SetTag(int32_t v) { FTag->SetValue(v); }
+    std::string Name() const { return FName->GetValue(); }
+    void SetName(const std::string& v) { FName->SetValue(v); }
+    int32_t Left() const { return FLeft->Value(); }
+    void SetLeft(int32_t v) { FLeft->SetValue(v); }
+    int32_t Top() const { return FTop->Value(); }
+    void SetTop(int32_t v) { FTop->SetValue(v); }
+    int32_t Width() const { return FWidth->Value(); }
+    void SetWidth(int32_t v) { FWidth->SetValue(v); }
+    int32_t Height() const { return FHeight->Value(); }
+    void SetHeight(int32_t v) { FHeight->SetValue(v); }
+    bool Visible() const { return FVisible->Value(); }
+    void SetVisible(bool v) { FVisible->SetValue(v); }
+    std::string Hint() const { return FHint->Text(); }
+    void SetHint(const std::string& v) { FHint->SetText(v); }
+    bool ShowHint() const { return FShowHint->Value(); }
+    void SetShowHint(bool v) { FShowHint->SetValue(v); }
+    TVelaCustomScheme* Reference() const;
+    void SetReference(TVelaCustomScheme* s);
+    bool Selectable() const { return FSelectable->Value(); }
+    void SetSelectable(bool v) { FSelectable->SetValue(v); }
+    int32_t Transparency() const { return FTransparency->Value(); }
+    void SetTransparency(int32_t v) { FTransparency->SetValue(v); }
+    bool Selected() const;
+    void SetSelected(bool v);
+
+    // The default properties, for the classes that restyle them.
+    TLongWordProp* IDProp() const { return FID; }
+    TIntProp* TagProp() const { return FTag; }
+    TStrProp* NameProp() const { return FName; }
+    TIntProp* LeftProp() const { return FLeft; }
+    TIntProp* TopProp() const { return FTop; }
+    TIntProp* WidthProp() const { return FWidth; }
+    TIntProp* HeightProp() const { return FHeight; }
+    TBoolProp* VisibleProp() const { return FVisible; }
+    TStrListProp* HintProp() const { return FHint; }
+    TBoolProp* ShowHintProp() const { return FShowHint; }
+    TLayerProp* LayerProp() const { return FLayerProp; }
+    TSchemeRefProp* ReferenceProp() const { return FReference; }
+    TUserDataProp* UserDataProp() const { return FUserData; }
+    TIntProp* TransparencyProp() const { return FTransparency; }
+    TBoolProp* SelectableProp() const { return FSelectable; }
+
+    // --- geometry --------------------------------------------------------------------------
+    TRect DocRect() const;
+    TRect PaintRect() const;
+    TPoint LocalToClient(TPoint p) const;
+    TPoint ClientToLocal(TPoint p) const;
+    virtual void PlaceAt(const TRect& docRect);
+
+    // --- virtual interface -----------------------------------------------------------------
+    virtual void ApplyTransform(const TVelaTransform& t);
+    virtual void BeginSelUpdate() { FBoundsBefore = DocRect(); }
+    virtual void EndSelUpdate() {}
+    virtual void FlipSnapshot(bool horz, bool vert);
+    virtual void UpdateRoute() {}
+    virtual void GetCreationInfo(TVelaCreationInfo& info);
+    virtual TVelaControl* MakeCurveCopy() { return nullptr; }
+    virtual void BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide);
+    virtual bool DragPoint(int index, TPoint delta, const TSelectedArray* selected, bool smooth, bool symmetric);
+    virtual bool DragSegment(int index, int nextIndex, double t, TPoint delta);
+    virtual void SendNotify(TVelaNotify kind);
+    virtual void FillHint(THintInfo& hintInfo, bool& isShowHint);
+    virtual void PaintSelf(TCanvas* canvas, TRect& paintRect);
+    virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
+    virtual void BeginResizeSnapshot(TPoint origin);
+    virtual void EndResizeSnapshot();
+    virtual void PropChanging(TPropList* sender, TCustomProp* prop);
+    virtual void PropUpdated(TPropList* sender, TCustomProp* prop);
+    virtual void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored);
+    virtual void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly);
+    // Overridden by classes that choose the history action of a property change.
+    virtual bool OverridesHistoryAction() const { return false; }
+    virtual void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass);
+    virtual void GetAnchor(TPoint& pt);
+    virtual void GetConnectorLinks(TLinkPointProp*& linkA, TLinkPointProp*& linkB);
+    virtual void GetLinkPointPos(int index, TPoint& pt);
+    virtual int LinkPointPosCount() { return 0; }
+    virtual void ReadPoint(int index, TPoint& pt);
+    virtual void WritePoint(int index, TPoint pt);
+    virtual TPointType ReadPointType(int index);
+    virtual void WritePointType(int index, TPointType type);
+    virtual int PointTotal() { return 0; }
+    virtual bool IsClosedPath() { return true; }
+    virtual void SetClosedPath(bool) {}
+    virtual const TPathInfo* PathFigures() { return nullptr; }
+    virtual bool CheckName(bool nonEmpty, bool unique);
+    virtual void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r);
+    virtual TNotifyLink* ObtainNotifyLink();
+    virtual void RotateLinkedPoints(const TVelaTransform& t);
+    virtual void ScaleLinkedPoints(const TRect& oldRect, const TRect& newRect);
+    virtual bool CanSelect();
+    virtual bool CanUngroup() { return false; }
+    virtual int CreationCursor() const { return 7; }
+    virtual bool IsConnectorClass() const { return false; }
+    virtual bool LockUpdate();
+    virtual bool UnlockUpdate();
+    virtual bool LockGroupFit();
+    virtual bool UnlockGroupFit();
+    virtual void Redraw();
+    virtual void BeginPointEditing() { ++FPointEditCount; }
+    virtual void EndPointEditing() { if (FPointEditCount > 0) --FPointEditCount; }
+    virtual int NodeOfPoint(int pointIndex);
+    virtual int PointOfNode(int nodeIndex);
+    virtual int InsertPointAt(int, TPoint) { return -1; }
+    virtual int InsertCurveAt(int, TPoint, TPoint, TPoint) { return -1; }
+    virtual void RemovePointAt(int) {}
+    virtual int InsertPointAtNearest(TPoint) { return -1; }
+    virtual void AssignPointsArrays(const TPointArray&, const TPointTypeArray&) {}
+    virtual void CopyPointsArrays(TPointArray&, TPointTypeArray&) {}
+    virtual bool ApplyPointsFunc(TPathEditFunc, const TSelectedArray&, const TPathEditParams&) { return false; }
+    virtual TPathEditFuncs PointsFuncCaps(const TSelectedArray&) { return {}; }
+    virtual bool FlattenToLines(int32_t) { return false; }
+    virtual bool NearestPathPoint(TPoint, TPoint&) { return false; }
+    // The segment of the outline nearest to pt: its start index, the index of its end node, the
+    // curve parameter there and the nearest point. False when the control has no outline.
+    virtual bool NearestPathSegment(TPoint, int32_t& /*segStart*/, int32_t& /*segEnd*/, double& /*t*/, TPoint& /*nearest*/)
+    {
+        return false;
+    }
+    virtual bool ContainsPoint(int x, int y);
+    virtual int AddLinkedPoint(TPoint* p);
+    virtual int IndexOfLinkedPoint(const TPoint* p) const;
+    virtual void DeleteLinkedPoint(int index);
+    virtual void TransformTree(const TVelaTransform& t);
+    // A child's bounds or parent changed; groups re-fit themselves to their children here.
+    virtual void ChildBoundsChanged(TVelaControl* child);
+    virtual void WriteToFiler(TVelaFiler& filer, const std::string& indent);
+    virtual void ReadFromFiler(TVelaFiler& filer);
+
+    // Non-virtual helpers of the point interface.
+    int AddPoint(TPoint pt) { return InsertPointAt(PointTotal(), pt); }
+    int AddCurvePoints(TPoint pt, TPoint c1, TPoint c2) { return InsertCurveAt(PointTotal(), pt, c1, c2); }
+    void EndFigure(bool closed);
+    int NodeCount();
+    void GetNode(int nodeIndex, TPoint& pt) { ReadPoint(PointOfNode(nodeIndex), pt); }
+    void GetScaledPoints(int32_t x, int32_t y, TPointArray& points, int32_t scale);
+
+    // Linked points: points of other controls that follow this control's geometry.
+    int LinkedPointCount() const { return FLinkedPoints ? int(FLinkedPoints->size()) : 0; }
+    TPoint LinkedPoint(int index) const;
+    void SetLinkedPoint(int index, TPoint p);
+    void RemoveLinkedPoint(const TPoint* p);
+
+    int UpdateCount() const { return FUpdateCount; }
+    int PointEditCount() const { return FPointEditCount; }
+    bool AnchorVisible = true;
+    uint8_t AlphaMode() const { return FAlphaMode; }
+    void SetAlphaMode(uint8_t m) { FAlphaMode = m; }
+
+protected:
+    explicit TVelaControl(TVelaPanel* owner);
+    virtual ~TVelaControl();
+    TVelaControl(const TVelaControl&) = delete;
+    TVelaControl& operator=(const TVelaControl&) = delete;
+
+    void InitControl(TVelaControl* parent, TVelaLayer* layer);
+    void DoneControl();
+    virtual void MakeProps();
+    virtual void AfterCreate();
+    virtual void BeforeFree();
+
+    void SetStateFlag(TVelaControlState s, bool on) { FState = on ? (FState | s) : (FState & ~s); }
+    // Moves every point by delta in place (the base drag operations use it).
+    void OffsetPoint(int index, TPoint delta);
+
+    bool FNoPaintSelf = false;
+    bool FNoCulling = false;
+    TRect FBoundsBefore;
+    TAlphaBuffer* FAlphaBuffer = nullptr;
+
+private:
+    friend struct TVelaControlDeleter;
+    friend class TVelaPanel;
+    void RecordBoundsHistory();
+    void ChangeOwner(TVelaPanel* panel);
+
+    TVelaPanel* FOwner;
+    TVelaControl* FParent = nullptr;
+    TVelaLayer* FLayer = nullptr;
+    uint8_t FState = 0;
+    std::vector<TVelaControl*> FChildren;
+    std::unique_ptr<TPropList> FProps;
+    uint32_t FOldID = 0;
+    int32_t FUpdateCount = 0;
+    int32_t FPointEditCount = 0;
+    std::unique_ptr<TNotifyLink> FNotifyLink;
+    std::unique_ptr<std::vector<TPoint*>> FLinkedPoints;
+    bool FLinkPointsPending = false;
+    bool FBoundsPending = false;
+    int32_t FLinkedPointsLock = 0;
+    TLongWordProp* FID = nullptr;
+    TIntProp* FTag = nullptr;
+    TStrProp* FName = nullptr;
+    TIntProp* FLeft = nullptr;
+    TIntProp* FTop = nullptr;
+    TIntProp* FWidth = nullptr;
+    TIntProp* FHeight = nullptr;
+    TBoolProp* FVisible = nullptr;
+    TLayerProp* FLayerProp = nullptr;
+    TStrListProp* FHint = nullptr;
+    TBoolProp* FShowHint = nullptr;
+    TSchemeRefProp* FReference = nullptr;
+    TUserDataProp* FUserData = nullptr;
+    TIntProp* FTransparency = nullptr;
+    TBoolProp* FSelectable = nullptr;
+    TRect FLinkedPointsRect;
+    TPoint FSnapshotOrigin;
+    TRect FSnapshotRect;
+    std::vector<TPoint> FSnapshotPoints;
+    uint8_t FAlphaMode = 0;
+    int32_t FGroupFitCount = 0;
+};
+
+// Pre-order walk of a subtree, root first.
+struct TPassControlRec {
+    TVelaControl* Current = nullptr;
+    std::vector<int> Path;
+};
+TVelaControl* FirstControl(TVelaControl* root, TPassControlRec& pass);
+TVelaControl* NextControl(TPassControlRec& pass, bool skipChildren = false);
+void ClosePass(TPassControlRec& pass);
+
+// Rotation helpers: a := -Angle, mirror on x about the centre first; halves round to even.
+TPoint RotatePoint(TPoint p, const TVelaTransform& t);
+TRect RotateRect(const TRect& r, const TVelaTransform& t);
+void RotatePoints(TPointArray& points, const TVelaTransform& t);

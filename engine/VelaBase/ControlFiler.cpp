@@ -1,0 +1,47 @@
+// Controls as object blocks of the document format.
+#include "VelaBase/Control.h"
+
+#include "VelaBase/Panel.h"
+#include "VelaUtils/Filer.h"
+#include "VelaUtils/TextFormat.h"
+
+void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
+{
+    filer.WriteLine(indent + kwObject + " " + Name() + ": " + ClassName());
+    std::string inner = indent + "  ";
+    FProps->SaveProps(filer, inner, false);
+    for (TVelaControl* c : FChildren)
+        c->WriteToFiler(filer, inner);
+    filer.WriteLine(indent + kwEnd);
+    filer.SetSaved(filer.Saved() + 1);
+}
+
+void TVelaControl::ReadFromFiler(TVelaFiler& filer)
+{
+    if (FOwner)
+        FOwner->BeginLoading();
+    SetStateFlag(csLoading, true);
+    struct Guard {
+        TVelaControl* C;
+        ~Guard()
+        {
+            C->SetStateFlag(csLoading, false);
+            if (C->FOwner)
+                C->FOwner->EndLoading();
+        }
+    } guard{this};
+    std::string line;
+    while (filer.ReadLine(line)) {
+        if (MatchesKeyword(line, kwEnd))
+            break;
+        if (MatchesKeyword(line, kwObject)) {
+            if (FOwner)
+                FOwner->LoadControl(filer, this, line, false);
+            else
+                filer.SkipBlock();
+        } else {
+            FProps->LoadPropDeferred(filer, line, FOwner ? &FOwner->RefList() : nullptr);
+        }
+    }
+    SendNotify(nkLoadDone);
+}

@@ -1,0 +1,282 @@
+// Geometry of controls: rectangles, conversions, placement, transforms, linked points and the
+// resize snapshot.
+#include "VelaBase/Control.h"
+
+#include "VelaBase/Panel.h"
+#include "VelaUtils/Units.h"
+#include "platform/SysUtils.h"
+
+#include <cmath>
+
+TRect TVelaControl::DocRect() const
+{
+    int64_t x = Left(), y = Top();
+    for (const TVelaControl* p = FParent; p; p = p->FParent) {
+        x += p->Left();
+        y += p->Top();
+    }
+    // Documents are 32-bit; sums that leave the range are clamped rather than wrapped.
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(x), clamp(y), clamp(x + Width()), clamp(y + Height())};
+}
+
+TRect TVelaControl::PaintRect() const
+{
+    return FOwner ? FOwner->DocToClientRect(DocRect()) : DocRect();
+}
+
+TPoint TVelaControl::LocalToClient(TPoint p) const
+{
+    TRect r = DocRect();
+    TPoint d{p.X + r.Left, p.Y + r.Top};
+    return FOwner ? FOwner->DocToClient(d) : d;
+}
+
+TPoint TVelaControl::ClientToLocal(TPoint p) const
+{
+    TPoint d = FOwner ? FOwner->ClientToDoc(p) : p;
+    TRect r = DocRect();
+    return {d.X - r.Left, d.Y - r.Top};
+}
+
+void TVelaControl::PlaceAt(const TRect& docRect)
+{
+    TRect r = NormalizeRect(docRect);
+    TRect parent = FParent ? FParent->DocRect() : TRect{};
+    LockUpdate();
+    try {
+        SetLeft(r.Left - parent.Left);
+        SetTop(r.Top - parent.Top);
+        SetWidth(r.Right - r.Left);
+        SetHeight(r.Bottom - r.Top);
+    } catch (...) {
+        UnlockUpdate();
+        throw;
+    }
+    UnlockUpdate();
+}
+
+// --- rotation ------------------------------------------------------------------------------------
+
+TPoint RotatePoint(TPoint p, const TVelaTransform& t)
+{
+    double a = -double(t.Angle) * M_PI / 180.0;
+    double s = std::sin(a), c = std::cos(a);
+    // Multiples of 90 degrees are exact: sin and cos of them are taken as 0 and ±1.
+    if (t.Angle % 90 == 0) {
+        s = std::round(s);
+        c = std::round(c);
+    }
+    double x = double(p.X) - t.Center.X;
+    if (t.Mirror)
+        x = -x;
+    double y = double(p.Y) - t.Center.Y;
+    return {RoundHalfEven(t.Center.X + RoundHalfEven64(c * x - s * y)),
+            RoundHalfEven(t.Center.Y + RoundHalfEven64(s * x + c * y))};
+}
+
+TRect RotateRect(const TRect& r, const TVelaTransform& t)
+{
+    TPoint a = RotatePoint(r.TopLeft(), t);
+    TPoint b = RotatePoint(r.BottomRight(), t);
+    return NormalizeRect({a.X, a.Y, b.X, b.Y});
+}
+
+void RotatePoints(TPointArray& points, const TVelaTransform& t)
+{
+    for (TPoint& p : points)
+        p = RotatePoint(p, t);
+}
+
+void TVelaControl::ApplyTransform(const TVelaTransform& t)
+{
+    ++FLinkedPointsLock;
+    try {
+        PlaceAt(RotateRect(DocRect(), t));
+        RotateLinkedPoints(t);
+    } catch (...) {
+        --FLinkedPointsLock;
+        throw;
+    }
+    --FLinkedPointsLock;
+}
+
+void TVelaControl::TransformTree(const TVelaTransform& t)
+{
+    Redraw();
+    for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
+        c->TransformTree(t);
+    ApplyTransform(t);
+}
+
+// --- linked points -------------------------------------------------------------------------------
+
+TPoint TVelaControl::LinkedPoint(int index) const
+{
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return *(*FLinkedPoints)[size_t(index)];
+}
+
+void TVelaControl::SetLinkedPoint(int index, TPoint p)
+{
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    *(*FLinkedPoints)[size_t(index)] = p;
+    SendNotify(nkLinkPointsChanged);
+}
+
+int TVelaControl::AddLinkedPoint(TPoint* p)
+{
+    int i = IndexOfLinkedPoint(p);
+    if (i >= 0)
+        return i;
+    if (!FLinkedPoints)
+        FLinkedPoints = std::make_unique<std::vector<TPoint*>>();
+    FLinkedPoints->push_back(p);
+    SendNotify(nkLinkPointsChanged);
+    return int(FLinkedPoints->size()) - 1;
+}
+
+int TVelaControl::IndexOfLinkedPoint(const TPoint* p) const
+{
+    if (FLinkedPoints)
+        for (size_t i = 0; i < FLinkedPoints->size(); ++i)
+            if ((*FLinkedPoints)[i] == p)
+                return int(i);
+    return -1;
+}
+
+void TVelaControl::DeleteLinkedPoint(int index)
+{
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    FLinkedPoints->erase(FLinkedPoints->begin() + index);
+    if (FLinkedPoints->empty())
+        FLinkedPoints.reset();
+    SendNotify(nkLinkPointsChanged);
+}
+
+void TVelaControl::RemoveLinkedPoint(const TPoint* p)
+{
+    int i = IndexOfLinkedPoint(p);
+    if (i >= 0)
+        DeleteLinkedPoint(i);
+}
+
+void TVelaControl::ScaleLinkedPoints(const TRect& oldRect, const TRect& newRect)
+{
+    if (!FLinkedPoints || oldRect == newRect)
+        return;
+    if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
+        return;
+    LockUpdate();
+    try {
+        auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
+        std::vector<TPoint*>& pts = *FLinkedPoints;
+        if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
+            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
+            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
+            for (size_t i = 0; i < pts.size(); ++i)
+                *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
+                           RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
+        } else {
+            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
+            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
+            for (TPoint* p : pts)
+                *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
+                      RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};
+        }
+        FLinkPointsPending = true;
+    } catch (...) {
+        UnlockUpdate();
+        throw;
+    }
+    UnlockUpdate();
+}
+
+void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
+{
+    if (!FLinkedPoints)
+        return;
+    if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
+        return;
+    LockUpdate();
+    try {
+        for (int i = 0; i < LinkedPointCount(); ++i)
+            SetLinkedPoint(i, RotatePoint(LinkedPoint(i), t));
+    } catch (...) {
+        UnlockUpdate();
+        throw;
+    }
+    UnlockUpdate();
+}
+
+// --- resize snapshot -----------------------------------------------------------------------------
+
+void TVelaControl::BeginResizeSnapshot(TPoint origin)
+{
+    if (HasState(csResizeSnapshot))
+        return;
+    SetStateFlag(csResizeSnapshot, true);
+    FSnapshotOrigin = origin;
+    FSnapshotRect = OffsetRect(DocRect(), -origin.X, -origin.Y);
+    FSnapshotPoints.clear();
+    for (int i = 0; i < LinkedPointCount(); ++i) {
+        TPoint p = LinkedPoint(i);
+        FSnapshotPoints.push_back({p.X - origin.X, p.Y - origin.Y});
+    }
+    for (TVelaControl* c : FChildren)
+        c->BeginResizeSnapshot(origin);
+}
+
+void TVelaControl::EndResizeSnapshot()
+{
+    if (!HasState(csResizeSnapshot))
+        return;
+    FSnapshotPoints.clear();
+    for (TVelaControl* c : FChildren)
+        c->EndResizeSnapshot();
+    SetStateFlag(csResizeSnapshot, false);
+}
+
+void TVelaControl::FlipSnapshot(bool horz, bool vert)
+{
+    if (!HasState(csResizeSnapshot))
+        return;
+    for (TPoint& p : FSnapshotPoints) {
+        if (horz)
+            p.X = FSnapshotRect.Left + FSnapshotRect.Right - p.X;
+        if (vert)
+            p.Y = FSnapshotRect.Top + FSnapshotRect.Bottom - p.Y;
+    }
+}
+
+// --- hit testing and bounds ---------------------------------------------------------------------
+
+void TVelaControl::GetAnchor(TPoint& pt)
+{
+    TRect r = PaintRect();
+    pt = r.TopLeft();
+}
+
+void TVelaControl::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
+{
+    r = {paintX, paintY, paintX + Width(), paintY + Height()};
+}
+
+bool TVelaControl::ContainsPoint(int x, int y)
+{
+    TRect r = PaintRect();
+    return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
+
+TVelaControl* TVelaControl::ChildAt(int x, int y)
+{
+    for (int i = int(FChildren.size()) - 1; i >= 0; --i) {
+        TVelaControl* c = FChildren[size_t(i)];
+        if (c->Visible() && c->CanSelect() && c->ContainsPoint(x, y))
+            return c;
+    }
+    return nullptr;
+}

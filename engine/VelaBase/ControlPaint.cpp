@@ -1,0 +1,74 @@
+// Painting of controls: culling, the alpha buffer for translucent controls, and the subtree.
+#include "VelaBase/Control.h"
+
+#include "VelaAlpha/AlphaBuffer.h"
+#include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
+#include "VelaUtils/Units.h"
+
+#include <memory>
+
+void TVelaControl::PaintSelf(TCanvas*, TRect&) {}
+
+// The effective transparency of a control on a layer: the layer's transparency covers whatever
+// the control lets through (50 on 50 gives 75).
+static int32_t EffectiveTransparency(int32_t own, const TVelaLayer* layer)
+{
+    int32_t t = own;
+    if (layer && layer->Transparency() > 0) {
+        int32_t l = layer->Transparency();
+        t = int32_t(int64_t(t) * (100 - l) / 100 + l);
+    }
+    return t;
+}
+
+void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
+{
+    if (!Visible() || (FLayer && !FLayer->Visible()))
+        return;
+    TVelaPanel* owner = FOwner;
+    if (!FNoCulling && owner) {
+        TRect bounds;
+        GetPaintBounds(paintX, paintY, bounds);
+        TRect r = NormalizeRect(owner->DocToClientRect(bounds));
+        const TRect& area = owner->CurrentPaintRect;
+        // Rectangles that only touch along an edge count as meeting.
+        if (r.Right < area.Left || r.Left > area.Right || r.Bottom < area.Top || r.Top > area.Bottom)
+            return;
+    }
+    FAlphaBuffer = nullptr;
+    int32_t t = EffectiveTransparency(Transparency(), FLayer);
+    std::unique_ptr<TAlphaBuffer> nested;
+    TCanvas* target = canvas;
+    bool begun = false;
+    if (owner && (FAlphaMode == 1 || (FAlphaMode == 0 && t > 0 && !owner->ForExport)) && owner->AlphaBuffer()) {
+        TAlphaBuffer* buffer = owner->AlphaBuffer();
+        if (buffer->Painting()) {
+            nested = std::make_unique<TAlphaBuffer>(buffer);
+            buffer = nested.get();
+        }
+        if (buffer->BeginPaint(canvas, owner->CurrentPaintRect)) {
+            FAlphaBuffer = buffer;
+            target = buffer->Canvas();
+            begun = true;
+        }
+    }
+    try {
+        if (!FNoPaintSelf) {
+            TRect pr{paintX, paintY, paintX + Width(), paintY + Height()};
+            if (owner)
+                pr = owner->DocToClientRect(pr);
+            PaintSelf(target, pr);
+        }
+        for (TVelaControl* c : FChildren)
+            c->PaintTree(target, paintX + c->Left(), paintY + c->Top());
+    } catch (...) {
+        if (begun)
+            FAlphaBuffer->EndPaint(100);
+        FAlphaBuffer = nullptr;
+        throw;
+    }
+    if (begun)
+        FAlphaBuffer->EndPaint(t);
+    FAlphaBuffer = nullptr;
+}

@@ -1,0 +1,188 @@
+// The control's side of the property protocol, update locking and notifications.
+#include "VelaBase/Control.h"
+
+#include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
+
+void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
+{
+    if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
+        if (FUpdateCount == 0) {
+            FBoundsBefore = DocRect();
+            if (FLinkedPoints)
+                FLinkedPointsRect = FBoundsBefore;
+        }
+    } else if (prop == FID) {
+        FOldID = ID();
+    }
+    if (!prop->HasOption(poNoRepaint))
+        Redraw();
+    if (FOwner)
+        FOwner->DoPropBeforeChanged(this, prop);
+    if (FNotifyLink)
+        FNotifyLink->NotifyProp(prop, true);
+}
+
+void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
+{
+    if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
+        if (prop == FWidth && FWidth->Value() <= 0)
+            FWidth->SetValue(1);  // runs the protocol again, which notifies
+        else if (prop == FHeight && FHeight->Value() <= 0)
+            FHeight->SetValue(1);
+        else
+            SendNotify(nkBoundsChanged);
+    } else if (prop == FName) {
+        SendNotify(nkNameChanged);
+    } else if (prop == FID) {
+        if (ID() != FOldID && FOwner && FOwner->IdChanged(this, FOldID))
+            SendNotify(nkIdChanged);
+    } else if (prop == FSelectable) {
+        if (!Selectable() && FOwner && FOwner->IsSelected(this))
+            FOwner->Unselect(this);
+    }
+    if (!prop->HasOption(poNoRepaint))
+        Redraw();
+    if (FOwner)
+        FOwner->DoPropChanged(this, prop);
+    if (FNotifyLink)
+        FNotifyLink->NotifyProp(prop, false);
+}
+
+void TVelaControl::QueryPropStored(TPropList*, TCustomProp* prop, const std::string& propName, bool& isStored)
+{
+    if (prop == FID || prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight || prop == FLayerProp)
+        isStored = true;
+    else if (prop == FTag)
+        isStored = Tag() != 0;
+    else if (prop == FName || prop == FVisible)
+        isStored = false;
+    else if (prop == FHint)
+        isStored = FHint->Count() > 0;
+    else if (prop == FShowHint)
+        isStored = !ShowHint();
+    else if (prop == FReference)
+        isStored = Reference() != nullptr;
+    else if (prop == FUserData)
+        isStored = FUserData->Count() > 0;
+    else if (prop == FTransparency)
+        isStored = Transparency() > 0;
+    else if (prop == FSelectable)
+        isStored = !Selectable();
+    else if (!propName.empty() && prop->GetSubPropTable())
+        isStored = prop->IsSubPropStored(propName);
+    else
+        isStored = true;
+}
+
+void TVelaControl::QueryPropReadOnly(TPropList*, TCustomProp* prop, bool& isReadOnly)
+{
+    if (!FLayer)
+        return;
+    if (FLayer->ReadOnly()) {
+        isReadOnly = true;
+    } else if (!FLayer->Moveable()) {
+        isReadOnly = prop == FLeft || prop == FTop;
+    } else if (!FLayer->Resizable()) {
+        isReadOnly = prop == FWidth || prop == FHeight;
+    }
+}
+
+void TVelaControl::QueryPropHistoryAction(TPropList*, TCustomProp*, THistoryActionClass&) {}
+
+bool TVelaControl::LockUpdate()
+{
+    bool outermost = FUpdateCount == 0;
+    if (outermost) {
+        Redraw();
+        FLinkPointsPending = false;
+        FBoundsPending = false;
+        FBoundsBefore = DocRect();
+        if (!HasState(csUnlocking))
+            FLinkedPointsRect = FBoundsBefore;
+    }
+    ++FUpdateCount;
+    return outermost;
+}
+
+bool TVelaControl::UnlockUpdate()
+{
+    if (FUpdateCount == 0)
+        return false;
+    SetStateFlag(csUnlocking, true);
+    bool reached = false;
+    try {
+        if (--FUpdateCount == 0) {
+            reached = true;
+            if (FBoundsPending) {
+                FBoundsPending = false;
+                SendNotify(nkBoundsChanged);
+            }
+            if (FLinkPointsPending) {
+                FLinkPointsPending = false;
+                SendNotify(nkLinkPointsChanged);
+            }
+            Redraw();
+        }
+    } catch (...) {
+        SetStateFlag(csUnlocking, false);
+        throw;
+    }
+    SetStateFlag(csUnlocking, false);
+    return reached;
+}
+
+bool TVelaControl::LockGroupFit() { return FGroupFitCount++ == 0; }
+
+bool TVelaControl::UnlockGroupFit()
+{
+    if (FGroupFitCount > 0 && --FGroupFitCount == 0)
+        return true;
+    return false;
+}
+
+void TVelaControl::Redraw()
+{
+    if (FOwner && FOwner->InvalidateControl(this))
+        for (TVelaControl* c : FChildren)
+            c->Redraw();
+}
+
+void TVelaControl::SendNotify(TVelaNotify kind)
+{
+    if (kind == nkBoundsChanged && FUpdateCount > 0) {
+        FBoundsPending = true;
+        return;
+    }
+    if (kind == nkLinkPointsChanged && FUpdateCount > 0) {
+        FLinkPointsPending = true;
+        return;
+    }
+    if (kind == nkBoundsChanged && FOwner && FOwner->History() && FOwner->History()->IsRecording())
+        RecordBoundsHistory();
+    if (kind == nkBoundsChanged || kind == nkParentChanged) {
+        // A parent group re-fits to its children here once groups exist; the call site is
+        // FParent->ChildBoundsChanged(this) behind the same conditions.
+        if (FParent && !HasState(csResizeSnapshot) && !(FOwner && FOwner->IsLoading()))
+            FParent->ChildBoundsChanged(this);
+        if (FLinkedPointsLock == 0 && FLinkedPoints) {
+            TRect now = DocRect();
+            ScaleLinkedPoints(FLinkedPointsRect, now);
+            FLinkedPointsRect = now;
+        }
+    }
+    if (FOwner)
+        FOwner->DoNotify(this, kind);
+    if (FNotifyLink)
+        FNotifyLink->NotifyControl(this, kind);
+}
+
+void TVelaControl::ChildBoundsChanged(TVelaControl*) {}
+
+void TVelaControl::RecordBoundsHistory()
+{
+    // The history records the geometry before the change; it walks the children itself so that
+    // undo restores the whole subtree.
+    FOwner->History()->RecordBounds(this, FBoundsBefore);
+}

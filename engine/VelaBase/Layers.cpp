@@ -1,0 +1,162 @@
+#include "VelaBase/Layers.h"
+
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+
+void FixProp(TCustomProp* prop) { prop->Options |= poReadOnly | poNotStored | poNoRepaint; }
+
+// --- layer -------------------------------------------------------------------------------------
+
+void TVelaLayer::MakeProps()
+{
+    TVelaServiceControl::MakeProps();
+    FMoveable = new TBoolProp(&Props(), "Moveable");
+    FMoveable->Options |= poNoRepaint;
+    FResizable = new TBoolProp(&Props(), "Resizable");
+    FResizable->Options |= poNoRepaint;
+    FReadOnly = new TBoolProp(&Props(), "ReadOnly");
+    FReadOnly->Options |= poNoRepaint;
+    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
+                           (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp(), (TCustomProp*)ReferenceProp()})
+        FixProp(p);
+    // A layer's visibility repaints and is stored.
+    VisibleProp()->Options &= uint8_t(~poNotStored);
+}
+
+void TVelaLayer::AfterCreate()
+{
+    SetSelectable(true);
+    SetMoveable(true);
+    SetResizable(true);
+    if (Owner())
+        SetName(Owner()->MakeControlName(this, nullptr, true));
+    TVelaServiceControl::AfterCreate();
+    SetVisible(true);
+}
+
+void TVelaLayer::BeforeFree()
+{
+    if (TVelaPanel* owner = Owner()) {
+        if (TVelaSchemes* schemes = owner->Schemes())
+            for (int s = 0; s < schemes->ChildCount(); ++s) {
+                TVelaControl* scheme = schemes->Children(s);
+                for (int i = scheme->ChildCount() - 1; i >= 0; --i)
+                    if (i < scheme->ChildCount() && scheme->Children(i)->Layer() == this)
+                        scheme->Children(i)->Free();
+            }
+    }
+    TVelaServiceControl::BeforeFree();
+}
+
+void TVelaLayer::Redraw()
+{
+    // A layer change affects every control on it: the whole window repaints.
+    if (Owner() && Owner()->HasWindow() && UpdateCount() == 0)
+        Owner()->InvalidateControl(nullptr);
+}
+
+void TVelaLayer::PropChanging(TPropList* sender, TCustomProp* prop)
+{
+    if (prop == NameProp() && FNameBefore.empty() && !FNameRestoring)
+        FNameBefore = Name();
+    TVelaServiceControl::PropChanging(sender, prop);
+}
+
+void TVelaLayer::PropUpdated(TPropList* sender, TCustomProp* prop)
+{
+    TVelaServiceControl::PropUpdated(sender, prop);
+    if (prop == NameProp() && !FNameRestoring) {
+        // An empty or duplicate name is refused by putting back the one before. When that one
+        // is not valid either (possible after merging documents), it is kept all the same: the
+        // check must come to an end.
+        if (!CheckName(true, true) && Name() != FNameBefore) {
+            FNameRestoring = true;
+            try {
+                SetName(FNameBefore);
+            } catch (...) {
+                FNameRestoring = false;
+                FNameBefore.clear();
+                throw;
+            }
+            FNameRestoring = false;
+        }
+        FNameBefore.clear();
+    } else if (prop == SelectableProp() && !Selectable() && Owner()) {
+        for (TVelaControl* c : std::vector<TVelaControl*>(Owner()->Selection()))
+            if (c->Layer() == this)
+                Owner()->Unselect(c);
+    }
+}
+
+void TVelaLayer::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
+{
+    if (prop == FMoveable)
+        isStored = !Moveable();
+    else if (prop == FResizable)
+        isStored = !Resizable();
+    else if (prop == SelectableProp())
+        isStored = !Selectable();
+    else if (prop == FReadOnly)
+        isStored = ReadOnly();
+    else if (prop == VisibleProp())
+        isStored = true;
+    else
+        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+}
+
+// --- layer container ------------------------------------------------------------------------
+
+void TVelaLayers::AfterCreate()
+{
+    FNoPaintSelf = true;
+    SetVisible(false);
+    SetName("Layers");
+}
+
+int TVelaLayers::AttachChild(TVelaControl* child)
+{
+    auto* layer = dynamic_cast<TVelaLayer*>(child);
+    if (!layer)
+        return -1;
+    int r = TVelaServiceControl::AttachChild(child);
+    if (Owner()) {
+        Owner()->DoNotify(this, nkLayerListChanged);
+        if (!Owner()->ActiveLayer())
+            Owner()->SetActiveLayer(layer);
+    }
+    return r;
+}
+
+void TVelaLayers::DropChild(int index)
+{
+    TVelaControl* dropped = Children(index);
+    TVelaServiceControl::DropChild(index);
+    if (!Owner())
+        return;
+    if (ChildIndex(dropped) < 0 && Owner()->ActiveLayer() == dropped) {
+        TVelaLayer* next = nullptr;
+        if (index < ChildCount())
+            next = Layers(index);
+        else if (ChildCount() > 0)
+            next = Layers(ChildCount() - 1);
+        Owner()->SetActiveLayer(next);
+    }
+    Owner()->DoNotify(this, nkLayerListChanged);
+}
+
+void TVelaLayers::MoveChild(int curIndex, int newIndex)
+{
+    TVelaServiceControl::MoveChild(curIndex, newIndex);
+    if (Owner())
+        Owner()->DoNotify(this, nkLayerListChanged);
+}
+
+TVelaLayer* TVelaLayers::NewLayer() { return Create<TVelaLayer>(Owner(), this, nullptr); }
+
+TVelaLayer* TVelaLayers::LayerByName(const std::string& name) const
+{
+    for (int i = 0; i < ChildCount(); ++i)
+        if (Children(i)->Name() == name)
+            return Layers(i);
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+// The layer tree: the container "Layers" and its layers, which decide visibility, selectability,
+// transparency and editability of the controls that lie on them.
+#pragma once
+
+#include "VelaBase/Control.h"
+
+// The common base of the structural controls; the panel recognises them by it.
+class TVelaServiceControl : public TVelaControl {
+public:
+    const char* ClassName() const override { return "TVelaServiceControl"; }
+    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaServiceControl>(o, p, l); }
+
+protected:
+    friend class TVelaControl;
+    using TVelaControl::TVelaControl;
+};
+
+class TVelaLayer : public TVelaServiceControl {
+public:
+    const char* ClassName() const override { return "TVelaLayer"; }
+    bool Moveable() const { return FMoveable->Value(); }
+    void SetMoveable(bool v) { FMoveable->SetValue(v); }
+    bool Resizable() const { return FResizable->Value(); }
+    void SetResizable(bool v) { FResizable->SetValue(v); }
+    bool ReadOnly() const { return FReadOnly->Value(); }
+    void SetReadOnly(bool v) { FReadOnly->SetValue(v); }
+
+    void Redraw() override;
+    void PropChanging(TPropList* sender, TCustomProp* prop) override;
+    void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+
+protected:
+    friend class TVelaControl;
+    using TVelaServiceControl::TVelaServiceControl;
+    void MakeProps() override;
+    void AfterCreate() override;
+    void BeforeFree() override;
+
+private:
+    TBoolProp* FMoveable = nullptr;
+    TBoolProp* FResizable = nullptr;
+    TBoolProp* FReadOnly = nullptr;
+    std::string FNameBefore;
+    bool FNameRestoring = false;
+};
+
+class TVelaLayers : public TVelaServiceControl {
+public:
+    const char* ClassName() const override { return "TVelaLayers"; }
+    int AttachChild(TVelaControl* child) override;
+    void DropChild(int index) override;
+    void MoveChild(int curIndex, int newIndex) override;
+    TVelaLayer* NewLayer();
+    TVelaLayer* Layers(int index) const { return static_cast<TVelaLayer*>(Children(index)); }
+    TVelaLayer* LayerByName(const std::string& name) const;
+    int IndexOfLayer(const TVelaLayer* layer) const { return ChildIndex(layer); }
+
+protected:
+    friend class TVelaControl;
+    using TVelaServiceControl::TVelaServiceControl;
+    void AfterCreate() override;
+};
+
+// Properties that a structural control keeps fixed: read-only, not stored, no repaint.
+void FixProp(TCustomProp* prop);

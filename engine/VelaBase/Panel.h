@@ -1,0 +1,202 @@
+// TVelaPanel: the component that owns one document: its roots, the active scheme and layer, the
+// identifiers and names of its controls, the loading state, loading and saving, and the
+// notifications it relays to the application.
+#pragma once
+
+#include "VelaBase/Control.h"
+#include "VelaBase/PaintList.h"
+#include "VelaHistory/HistoryLink.h"
+#include "VelaProps/PropRefList.h"
+#include "VelaUtils/Filer.h"
+#include "VelaUtils/IdPool.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TVelaSchemes;
+class TVelaLayers;
+class TVelaLayer;
+class TVelaCustomScheme;
+class TVelaScheme;
+class TVelaGrid;
+class TAlphaBuffer;
+
+using TVelaNotifyEvent = std::function<void(TVelaPanel* sender, TVelaControl* control, TVelaNotify notify)>;
+using TVelaPanelPropEvent = std::function<void(TVelaControl* sender, TCustomProp* prop)>;
+using TVelaControlCreateEvent = std::function<void(TVelaPanel* sender, TVelaControl* control, TRect& controlDocRect)>;
+using TVelaPaintEvent = std::function<void(TVelaPanel* sender, TCanvas* canvas, TVelaCustomScheme* scheme, bool, bool)>;
+using TVelaPanelProgressEvent = std::function<void(TVelaPanel* sender, int progress, TVelaFilerProcess process)>;
+
+class TVelaPanel {
+public:
+    explicit TVelaPanel(const std::string& name = "VelaPanel1");
+    virtual ~TVelaPanel();
+    TVelaPanel(const TVelaPanel&) = delete;
+    TVelaPanel& operator=(const TVelaPanel&) = delete;
+
+    // The component's name; other documents see this one under it.
+    std::string ComponentName;
+
+    // --- document roots and active objects ---------------------------------------------------
+    TVelaSchemes* Schemes() const { return FSchemes; }
+    TVelaLayers* Layers() const { return FLayers; }
+    TVelaGrid* Grid() const { return FGrid; }
+    TVelaCustomScheme* ActiveScheme() const { return FActiveScheme; }
+    void SetActiveScheme(TVelaCustomScheme* scheme);
+    TVelaLayer* ActiveLayer() const { return FActiveLayer; }
+    void SetActiveLayer(TVelaLayer* layer);
+    void ClearDocument();
+    void NewDocument();
+    const std::vector<TVelaControl*>& RootList() const { return FRootList; }
+
+    int32_t DocWidth() const { return FDocWidth; }
+    void SetDocWidth(int32_t v);
+    int32_t DocHeight() const { return FDocHeight; }
+    void SetDocHeight(int32_t v);
+    int32_t ConnectorsMinGap() const { return FConnectorsMinGap; }
+    virtual void SetConnectorsMinGap(int32_t v);
+
+    // --- creating, naming, finding ---------------------------------------------------------------
+    template <class T>
+    T* CreateControl(int32_t left, int32_t top, int32_t width, int32_t height, TVelaCustomScheme* scheme = nullptr,
+                     TVelaLayer* layer = nullptr, bool snapToGrid = false)
+    {
+        TVelaControlClass create = [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
+            return TVelaControl::Create<T>(o, p, l);
+        };
+        return static_cast<T*>(CreateControl(create, left, top, width, height, scheme, layer, snapToGrid));
+    }
+    virtual TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
+                                        int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid);
+    void GenerateID(TVelaControl* control);
+    // The owner's side of an ID change: whether the control should report it.
+    bool IdChanged(TVelaControl* control, uint32_t oldId);
+    std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber);
+    TVelaControl* FindControl(const std::string& name, TVelaControl* parent = nullptr) const;
+    TVelaControl* FindControlByID(uint32_t id, TVelaControl* parent = nullptr) const;
+    bool IsOutsideDocument(TVelaControl* control) const;
+    const TIdPool& IdPool() const { return FIdPool; }
+    TIdPool& IdPool() { return FIdPool; }
+
+    bool AutoNames = true;
+    bool AutoNameNumbs = false;
+    bool SchemeBkStretch = false;
+    bool ShowDocFrame = true;
+    bool SaveAsBinary = false;
+
+    // --- loading state ------------------------------------------------------------------------
+    virtual void BeginLoading();
+    virtual void EndLoading();
+    bool IsLoading() const { return FLoadingCount > 0; }
+    TPropRefList& RefList() { return FRefList; }
+    bool Modified = false;
+
+    // --- loading, saving ------------------------------------------------------------------------
+    std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, int process, bool binary);
+    bool LoadFromFile(const std::string& fileName);
+    virtual bool LoadFromFiler(TVelaFiler& filer, int mode);
+    virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, const std::string& firstLine,
+                                      bool keepOrphan);
+    bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
+    void SaveToFile(const std::string& fileName);
+    void Assign(TVelaPanel& source);
+    int LoadMode() const { return FLoadMode; }
+    // How deep objects may nest in a document; deeper ones are refused with a clear error.
+    static constexpr int kMaxNesting = 256;
+
+    // --- selection ---------------------------------------------------------------------------
+    const std::vector<TVelaControl*>& Selection() const { return FSelection; }
+    bool IsSelected(const TVelaControl* control) const;
+    void Select(TVelaControl* control);
+    void Unselect(TVelaControl* control);
+    void UnselectAll();
+
+    // --- notifications ----------------------------------------------------------------------
+    virtual void DoNotify(TVelaControl* control, TVelaNotify kind);
+    virtual void DoPropBeforeChanged(TVelaControl* control, TCustomProp* prop);
+    virtual void DoPropChanged(TVelaControl* control, TCustomProp* prop);
+    TNotifyLink* ObtainNotifyLink();
+
+    TVelaNotifyEvent OnNotify;
+    TVelaPanelPropEvent OnPropBeforeChanged;
+    TVelaPanelPropEvent OnPropChanged;
+    TVelaControlCreateEvent OnControlCreate;
+    TVelaPaintEvent OnPaintScheme;
+    TVelaPanelProgressEvent OnProgress;
+
+    // --- history -------------------------------------------------------------------------------
+    THistory* History() const { return FHistory; }
+    void SetHistory(THistory* history);
+
+    // --- view ------------------------------------------------------------------------------------
+    int32_t Scale() const { return FScale; }
+    void SetScale(int32_t v);
+    // Document to client pixels and back, at the scale and the view origin.
+    TPoint DocToClient(TPoint p) const;
+    TPoint ClientToDoc(TPoint p) const;
+    TRect DocToClientRect(const TRect& r) const;
+    TRect ClientToDocRect(const TRect& r) const;
+    int32_t OriginX = 0;
+    int32_t OriginY = 0;
+    // The paint in progress: its canvas, the area being painted (client pixels), its size and
+    // whether it is for export. Nested paints save and restore it through the paint list.
+    TCanvas* PaintCanvas = nullptr;
+    TRect CurrentPaintRect;
+    int32_t PaintWidth = 0;
+    int32_t PaintHeight = 0;
+    bool ForExport = false;
+    uint8_t DeviceFlag1 = 0;
+    uint8_t DeviceFlag2 = 0;
+    TVelaPaintContext GetPaintContext() const;
+    void SetPaintContext(const TVelaPaintContext& c);
+    TVelaPaintList& PaintList() { return FPaintList; }
+    bool InPaint = false;
+    TRect ClientRect() const { return FClientRect; }
+    void SetClientRect(const TRect& r) { FClientRect = r; }
+    bool HasWindow() const { return FHasWindow; }
+    TAlphaBuffer* AlphaBuffer() const { return FAlphaBuffer; }
+    void SetAlphaBuffer(TAlphaBuffer* buffer) { FAlphaBuffer = buffer; }
+    // Invalidates the control's area; true when the control lies on the scheme that is shown.
+    virtual bool InvalidateControl(TVelaControl* control);
+    // The panel's cursor and mouse control, cleared when their control goes.
+    TVelaControl* MouseControl = nullptr;
+    TVelaControl* MouseSubControl = nullptr;
+
+protected:
+    // The root list is kept by the controls themselves as they are detached and attached.
+    friend class TVelaControl;
+    void AddToRootList(TVelaControl* control);
+    void RemoveFromRootList(TVelaControl* control);
+    void DoProgress(int progress, TVelaFilerProcess process);
+
+private:
+    void ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent);
+    int LoadDepth() const { return FLoadDepth; }
+
+    TVelaSchemes* FSchemes = nullptr;
+    TVelaLayers* FLayers = nullptr;
+    TVelaGrid* FGrid = nullptr;
+    TVelaCustomScheme* FActiveScheme = nullptr;
+    TVelaLayer* FActiveLayer = nullptr;
+    std::vector<TVelaControl*> FRootList;
+    TIdPool FIdPool;
+    TPropRefList FRefList;
+    int FLoadingCount = 0;
+    int FLoadDepth = 0;
+    int FLoadMode = 0;
+    int FFilerProcess = 0;
+    THistory* FHistory = nullptr;
+    std::vector<TVelaControl*> FSelection;
+    TVelaControl* FIdGuard = nullptr;
+    std::unique_ptr<TNotifyLink> FNotifyLink;
+    int32_t FDocWidth = 320000;
+    int32_t FDocHeight = 240000;
+    int32_t FConnectorsMinGap = 8000;
+    int32_t FScale = 100;
+    TRect FClientRect;
+    bool FHasWindow = false;
+    TAlphaBuffer* FAlphaBuffer = nullptr;
+    TVelaPaintList FPaintList{this};
+};

@@ -1,0 +1,254 @@
+// The panel's loading, saving and document copying.
+#include "VelaBase/Panel.h"
+
+#include "VelaBase/ClassRegistry.h"
+#include "VelaBase/Layers.h"
+#include "VelaBase/RefProps.h"
+#include "VelaBase/Schemes.h"
+#include "VelaUtils/TextFormat.h"
+#include "platform/SysUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+int CountSubtree(TVelaControl* root)
+{
+    int n = 0;
+    TPassControlRec pass;
+    for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+std::unique_ptr<TVelaFiler> TVelaPanel::CreateFiler(TStream* stream, int process, bool binary)
+{
+    auto filer = std::make_unique<TVelaFiler>(stream);
+    filer->OnProgress = [this](void*, int progress, TVelaFilerProcess process) { DoProgress(progress, process); };
+    if (process == 2 || process == 3)
+        filer->SetBinary(binary);
+    FFilerProcess = process;
+    return filer;
+}
+
+void TVelaPanel::DoProgress(int progress, TVelaFilerProcess process)
+{
+    if (!OnProgress)
+        return;
+    if (FFilerProcess == 3) {
+        if (process == fpLoading)
+            OnProgress(this, progress / 2 + 50, fpCopying);
+        else if (process == fpSaving)
+            OnProgress(this, progress / 2, fpCopying);
+    } else if (int(process) == FFilerProcess) {
+        OnProgress(this, progress, process);
+    }
+}
+
+bool TVelaPanel::LoadFromFile(const std::string& fileName)
+{
+    TFileStream stream(fileName, TFileMode::fmOpenRead);
+    auto filer = CreateFiler(&stream, 1, false);
+    return LoadFromFiler(*filer, 0);
+}
+
+bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
+{
+    std::unique_ptr<THistorySuspension> suspend;
+    if (mode == 0)
+        suspend = std::make_unique<THistorySuspension>(FHistory);
+    BeginLoading();
+    FLoadMode = mode;
+    filer.SetTotal(filer.StreamSize());
+    struct Guard {
+        TVelaPanel* P;
+        ~Guard() { P->EndLoading(); }
+    } guard{this};
+    try {
+        TVelaControl* parent = nullptr;
+        if (mode == 0) {
+            ClearDocument();
+        } else if (mode == 1) {
+            parent = FActiveScheme;
+            UnselectAll();
+        }
+        std::string line;
+        filer.ReadLine(line);
+        if (filer.Binary())
+            filer.ReadLine(line);
+        SaveAsBinary = filer.Binary();
+        // The keyword test lets a beginning of the keyword pass too; an empty first line (an
+        // empty or foreign file) is refused rather than read as an empty document.
+        bool header = !line.empty() &&
+                      (MatchesKeyword(line, kwDocument) || (mode == 1 && MatchesKeyword(line, kwClipboard)));
+        if (!header)
+            throw Exception("Data format error");
+        size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
+        ReadDocumentBody(filer, parent);
+    } catch (...) {
+        if (mode == 0) {
+            // Values queued for controls that are about to go must not be applied to them.
+            FRefList.Clear();
+            NewDocument();
+        }
+        throw;
+    }
+    if (mode == 0)
+        Modified = false;
+    return true;
+}
+
+void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
+{
+    std::string line;
+    while (filer.ReadLine(line)) {
+        if (MatchesKeyword(line, kwEnd))
+            break;
+        if (MatchesKeyword(line, kwObject))
+            LoadControl(filer, parent, line, false);
+        else
+            FSchemes->Props().LoadPropDeferred(filer, line, &FRefList);
+    }
+}
+
+TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, const std::string& firstLine,
+                                      bool keepOrphan)
+{
+    if (ControlClasses().empty())
+        return nullptr;
+    THistorySuspension suspend(FHistory);
+    BeginLoading();
+    struct Guard {
+        TVelaPanel* P;
+        ~Guard()
+        {
+            --P->FLoadDepth;
+            P->EndLoading();
+        }
+    } guard{this};
+    // Objects nest through recursion; a document nested deeper than any real one is refused
+    // before the stack runs out.
+    if (++FLoadDepth > kMaxNesting)
+        throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    size_t colon = firstLine.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        filer.SkipBlock();
+        return nullptr;
+    }
+    std::string className(TrimBlank(std::string_view(firstLine).substr(colon + 1)));
+    const TVelaControlClassEntry* cls = FindControlClass(className);
+    if (!cls) {
+        filer.SkipBlock();
+        return nullptr;
+    }
+    std::string name = colon > 6 ? std::string(TrimBlank(std::string_view(firstLine).substr(6, colon - 6))) : std::string();
+    TVelaControl* c = cls->Create(this, parent, nullptr);
+    try {
+        c->SetName(name);
+        bool rejected = false;
+        if (dynamic_cast<TVelaLayer*>(c)) {
+            if (!c->Parent())
+                FLayers->AttachChild(c);
+            else if (c->Parent() != FLayers)
+                rejected = true;
+        } else if (dynamic_cast<TVelaCustomScheme*>(c)) {
+            if (!c->Parent())
+                FSchemes->AttachChild(c);
+            else if (c->Parent() != FSchemes)
+                rejected = true;
+        } else if (!c->Parent() && !keepOrphan) {
+            rejected = true;
+        }
+        if (rejected) {
+            c->Free();
+            filer.SkipBlock();
+            return nullptr;
+        }
+        c->ReadFromFiler(filer);
+        if (FLoadMode == 1) {
+            if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
+                c->SetLayer(FActiveLayer);
+            if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
+                Select(c);
+        }
+    } catch (...) {
+        c->Free();
+        throw;
+    }
+    return c;
+}
+
+bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control, bool childrenOnly)
+{
+    filer.SetBinary(SaveAsBinary);
+    if (!selectionOnly) {
+        filer.WriteLine(std::string(kwDocument) + " " + FSchemes->Name());
+        if (!control) {
+            control = FSchemes;
+            childrenOnly = true;
+        }
+        filer.SetTotal(CountSubtree(FLayers) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
+        filer.SetSaved(0);
+        FSchemes->Props().SaveProps(filer, "  ", false);
+        for (int i = 0; i < FLayers->ChildCount(); ++i)
+            FLayers->Children(i)->WriteToFiler(filer, "  ");
+        if (childrenOnly) {
+            for (int i = 0; i < control->ChildCount(); ++i)
+                control->Children(i)->WriteToFiler(filer, "  ");
+        } else {
+            control->WriteToFiler(filer, "  ");
+        }
+        if (control == FSchemes)
+            Modified = false;
+        filer.WriteLine(kwEnd);
+        return true;
+    }
+    if (FSelection.empty())
+        return false;
+    filer.WriteLine(kwClipboard);
+    filer.SetTotal(0);
+    TVelaCustomScheme* scheme = FSelection.front()->ParentScheme();
+    if (scheme) {
+        TPaintOrder order;
+        scheme->BuildPaintOrder(order);
+        for (const auto& ref : order.LayerRefs)
+            for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next)
+                if (IsSelected(order.Items[size_t(i)].Control))
+                    order.Items[size_t(i)].Control->WriteToFiler(filer, "  ");
+    }
+    filer.WriteLine(kwEnd);
+    return true;
+}
+
+void TVelaPanel::SaveToFile(const std::string& fileName)
+{
+    // Written beside the target and renamed over it, so that a failed save leaves the old file.
+    std::string temp = fileName + ".tmp~";
+    try {
+        {
+            TFileStream stream(temp, TFileMode::fmCreate);
+            auto filer = CreateFiler(&stream, 2, SaveAsBinary);
+            SaveToFiler(*filer, false);
+            filer->SetBinary(false);
+        }
+        std::filesystem::rename(temp, fileName);
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        throw;
+    }
+}
+
+void TVelaPanel::Assign(TVelaPanel& source)
+{
+    TMemoryStream stream;
+    auto filer = CreateFiler(&stream, 3, false);
+    source.SaveToFiler(*filer, false);
+    filer->Rewind();
+    LoadFromFiler(*filer, 0);
+}

@@ -1,0 +1,265 @@
+#include "VelaBase/Schemes.h"
+
+#include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
+
+// --- custom scheme -------------------------------------------------------------------------
+
+void TVelaCustomScheme::MakeProps()
+{
+    TVelaServiceControl::MakeProps();
+    FDefault = new TBoolProp(&Props(), "Default");
+    FDefault->Options |= poNoRepaint;
+    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
+                           (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp(), (TCustomProp*)TransparencyProp()})
+        FixProp(p);
+    // Width and Height are the document's size.
+    WidthProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); };
+    HeightProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); };
+}
+
+void TVelaCustomScheme::AfterCreate()
+{
+    if (Parent() && Parent()->ChildCount() == 1 && Parent()->Children(0) == this)
+        SetDefault(true);
+    if (Owner())
+        SetName(Owner()->MakeControlName(this, nullptr, true));
+    FNoCulling = true;
+    TVelaServiceControl::AfterCreate();
+    FNoPaintSelf = true;
+    SetVisible(true);
+}
+
+void TVelaCustomScheme::BeforeFree()
+{
+    if (TVelaPanel* owner = Owner(); owner && owner->Schemes()) {
+        TVelaSchemes* schemes = owner->Schemes();
+        for (int s = 0; s < schemes->ChildCount(); ++s) {
+            TVelaControl* scheme = schemes->Children(s);
+            for (int i = 0; i < scheme->ChildCount(); ++i)
+                if (scheme->Children(i)->Reference() == this)
+                    scheme->Children(i)->SetReference(nullptr);
+        }
+    }
+    TVelaServiceControl::BeforeFree();
+}
+
+void TVelaCustomScheme::PropChanging(TPropList* sender, TCustomProp* prop)
+{
+    if (prop == NameProp() && FNameBefore.empty() && !FNameRestoring)
+        FNameBefore = Name();
+    TVelaServiceControl::PropChanging(sender, prop);
+}
+
+void TVelaCustomScheme::PropUpdated(TPropList* sender, TCustomProp* prop)
+{
+    TVelaServiceControl::PropUpdated(sender, prop);
+    if (prop == NameProp() && !FNameRestoring) {
+        if (!CheckName(true, true) && Name() != FNameBefore) {
+            FNameRestoring = true;
+            try {
+                SetName(FNameBefore);
+            } catch (...) {
+                FNameRestoring = false;
+                FNameBefore.clear();
+                throw;
+            }
+            FNameRestoring = false;
+        }
+        FNameBefore.clear();
+    } else if (prop == FDefault && Parent()) {
+        if (Default()) {
+            for (int i = 0; i < Parent()->ChildCount(); ++i)
+                if (auto* s = dynamic_cast<TVelaCustomScheme*>(Parent()->Children(i)); s && s != this && s->Default())
+                    s->SetDefault(false);
+            if (Owner() && !Owner()->ActiveScheme())
+                Owner()->SetActiveScheme(this);
+        } else {
+            bool other = false;
+            for (int i = 0; i < Parent()->ChildCount(); ++i)
+                if (auto* s = dynamic_cast<TVelaCustomScheme*>(Parent()->Children(i)); s && s != this && s->Default())
+                    other = true;
+            if (!other)
+                SetDefault(true);  // exactly one scheme is the default as soon as one exists
+        }
+    }
+}
+
+void TVelaCustomScheme::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
+{
+    if (prop == FDefault)
+        isStored = Default();
+    else if (prop == WidthProp() || prop == HeightProp() || prop == LeftProp() || prop == TopProp() ||
+             prop == LayerProp() || prop == TransparencyProp())
+        isStored = false;
+    else
+        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+}
+
+bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
+{
+    order.Clear();
+    TVelaLayers* layers = Owner() ? Owner()->Layers() : nullptr;
+    order.LayerRefs.assign(size_t(layers ? layers->ChildCount() : 0), {});
+    order.Items.assign(size_t(ChildCount()), {});
+    for (int i = 0; i < ChildCount(); ++i) {
+        TVelaControl* c = Children(i);
+        order.Items[size_t(i)].Control = c;
+        int li = layers && c->Layer() ? layers->IndexOfLayer(c->Layer()) : -1;
+        if (li < 0)
+            continue;
+        TPaintOrder::TLayerRef& ref = order.LayerRefs[size_t(li)];
+        if (ref.First < 0) {
+            ref.First = ref.Last = i;
+        } else {
+            order.Items[size_t(ref.Last)].Next = i;
+            order.Items[size_t(i)].Prev = ref.Last;
+            ref.Last = i;
+        }
+    }
+    return true;
+}
+
+TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
+{
+    TPaintOrder order;
+    BuildPaintOrder(order);
+    TVelaLayers* layers = Owner() ? Owner()->Layers() : nullptr;
+    for (int li = int(order.LayerRefs.size()) - 1; li >= 0; --li) {
+        if (!layers->Layers(li)->Selectable())
+            continue;
+        for (int i = order.LayerRefs[size_t(li)].Last; i >= 0; i = order.Items[size_t(i)].Prev) {
+            TVelaControl* c = order.Items[size_t(i)].Control;
+            if (c->Visible() && c->ContainsPoint(x, y))
+                return c;
+        }
+    }
+    return nullptr;
+}
+
+// --- scheme ------------------------------------------------------------------------------------
+
+void TVelaScheme::MakeProps() { TVelaCustomScheme::MakeProps(); }
+
+void TVelaScheme::AfterCreate()
+{
+    TVelaCustomScheme::AfterCreate();
+    FNoPaintSelf = false;
+}
+
+void TVelaScheme::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
+{
+    TVelaCustomScheme::QueryPropStored(sender, prop, propName, isStored);
+}
+
+void TVelaScheme::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
+{
+    if (Owner() && Owner()->SchemeBkStretch) {
+        TRect c = Owner()->ClientRect();
+        TPoint a = ClientToLocal(c.TopLeft()), b = ClientToLocal(c.BottomRight());
+        r = {a.X, a.Y, b.X, b.Y};
+        return;
+    }
+    TVelaCustomScheme::GetPaintBounds(paintX, paintY, r);
+}
+
+// --- scheme container ----------------------------------------------------------------------
+
+void TVelaSchemes::MakeProps()
+{
+    TVelaServiceControl::MakeProps();
+    FVersion = new TIntProp(&Props(), "Version");
+    FVersion->Options |= poReadOnly | poNoRepaint;
+    FConnectorsMinGap = new TIntProp(&Props(), "ConnectorsMinGap");
+    FConnectorsMinGap->Options |= poDocUnits | poNoRepaint;
+    FConnectorLinkToPoint = new TBoolProp(&Props(), "ConnectorLinkToPoint");
+    FConnectorLinkToPoint->Options |= poNoRepaint;
+    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)VisibleProp(),
+                           (TCustomProp*)LayerProp(), (TCustomProp*)ReferenceProp(), (TCustomProp*)TransparencyProp()})
+        FixProp(p);
+    // The version is the engine's, whatever a document says.
+    FVersion->OnGetValue = [](TIntProp*, int32_t& v) { v = kVersion; };
+}
+
+void TVelaSchemes::AfterCreate()
+{
+    FNoCulling = true;
+    SetName("Document");
+    SetID(1);
+    // The flags are fixed properties; they are set past the read-only test.
+    VisibleProp()->Options &= uint8_t(~poReadOnly);
+    SetVisible(true);
+    VisibleProp()->Options |= poReadOnly;
+    SetShowHint(true);
+    SetSelectable(true);
+    FConnectorsMinGap->SetValue(8000);
+    SendNotify(nkControlCreated);
+}
+
+int TVelaSchemes::AttachChild(TVelaControl* child)
+{
+    auto* scheme = dynamic_cast<TVelaCustomScheme*>(child);
+    if (!scheme)
+        return -1;
+    int r = TVelaServiceControl::AttachChild(child);
+    if (Owner()) {
+        Owner()->DoNotify(this, nkSchemeListChanged);
+        if (!Owner()->ActiveScheme())
+            Owner()->SetActiveScheme(scheme);
+    }
+    return r;
+}
+
+void TVelaSchemes::DropChild(int index)
+{
+    TVelaControl* dropped = Children(index);
+    TVelaServiceControl::DropChild(index);
+    if (!Owner())
+        return;
+    if (ChildIndex(dropped) < 0 && Owner()->ActiveScheme() == dropped) {
+        TVelaCustomScheme* next = nullptr;
+        if (index < ChildCount())
+            next = Schemes(index);
+        else if (ChildCount() > 0)
+            next = Schemes(ChildCount() - 1);
+        Owner()->SetActiveScheme(next);
+    }
+    Owner()->DoNotify(this, nkSchemeListChanged);
+}
+
+void TVelaSchemes::MoveChild(int curIndex, int newIndex)
+{
+    TVelaServiceControl::MoveChild(curIndex, newIndex);
+    if (Owner())
+        Owner()->DoNotify(this, nkSchemeListChanged);
+}
+
+void TVelaSchemes::PropUpdated(TPropList* sender, TCustomProp* prop)
+{
+    TVelaServiceControl::PropUpdated(sender, prop);
+    TVelaPanel* owner = Owner();
+    if (!owner)
+        return;
+    if (prop == WidthProp() && Width() != owner->DocWidth())
+        owner->SetDocWidth(Width());
+    else if (prop == HeightProp() && Height() != owner->DocHeight())
+        owner->SetDocHeight(Height());
+    else if (prop == FConnectorsMinGap && FConnectorsMinGap->Value() != owner->ConnectorsMinGap()) {
+        if (FConnectorsMinGap->Value() > 0)
+            owner->SetConnectorsMinGap(FConnectorsMinGap->Value());
+        else
+            FConnectorsMinGap->SetValue(1);
+    }
+}
+
+void TVelaSchemes::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
+{
+    if (prop == FVersion || prop == WidthProp() || prop == HeightProp())
+        isStored = true;
+    else if (prop == FConnectorsMinGap)
+        isStored = FConnectorsMinGap->Value() != 8000;
+    else if (prop == FConnectorLinkToPoint)
+        isStored = ConnectorLinkToPoint();
+    else
+        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+}

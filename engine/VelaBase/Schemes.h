@@ -1,0 +1,93 @@
+// The scheme tree: the container "Document" and its schemes, the pages of a document.
+#pragma once
+
+#include "VelaBase/Layers.h"
+
+#include <vector>
+
+// The order in which a scheme's controls are painted and hit-tested: layer by layer, and within
+// a layer in child order, as one linked list per layer.
+struct TPaintOrder {
+    struct TLayerRef {
+        int First = -1;
+        int Last = -1;
+    };
+    struct TItem {
+        int Next = -1;
+        int Prev = -1;
+        TVelaControl* Control = nullptr;
+    };
+    std::vector<TLayerRef> LayerRefs;
+    std::vector<TItem> Items;
+    void Clear()
+    {
+        LayerRefs.clear();
+        Items.clear();
+    }
+};
+
+class TVelaCustomScheme : public TVelaServiceControl {
+public:
+    const char* ClassName() const override { return "TVelaCustomScheme"; }
+    bool Default() const { return FDefault->Value(); }
+    void SetDefault(bool v) { FDefault->SetValue(v); }
+
+    void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY) override;
+    TVelaControl* ChildAt(int x, int y) override;
+    void PropChanging(TPropList* sender, TCustomProp* prop) override;
+    void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    bool BuildPaintOrder(TPaintOrder& order);
+
+protected:
+    friend class TVelaControl;
+    using TVelaServiceControl::TVelaServiceControl;
+    void MakeProps() override;
+    void AfterCreate() override;
+    void BeforeFree() override;
+
+private:
+    TBoolProp* FDefault = nullptr;
+    std::string FNameBefore;
+    bool FNameRestoring = false;
+};
+
+class TVelaScheme : public TVelaCustomScheme {
+public:
+    const char* ClassName() const override { return "TVelaScheme"; }
+    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaScheme>(o, p, l); }
+    void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
+    void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+
+protected:
+    friend class TVelaControl;
+    using TVelaCustomScheme::TVelaCustomScheme;
+    void MakeProps() override;
+    void AfterCreate() override;
+};
+
+class TVelaSchemes : public TVelaServiceControl {
+public:
+    static constexpr int32_t kVersion = 170;
+    const char* ClassName() const override { return "TVelaSchemes"; }
+    int AttachChild(TVelaControl* child) override;
+    void DropChild(int index) override;
+    void MoveChild(int curIndex, int newIndex) override;
+    void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    TVelaCustomScheme* Schemes(int index) const { return static_cast<TVelaCustomScheme*>(Children(index)); }
+    TIntProp* ConnectorsMinGapProp() const { return FConnectorsMinGap; }
+    bool ConnectorLinkToPoint() const { return FConnectorLinkToPoint->Value(); }
+
+protected:
+    friend class TVelaControl;
+    using TVelaServiceControl::TVelaServiceControl;
+    void MakeProps() override;
+    void AfterCreate() override;
+
+private:
+    TIntProp* FVersion = nullptr;
+    TIntProp* FConnectorsMinGap = nullptr;
+    TBoolProp* FConnectorLinkToPoint = nullptr;
+};

@@ -1,0 +1,254 @@
+#include "VelaBase/ClassRegistry.h"
+#include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
+#include "VelaBase/Schemes.h"
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A plain shape-like control: the base control with a default size, visible once created.
+class TTestShape : public TVelaControl {
+public:
+    const char* ClassName() const override { return "TVelaBox"; }
+
+protected:
+    friend class TVelaControl;
+    using TVelaControl::TVelaControl;
+    void AfterCreate() override
+    {
+        SetWidth(1);
+        SetHeight(1);
+        TVelaControl::AfterCreate();
+        SetVisible(true);
+    }
+};
+
+}  // namespace
+
+TEST(Panel, NewPanelHasOneSchemeAndOneLayer)
+{
+    TVelaPanel panel;
+    ASSERT_EQ(panel.Schemes()->ChildCount(), 1);
+    ASSERT_EQ(panel.Layers()->ChildCount(), 1);
+    EXPECT_EQ(panel.ActiveScheme()->Name(), "Scheme1");
+    EXPECT_EQ(panel.ActiveLayer()->Name(), "Layer1");
+    EXPECT_TRUE(panel.ActiveScheme()->Default());
+    EXPECT_EQ(panel.DocWidth(), 320000);
+    EXPECT_EQ(panel.DocHeight(), 240000);
+    EXPECT_EQ(panel.Schemes()->Name(), "Document");
+    EXPECT_EQ(panel.Schemes()->ID(), 1u);
+    EXPECT_EQ(panel.Schemes()->Width(), 320000);
+    panel.Schemes()->SetWidth(500000);
+    EXPECT_EQ(panel.DocWidth(), 500000);
+}
+
+TEST(Panel, AutomaticNamesWithAndWithoutNumbers)
+{
+    TVelaPanel panel;
+    auto* a = panel.CreateControl<TTestShape>(0, 0, 1000, 1000);
+    EXPECT_EQ(a->Name(), "Box");  // numbering off
+    auto* b = panel.CreateControl<TTestShape>(0, 0, 1000, 1000);
+    EXPECT_EQ(b->Name(), "Box");
+    panel.AutoNameNumbs = true;
+    a->SetName("Box1");
+    b->SetName("Box3");
+    auto* c = panel.CreateControl<TTestShape>(0, 0, 1000, 1000);
+    EXPECT_EQ(c->Name(), "Box2");
+    c->SetName("Box007");
+    auto* d = panel.CreateControl<TTestShape>(0, 0, 1000, 1000);
+    d->SetName("Boxer");
+    EXPECT_EQ(panel.MakeControlName(d, nullptr, true), "Box2");
+    EXPECT_EQ(panel.MakeControlName(panel.Layers(), nullptr, false), "Layers");
+}
+
+TEST(Panel, CreateControlChecksSchemeAndLayer)
+{
+    TVelaPanel panel;
+    panel.ActiveLayer()->SetReadOnly(true);
+    try {
+        panel.CreateControl<TTestShape>(0, 0, 0, 0);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Can't create control on invisible or disabled layer");
+    }
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
+    panel.ClearDocument();
+    EXPECT_THROW(panel.CreateControl<TTestShape>(0, 0, 0, 0), Exception);
+    panel.NewDocument();
+    auto* box = panel.CreateControl<TTestShape>(5000, 6000, 0, 0);  // its own size
+    EXPECT_EQ(box->DocRect(), Rect(5000, 6000, 5001, 6001));
+    EXPECT_EQ(box->Layer(), panel.ActiveLayer());
+    EXPECT_GT(box->ID(), 1u);
+}
+
+TEST(Control, WidthOfZeroOrLessBecomesOneWithOneNotification)
+{
+    TVelaPanel panel;
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 10000, 10000);
+    int bounds = 0;
+    panel.OnNotify = [&](TVelaPanel*, TVelaControl* c, TVelaNotify k) {
+        if (c == box && k == nkBoundsChanged)
+            ++bounds;
+    };
+    box->SetWidth(-5);
+    EXPECT_EQ(box->Width(), 1);
+    EXPECT_EQ(bounds, 1);
+
+    bounds = 0;
+    box->LockUpdate();
+    box->SetLeft(1);
+    box->SetTop(2);
+    box->SetWidth(3);
+    box->SetHeight(4);
+    EXPECT_EQ(bounds, 0);
+    EXPECT_TRUE(box->UnlockUpdate());
+    EXPECT_EQ(bounds, 1);
+    EXPECT_FALSE(box->UnlockUpdate());
+}
+
+TEST(Control, LayerRulesDecideWhatIsReadOnly)
+{
+    TVelaPanel panel;
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 10000, 10000);
+    TVelaLayer* layer = panel.ActiveLayer();
+    layer->SetMoveable(false);
+    layer->SetResizable(false);
+    box->SetLeft(500);
+    box->SetWidth(500);
+    EXPECT_EQ(box->Left(), 0);
+    EXPECT_EQ(box->Width(), 500);  // Resizable only counts when Moveable is on
+    layer->SetMoveable(true);
+    box->SetWidth(700);
+    EXPECT_EQ(box->Width(), 500);
+    box->SetLeft(9);
+    EXPECT_EQ(box->Left(), 9);
+    layer->SetReadOnly(true);
+    box->SetTag(3);
+    EXPECT_EQ(box->Tag(), 0);
+}
+
+TEST(Control, TreeOperationsKeepOwnershipAndIds)
+{
+    TVelaPanel panel;
+    auto* parent = panel.CreateControl<TTestShape>(0, 0, 10000, 10000);
+    auto* child = panel.CreateControl<TTestShape>(1000, 1000, 1000, 1000);
+    child->SetParent(parent);
+    EXPECT_EQ(child->Parent(), parent);
+    EXPECT_EQ(child->Left(), 1000);  // relative now
+    EXPECT_EQ(child->DocRect(), Rect(1000, 1000, 2000, 2000));
+    uint32_t id = child->ID();
+
+    child->SetParent(nullptr);  // detached, alive, still findable by ID
+    EXPECT_EQ(child->Parent(), nullptr);
+    EXPECT_EQ(panel.FindControlByID(id), child);
+    EXPECT_EQ(panel.RootList().size(), 1u);
+
+    // Freeing the former parent while the child is detached leaves the child alone.
+    parent->Free();
+    EXPECT_EQ(panel.FindControlByID(id), child);
+    child->SetParent(panel.ActiveScheme());
+    EXPECT_TRUE(panel.RootList().empty());
+
+    // A control cannot become its own descendant.
+    auto* g = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    child->SetParent(g);
+    EXPECT_EQ(g->AttachChild(panel.ActiveScheme()), -1);
+    EXPECT_EQ(child->AttachChild(g), -1);
+    g->Free();  // frees the child with it
+    EXPECT_EQ(panel.FindControlByID(id), nullptr);
+    EXPECT_FALSE(panel.IdPool().Used(int32_t(id)));
+}
+
+TEST(Control, PreOrderWalk)
+{
+    TVelaPanel panel;
+    auto* a = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* b = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* c = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* d = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    b->SetParent(a);
+    c->SetParent(b);
+    a->SetName("a");
+    b->SetName("b");
+    c->SetName("c");
+    d->SetName("d");
+    std::string order;
+    TPassControlRec pass;
+    for (TVelaControl* x = FirstControl(panel.ActiveScheme(), pass); x; x = NextControl(pass))
+        order += x->Name() + " ";
+    EXPECT_EQ(order, "Scheme1 a b c d ");
+    order.clear();
+    for (TVelaControl* x = FirstControl(a, pass); x; x = NextControl(pass, x == b))
+        order += x->Name() + " ";
+    EXPECT_EQ(order, "a b ");
+}
+
+TEST(Layers, ActiveLayerMovesToANeighbourAndRenamesAreChecked)
+{
+    TVelaPanel panel;
+    TVelaLayer* l1 = panel.ActiveLayer();
+    TVelaLayer* l2 = panel.Layers()->NewLayer();
+    TVelaLayer* l3 = panel.Layers()->NewLayer();
+    EXPECT_EQ(l2->Name(), "Layer2");
+    EXPECT_EQ(l3->Name(), "Layer3");
+    l2->SetName("Layer1");
+    EXPECT_EQ(l2->Name(), "Layer2");
+    l2->SetName("");
+    EXPECT_EQ(l2->Name(), "Layer2");
+    panel.SetActiveLayer(l3);
+    l3->Free();
+    EXPECT_EQ(panel.ActiveLayer(), l2);
+    l1->Free();
+    l2->Free();
+    EXPECT_EQ(panel.ActiveLayer(), nullptr);
+}
+
+TEST(Layers, FreeingALayerFreesTheControlsOnIt)
+{
+    TVelaPanel panel;
+    TVelaLayer* l2 = panel.Layers()->NewLayer();
+    auto* a = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* b = panel.CreateControl<TTestShape>(0, 0, 10, 10, nullptr, l2);
+    uint32_t bid = b->ID();
+    l2->Free();
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 1);
+    EXPECT_EQ(panel.ActiveScheme()->Children(0), a);
+    EXPECT_EQ(panel.FindControlByID(bid), nullptr);
+}
+
+TEST(Schemes, DefaultSchemeStaysUnique)
+{
+    TVelaPanel panel;
+    TVelaCustomScheme* s1 = panel.ActiveScheme();
+    auto* s2 = TVelaControl::Create<TVelaScheme>(&panel, panel.Schemes(), nullptr);
+    EXPECT_EQ(s2->Name(), "Scheme2");
+    EXPECT_TRUE(s1->Default());
+    EXPECT_FALSE(s2->Default());
+    s1->SetDefault(false);
+    EXPECT_TRUE(s1->Default());
+    s2->SetDefault(true);
+    EXPECT_FALSE(s1->Default());
+    s2->SetName("Scheme1");
+    EXPECT_EQ(s2->Name(), "Scheme2");
+    // A reference to a scheme is cleared when the scheme goes.
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    box->ReferenceProp()->SetPropValue("", TVariant("Scheme2"));
+    EXPECT_EQ(box->Reference(), s2);
+    s2->Free();
+    EXPECT_EQ(box->Reference(), nullptr);
+}
+
+TEST(Panel, FindControlSearchesSchemesBeforeLayersWithCase)
+{
+    TVelaPanel panel;
+    TVelaLayer* layer = panel.Layers()->NewLayer();
+    layer->SetName("Title");
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    box->SetName("Title");
+    EXPECT_EQ(panel.FindControl("Title"), box);
+    EXPECT_EQ(panel.FindControl("title"), nullptr);
+    EXPECT_EQ(panel.FindControl("Title", layer), layer);
+}
