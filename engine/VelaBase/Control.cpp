@@ -193,8 +193,12 @@ void TVelaControl::SetParent(TVelaControl* parent)
 
 int TVelaControl::ChildIndex(const TVelaControl* child) const
 {
-    auto it = std::find(FChildren.begin(), FChildren.end(), child);
-    return it == FChildren.end() ? -1 : int(it - FChildren.begin());
+    // From the back: children leave last first when a parent is freed, and the newest child is
+    // the one most often asked about, so large sibling lists stay linear overall.
+    for (size_t i = FChildren.size(); i-- > 0;)
+        if (FChildren[i] == child)
+            return int(i);
+    return -1;
 }
 
 void TVelaControl::RemoveChild(TVelaControl* child)
@@ -206,9 +210,8 @@ void TVelaControl::RemoveChild(TVelaControl* child)
 
 int TVelaControl::AttachChild(TVelaControl* c)
 {
-    int existing = ChildIndex(c);
-    if (existing >= 0)
-        return existing;
+    if (c->FParent == this)
+        return ChildIndex(c);
     // A control cannot become a child of itself or of one of its own descendants.
     for (TVelaControl* a = this; a; a = a->FParent)
         if (a == c)
@@ -267,7 +270,7 @@ int TVelaControl::AttachChild(TVelaControl* c)
         oldHistory->EndGroup();
     c->SendNotify(nkParentChanged);
     SendNotify(nkChildrenChanged);
-    return ChildIndex(c);
+    return c->FParent == this ? ChildIndex(c) : -1;
 }
 
 void TVelaControl::DropChild(int index)
