@@ -91,9 +91,11 @@ TPxHeader ReadParadoxHeader(const TByteSource& source)
     const int fieldInfo = extended ? 0x78 : 0x58;
     if (extended && hd.HeaderSize < 0x78)
         fail("its header size (" + std::to_string(hd.HeaderSize) + ") is too small");
-    // 3.x tables keep their password check sum at 0x25; later ones reuse that spot and keep it
-    // at 0x5C, in the second header part.
-    if (Le32(h + (extended ? 0x5C : 0x25)) != 0)
+    // 3.x tables keep their password check sum at 0x25; later ones write 0xFF00FF00 there
+    // and keep it at 0x5C, in the second header part. Anything else at 0x25 makes pxlib
+    // decrypt the blocks with garbage (and then fail to open, freeing memory twice).
+    const uint32_t crypt1 = Le32(h + 0x25);
+    if ((extended && Le32(h + 0x5C) != 0) || (crypt1 != 0 && !(extended && crypt1 == 0xFF00FF00u)))
         fail("it is password-protected");
     if (extended) {
         int cp = Le16(h + 0x6A);

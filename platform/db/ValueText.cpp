@@ -116,3 +116,19 @@ std::string NormalizeLineBreaks(const std::string& s)
             out += s[i];
     return out;
 }
+
+int64_t DateToDayNumber(int year, int month, int dayOfMonth)
+{
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > days[month - 1] ||
+        (month == 2 && dayOfMonth == 29 && !leap))
+        return 0;
+    // Days-from-civil on a calendar whose era starts on 0000-03-01.
+    int64_t y = year - (month <= 2 ? 1 : 0);
+    int64_t era = y / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + dayOfMonth - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 719163;
+}

@@ -37,3 +37,5 @@ std::string TrimBoth(const std::string& s, std::string_view set = " ");
 inline constexpr std::string_view kPadding{" \0", 2};
 // CR LF pairs become LF: memos written on DOS and Windows keep their line breaks as one.
 std::string NormalizeLineBreaks(const std::string& s);
+// The day number (1 is 0001-01-01) of a proleptic Gregorian date; 0 when it is not a date.
+int64_t DateToDayNumber(int year, int month, int dayOfMonth);
