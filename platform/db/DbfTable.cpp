@@ -150,6 +150,9 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
         return sum;
     };
     const int plain = total(false), extended = total(true);
+    // Some writers leave the deletion flag out of the record size; the file's length tells.
+    if (plain == FRecordSize + 1 && int64_t(FHeaderSize) + int64_t(Le32(head + 4)) * plain <= fileSize)
+        FRecordSize = plain;
     bool useExtended = plain != FRecordSize && (extended == FRecordSize || plain > FRecordSize);
     if ((useExtended ? extended : plain) > FRecordSize)
         Fail("its fields take " + std::to_string(plain) + " bytes but its records only " + std::to_string(FRecordSize));
@@ -296,8 +299,14 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
     if (block == 0)
         return {};
     switch (f.Type) {
-    case 'M':
-        return NormalizeLineBreaks(CodePageToUtf8(FMemo->Read(block), FCodePage));
+    case 'M': {
+        // dBase's memo editor marks the lines it wrapped itself with a soft return (0x8D 0x0A);
+        // they are not the writer's line breaks.
+        std::string text = FMemo->Read(block);
+        for (size_t at; (at = text.find("\x8D\n")) != std::string::npos;)
+            text.erase(at, 2);
+        return NormalizeLineBreaks(CodePageToUtf8(text, FCodePage));
+    }
     case 'G': return "(OLE)";
     case 'P': return "(PICTURE)";
     default: return "(BLOB)";
@@ -309,12 +318,12 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
     auto u = reinterpret_cast<const unsigned char*>(raw.data());
     switch (f.Type) {
     case 'C':
-        return CodePageToUtf8(TrimRight(raw, kPadding), FCodePage);
+        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw, kPadding), FCodePage));
     case 'V': {
         size_t len = raw.size();
         if (NullFlag(f.VarBit))
             len = std::min<size_t>(u[raw.size() - 1], raw.size() - 1);
-        return CodePageToUtf8(TrimRight(raw.substr(0, len), kPadding), FCodePage);
+        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw.substr(0, len), kPadding), FCodePage));
     }
     case 'N': case 'F':
         return NumberText(raw);

@@ -230,7 +230,7 @@ std::string TParadoxTable::Text(const TPxFieldInfo& f, const unsigned char* p) c
     switch (f.Type) {
     case 0x01: {
         const char* s = reinterpret_cast<const char*>(p);
-        return CodePageToUtf8(TrimRight(std::string(s, strnlen(s, size_t(f.Size)))), FHeader.CodePage);
+        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(std::string(s, strnlen(s, size_t(f.Size)))), FHeader.CodePage));
     }
     case 0x02:
         if (AllZero(p, 4))

@@ -4,7 +4,8 @@
 // - logicals "True" / "False"; an unset logical, date or number is empty;
 // - integers in decimal; numbers with a fixed decimal count keep it ("12.50"); floating values
 //   in their shortest exact form ("0.1", "1e+300");
-// - text converted from the table's code page to UTF-8, trailing padding removed;
+// - text converted from the table's code page to UTF-8, trailing padding removed, CR LF line
+//   breaks (in memos and, now and then, in text fields) made LF;
 // - memos as their text; binary blobs as a marker naming their kind ("(BLOB)", "(GRAPHIC)",
 //   "(OLE)", "(FMTMEMO)" for formatted memos), since their bytes mean nothing as text; raw
 //   byte fields as hexadecimal.
