@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,8 +35,6 @@ public:
         return done;
     }
 
-    std::FILE* OpenStdio() const override { return std::fopen(FName.c_str(), "rb"); }
-
 private:
     int FFd;
 };
@@ -56,16 +55,68 @@ public:
         return n;
     }
 
-    std::FILE* OpenStdio() const override
-    {
-        return FBytes.empty() ? nullptr : fmemopen(const_cast<char*>(FBytes.data()), FBytes.size(), "rb");
-    }
-
 private:
     std::string FBytes;
 };
 
+// The C stream's state: where it reads next, and a read-ahead window. pxlib reads every data
+// block of a table several times while it opens it (600 MB for a table of 87 MB); served from
+// the window those reads cost a copy instead of a system call each.
+struct TStdioCookie {
+    static constexpr int64_t kWindow = 256 * 1024;
+    const TByteSource* Source;
+    int64_t Pos = 0;
+    std::vector<char> Window = std::vector<char>(size_t(kWindow));
+    int64_t WindowAt = 0, WindowLen = 0;
+};
+
+ssize_t CookieRead(void* cookie, char* buf, size_t size)
+{
+    auto* c = static_cast<TStdioCookie*>(cookie);
+    int64_t want = int64_t(size);
+    if (want >= TStdioCookie::kWindow) {
+        int64_t n = c->Source->ReadSome(c->Pos, buf, want);
+        c->Pos += n;
+        return ssize_t(n);
+    }
+    if (c->Pos < c->WindowAt || c->Pos + want > c->WindowAt + c->WindowLen) {
+        c->WindowAt = c->Pos;
+        c->WindowLen = c->Source->ReadSome(c->Pos, c->Window.data(), TStdioCookie::kWindow);
+    }
+    int64_t n = std::max<int64_t>(0, std::min(want, c->WindowAt + c->WindowLen - c->Pos));
+    std::memcpy(buf, c->Window.data() + (c->Pos - c->WindowAt), size_t(n));
+    c->Pos += n;
+    return ssize_t(n);
+}
+
+int CookieSeek(void* cookie, off64_t* offset, int whence)
+{
+    auto* c = static_cast<TStdioCookie*>(cookie);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? c->Pos : c->Source->Size();
+    if (base + *offset < 0)
+        return -1;
+    c->Pos = base + *offset;
+    *offset = c->Pos;
+    return 0;
+}
+
+int CookieClose(void* cookie)
+{
+    delete static_cast<TStdioCookie*>(cookie);
+    return 0;
+}
+
 }  // namespace
+
+std::FILE* TByteSource::OpenStdio() const
+{
+    auto* cookie = new TStdioCookie{this};
+    cookie_io_functions_t io{CookieRead, nullptr, CookieSeek, CookieClose};
+    std::FILE* f = fopencookie(cookie, "rb", io);
+    if (!f)
+        delete cookie;
+    return f;
+}
 
 void TByteSource::ReadAt(int64_t offset, void* buffer, int64_t count) const
 {

@@ -18,9 +18,10 @@ public:
     void ReadAt(int64_t offset, void* buffer, int64_t count) const;
     // Up to count bytes at offset; returns how many were read.
     virtual int64_t ReadSome(int64_t offset, void* buffer, int64_t count) const = 0;
-    // A C stream over the same bytes, for C libraries that read through one; the caller
-    // closes it. Null when it cannot be made.
-    virtual std::FILE* OpenStdio() const = 0;
+    // A read-only C stream over the same bytes, for C libraries that read through one; the
+    // caller closes it, before this source goes. Its seeks cost no system call. Null when it
+    // cannot be made.
+    std::FILE* OpenStdio() const;
 
     // Opens a file; raises EDatabaseError when it is missing, a folder or unreadable.
     static std::unique_ptr<TByteSource> FromFile(const std::string& fileName);

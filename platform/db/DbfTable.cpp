@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 
@@ -276,10 +277,16 @@ std::string TDbfTable::NumberText(const std::string& raw) const
     std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
     if (whole.empty())
-        whole = "0";
+        whole.assign(1, '0');
     if (negative && v == 0)
         negative = false;
-    return (negative ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
+    std::string text = negative ? "-" : "";
+    text += whole;
+    if (!frac.empty()) {
+        text += '.';
+        text += frac;
+    }
+    return text;
 }
 
 std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) const
@@ -391,11 +398,13 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
             // Currency: a 64-bit count of ten-thousandths, shown with at least two decimals.
             int64_t v = int64_t(uint64_t(Le32(u)) | uint64_t(Le32(u + 4)) << 32);
             uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-            std::string frac = std::to_string(a % 10000);
-            frac = std::string(4 - frac.size(), '0') + frac;
-            while (frac.size() > 2 && frac.back() == '0')
-                frac.pop_back();
-            return (v < 0 ? "-" : "") + std::to_string(a / 10000) + "." + frac;
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%s%llu.%04llu", v < 0 ? "-" : "", (unsigned long long)(a / 10000),
+                          (unsigned long long)(a % 10000));
+            std::string text = buf;
+            for (int i = 0; i < 2 && text.back() == '0'; ++i)
+                text.pop_back();
+            return text;
         }
         break;
     case 'T':

@@ -145,6 +145,10 @@ TPxHeader ReadParadoxHeader(const TByteSource& source)
     int64_t held = 0;
     if (hd.FirstBlock != 0) {
         std::vector<bool> seen(size_t(hd.FileBlocks) + 1, false);
+        // Block headers are read through a 256 KiB window: chains mostly run forward, so one
+        // read serves many blocks.
+        std::vector<unsigned char> window(256 * 1024);
+        int64_t windowAt = -1, windowLen = 0;
         const int perBlock = (hd.BlockSize - 6) / hd.RecordSize;
         for (int b = hd.FirstBlock; b != 0;) {
             if (b > hd.FileBlocks || seen[size_t(b)])
@@ -154,7 +158,13 @@ TPxHeader ReadParadoxHeader(const TByteSource& source)
             unsigned char bh[6];
             if (at + 6 > fileSize)
                 fail("block " + std::to_string(b) + " lies past the end of the file (truncated)");
-            source.ReadAt(at, bh, 6);
+            if (windowAt < 0 || at < windowAt || at + 6 > windowAt + windowLen) {
+                windowAt = at;
+                windowLen = source.ReadSome(at, window.data(), int64_t(window.size()));
+                if (windowLen < 6)
+                    fail("block " + std::to_string(b) + " cannot be read");
+            }
+            std::memcpy(bh, window.data() + (at - windowAt), 6);
             int addSize = int16_t(Le16(bh + 4));
             int count = addSize < 0 ? 0 : addSize / hd.RecordSize + 1;
             if ((addSize >= 0 && addSize % hd.RecordSize != 0) || count > perBlock)

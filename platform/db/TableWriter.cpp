@@ -138,7 +138,7 @@ void WriteDbfTable(const std::string& fileName, const std::vector<TWriteField>& 
                     cell = v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2);
                 break;
             case 'L':
-                cell = v == "True" ? "T" : v == "False" ? "F" : "?";
+                cell.assign(1, v == "True" ? 'T' : v == "False" ? 'F' : '?');
                 break;
             case 'M':
                 if (!v.empty()) {
