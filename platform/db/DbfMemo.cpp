@@ -43,7 +43,7 @@ std::string TDbfMemo::Read(uint32_t block) const
     FSource->ReadSome(offset, head, 8);
     if (FFoxPro) {
         uint32_t length = Be32(head + 4);
-        if (length > size - offset - 8)
+        if (length > size - offset - 8 || length > kMaxMemo)
             throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
                                  " runs past the end of the file");
         std::string data(length, '\0');
@@ -53,7 +53,7 @@ std::string TDbfMemo::Read(uint32_t block) const
     if (head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
         // dBase IV and 7: the length counts the 8-byte block header.
         uint32_t length = Le32(head + 4);
-        if (length < 8 || length - 8 > size - offset - 8)
+        if (length < 8 || length - 8 > size - offset - 8 || length > kMaxMemo)
             throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
                                  " has a length that does not fit the file");
         std::string data(length - 8, '\0');
@@ -71,6 +71,9 @@ std::string TDbfMemo::Read(uint32_t block) const
         data.append(chunk.begin(), end);
         if (end != chunk.begin() + n)
             break;
+        if (int64_t(data.size()) > kMaxMemo)
+            throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
+                                 " has no end mark");
     }
     return data;
 }

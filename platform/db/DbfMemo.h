@@ -10,6 +10,8 @@
 
 class TDbfMemo {
 public:
+    // A memo longer than this is refused as damage rather than read into memory.
+    static constexpr int64_t kMaxMemo = 64 << 20;
     // Checks the file's header; raises EDatabaseError naming the file when it cannot be one.
     TDbfMemo(std::unique_ptr<TByteSource> source, bool foxPro);
     // The bytes of the memo that starts at block; raises EDatabaseError when the block is not
