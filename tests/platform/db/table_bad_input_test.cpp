@@ -92,6 +92,8 @@ TEST(TableBadInput, BrokenParadoxFilesAreRefused)
         {"block chain loops", [](std::string& b, auto&) { Patch(b, 2048, {1, 0}); }, "chain is broken"},
         {"chain leaves the file", [](std::string& b, auto&) { Patch(b, 0x0E, {7, 0}); }, "chain is broken"},
         {"password", [](std::string& b, auto&) { Patch(b, 0x5C, {1, 2, 3, 4}); }, "password"},
+        // pxlib takes this for a password check sum, decrypts garbage and frees memory twice.
+        {"old password field", [](std::string& b, auto&) { Patch(b, 0x25, {0, 0x25, 0, 0xFF}); }, "password"},
         {"zero fields", [](std::string& b, auto&) { Patch(b, 0x21, {0, 0}); }, "no fields"},
         {"too many fields", [](std::string& b, auto&) { Patch(b, 0x21, {0, 1}); }, "fields"},
         {"unknown field type", [](std::string& b, auto&) { Patch(b, 0x78, {0x42}); }, "unknown type"},
