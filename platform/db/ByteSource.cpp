@@ -64,9 +64,9 @@ private:
 // the window those reads cost a copy instead of a system call each.
 struct TStdioCookie {
     static constexpr int64_t kWindow = 256 * 1024;
-    const TByteSource* Source;
+    const TByteSource* Source = nullptr;
     int64_t Pos = 0;
-    std::vector<char> Window = std::vector<char>(size_t(kWindow));
+    std::vector<char> Window;  // allocated on the first read, no larger than the file
     int64_t WindowAt = 0, WindowLen = 0;
 };
 
@@ -74,14 +74,16 @@ ssize_t CookieRead(void* cookie, char* buf, size_t size)
 {
     auto* c = static_cast<TStdioCookie*>(cookie);
     int64_t want = int64_t(size);
-    if (want >= TStdioCookie::kWindow) {
+    if (want >= TStdioCookie::kWindow || want >= c->Source->Size()) {
         int64_t n = c->Source->ReadSome(c->Pos, buf, want);
         c->Pos += n;
         return ssize_t(n);
     }
     if (c->Pos < c->WindowAt || c->Pos + want > c->WindowAt + c->WindowLen) {
+        if (c->Window.empty())
+            c->Window.resize(size_t(std::clamp<int64_t>(c->Source->Size(), 1, TStdioCookie::kWindow)));
         c->WindowAt = c->Pos;
-        c->WindowLen = c->Source->ReadSome(c->Pos, c->Window.data(), TStdioCookie::kWindow);
+        c->WindowLen = c->Source->ReadSome(c->Pos, c->Window.data(), int64_t(c->Window.size()));
     }
     int64_t n = std::max<int64_t>(0, std::min(want, c->WindowAt + c->WindowLen - c->Pos));
     std::memcpy(buf, c->Window.data() + (c->Pos - c->WindowAt), size_t(n));
@@ -110,7 +112,8 @@ int CookieClose(void* cookie)
 
 std::FILE* TByteSource::OpenStdio() const
 {
-    auto* cookie = new TStdioCookie{this};
+    auto* cookie = new TStdioCookie;
+    cookie->Source = this;
     cookie_io_functions_t io{CookieRead, nullptr, CookieSeek, CookieClose};
     std::FILE* f = fopencookie(cookie, "rb", io);
     if (!f)

@@ -147,7 +147,7 @@ TPxHeader ReadParadoxHeader(const TByteSource& source)
         std::vector<bool> seen(size_t(hd.FileBlocks) + 1, false);
         // Block headers are read through a 256 KiB window: chains mostly run forward, so one
         // read serves many blocks.
-        std::vector<unsigned char> window(256 * 1024);
+        std::vector<unsigned char> window(size_t(std::min<int64_t>(256 * 1024, fileSize)));
         int64_t windowAt = -1, windowLen = 0;
         const int perBlock = (hd.BlockSize - 6) / hd.RecordSize;
         for (int b = hd.FirstBlock; b != 0;) {
