@@ -2,8 +2,9 @@
 // - dates in ISO form "YYYY-MM-DD", times "HH:MM:SS", date-times "YYYY-MM-DD HH:MM:SS"
 //   (locale-free and sortable, the same on every machine);
 // - logicals "True" / "False"; an unset logical, date or number is empty;
-// - integers in decimal; numbers with a fixed decimal count keep it ("12.50"); floating values
-//   in their shortest exact form ("0.1", "1e+300");
+// - integers in decimal; numbers stored as text keep their digits ("12.50"); floating values
+//   in their shortest exact form ("0.1", "1e+300"); currency with two decimals, or the four
+//   FoxPro keeps when they are not zeros ("18.00", "-1.0002"); BCD without trailing zeros;
 // - text converted from the table's code page to UTF-8, trailing padding removed, CR LF line
 //   breaks (in memos and, now and then, in text fields) made LF;
 // - memos as their text; binary blobs as a marker naming their kind ("(BLOB)", "(GRAPHIC)",
