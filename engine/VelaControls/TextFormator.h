@@ -68,6 +68,7 @@ public:
     double Scale() const { return FScale; }
     int32_t FontHeight() const { return FFontHeight; }
     int32_t LineStep() const { return FLineStep; }
+    int32_t DesignHeight() const { return FDesignHeight; }  // cell height before any rounding
     int32_t RunWidth() const { return FRunWidth; }
     int32_t RunHeight() const { return FRunHeight; }
     int32_t RunFirstA() const { return FRunFirstA; }
