@@ -10,7 +10,6 @@
 #include "platform/Region.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -29,11 +28,7 @@ private:
 };
 
 // Pixels to document units at 100 %, held in 32 bits however long the text.
-int32_t PixelsToDocSaturated(int32_t v)
-{
-    return int32_t(std::clamp<int64_t>(int64_t(v) * 1000, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
-}
+int32_t PixelsToDocSaturated(int32_t v) { return SaturateToInt32(int64_t(v) * 1000); }
 
 }  // namespace
 
@@ -163,7 +158,8 @@ bool TVelaText::ClipToFrame(TCanvas& canvas, const TRect& r, std::optional<TClip
     if (IsRectEmpty(r))
         return false;
     const int32_t pw = PenWidth();
-    const int32_t radius = Roundness() != 0 ? MulDiv(Roundness() - (pw * 3) / 2, ViewScale(), 100000) : -1;
+    const int32_t radius =
+        Roundness() != 0 ? MulDiv(SaturateToInt32(int64_t(Roundness()) - (int64_t(pw) * 3) / 2), ViewScale(), 100000) : -1;
     const int grow = pw > 0 ? 1 : 0;
     TRegion rgn = radius >= 0 ? TRegion::FromRoundRect({r.Left, r.Top, r.Right + grow, r.Bottom + grow}, radius, radius)
                               : TRegion::FromRect(r);
@@ -281,7 +277,7 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
 TPoint TVelaText::GetTextSize()
 {
     TBitmap measure(1, 1);
-    TRect r{0, 0, (Width() - 2 * PenWidth()) / 1000, 0};
+    TRect r{0, 0, SaturateToInt32((int64_t(Width()) - 2 * int64_t(PenWidth())) / 1000), 0};
     PaintText(&measure.Canvas(), r, true, false);
     return {r.Right, r.Bottom};
 }
@@ -300,12 +296,12 @@ void TVelaText::DoAutoSize()
     const TPoint size = GetTextSize();
     if (size.X == 0 && size.Y == 0)
         return;
-    const int32_t pw2 = 2 * PenWidth();
+    const int64_t pw2 = 2 * int64_t(PenWidth());
     SetReadOnly(HeightProp(), false);
-    SetHeight(size.Y + pw2);
+    SetHeight(SaturateToInt32(size.Y + pw2));
     SetReadOnly(WidthProp(), false);
     if (!WordWrap() && !(Owner() && Owner()->IsLoading())) {
-        SetWidth(size.X + pw2);
+        SetWidth(SaturateToInt32(size.X + pw2));
         SetReadOnly(WidthProp(), true);
     }
     SetReadOnly(HeightProp(), !AutoScaleFontSize());
@@ -343,9 +339,9 @@ void TVelaText::PropUpdated(TPropList* sender, TCustomProp* prop)
         SetReadOnly(HeightProp(), false);
     } else {
         FPaintExtentScale = 0;
-        const int32_t pw2 = 2 * PenWidth();
+        const int64_t pw2 = 2 * int64_t(PenWidth());
         TPoint size = GetTextSize();
-        size = {size.X + pw2, size.Y + pw2};
+        size = {SaturateToInt32(size.X + pw2), SaturateToInt32(size.Y + pw2)};
         if (size.X != 0 || size.Y != 0) {
             size = {std::max(size.X, 1), std::max(size.Y, 1)};
             if (size.X != Width() || size.Y != Height()) {
@@ -376,43 +372,48 @@ void TVelaText::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
         TBitmap measure(1, 1);
         TCanvas& c = measure.Canvas();
         const int32_t pw = PenWidth();
-        TRect e{0, 0, MulDiv(Width() - 2 * pw, scale, 100000), 0};
+        TRect e{0, 0, MulDiv(SaturateToInt32(int64_t(Width()) - 2 * int64_t(pw)), scale, 100000), 0};
         PaintText(&c, e, true, true);
         // Pixels x 1000 at this scale, back to document units, and a pixel of antialiasing.
-        e.Right = RoundHalfEven((double(e.Right) + 2.0 * pw) * 100 / scale);
-        e.Bottom = RoundHalfEven((double(e.Bottom) + 2.0 * pw) * 100 / scale);
-        if (e.Right > 0)
-            e.Right += 1000;
-        if (e.Bottom > 0)
-            e.Bottom += 1000;
+        int64_t left = 0, top = 0;
+        int64_t right = RoundHalfEven((double(e.Right) + 2.0 * pw) * 100 / scale);
+        int64_t bottom = RoundHalfEven((double(e.Bottom) + 2.0 * pw) * 100 / scale);
+        if (right > 0)
+            right += 1000;
+        if (bottom > 0)
+            bottom += 1000;
         int32_t a = 0, cOver = 0;
         GetMaxOverhang(c, a, cOver);
-        e.Left -= PixelsToDocSaturated(a);
-        e.Right += PixelsToDocSaturated(cOver);
+        left -= int64_t(a) * 1000;
+        right += int64_t(cOver) * 1000;
         FPaintExtentScale = scale;
-        const int32_t w = Width(), h = Height();
-        const int32_t excessX = RectWidth(e) - w;
+        const int64_t w = Width(), h = Height();
+        const int64_t excessX = right - left - w;
         if (excessX > 0) {
             if (Alignment() == taRightJustify) {
-                e.Left -= excessX;  // right-aligned text overflows to the left
+                left -= excessX;  // right-aligned text overflows to the left
             } else if (Alignment() == taCenter) {
-                e.Left -= excessX / 2;
-                e.Right += excessX / 2;
+                left -= excessX / 2;
+                right += excessX / 2;
             }
         }
-        const int32_t excessY = RectHeight(e) - h;
+        const int64_t excessY = bottom - top - h;
         if (excessY > 0) {
             if (Layout() == tlCenter) {
-                e.Top -= excessY / 2;
-                e.Bottom += excessY / 2;
+                top -= excessY / 2;
+                bottom += excessY / 2;
             } else if (Layout() == tlBottom) {
-                e.Top -= excessY;
+                top -= excessY;
             }
         }
-        e.Right = std::max(e.Right, w);
-        e.Bottom = std::max(e.Bottom, h);
+        e = {SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(std::max(right, w)),
+             SaturateToInt32(std::max(bottom, h))};
         FPaintExtent = e;
     }
-    if (FPaintExtentScale > 0)
-        UnionRect(r, r, OffsetRect(FPaintExtent, paintX, paintY));
+    if (FPaintExtentScale > 0) {
+        const TRect& e = FPaintExtent;
+        const TRect moved{SaturateToInt32(int64_t(e.Left) + paintX), SaturateToInt32(int64_t(e.Top) + paintY),
+                          SaturateToInt32(int64_t(e.Right) + paintX), SaturateToInt32(int64_t(e.Bottom) + paintY)};
+        UnionRect(r, r, moved);
+    }
 }

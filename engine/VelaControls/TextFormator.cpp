@@ -13,11 +13,6 @@ namespace {
 inline unsigned char Ch(const char* s, int32_t i) { return static_cast<unsigned char>(s[i]); }
 inline bool IsBreakChar(unsigned char c) { return c == '\r' || c == '\n'; }
 
-int32_t Saturate(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The font description that decides whether the width tables still hold: colour and resolution
 // do not change a single width.
 bool SameDescription(const TFont& a, const TFont& b)
@@ -120,7 +115,7 @@ void TTextFormator::MeasureRun(const char* text, int32_t len)
     }
     FRunFirstA = firstA;
     FRunLastC = lastC;
-    FRunWidth = Saturate(sum + lastC);
+    FRunWidth = SaturateToInt32(sum + lastC);
     FRunHeight = FLineStep;
 }
 
@@ -209,7 +204,7 @@ bool TTextFormator::NextLine(TTextCursor& cur, int32_t maxWidth, bool wordWrap, 
     }
     FRunFirstA = firstA;
     FRunLastC = lastC;
-    FRunWidth = Saturate(sum + lastC);
+    FRunWidth = SaturateToInt32(sum + lastC);
     FRunHeight = FLineStep;
 
     if (full && FRunWidth > maxWidth) {
@@ -235,7 +230,7 @@ bool TTextFormator::NextLine(TTextCursor& cur, int32_t maxWidth, bool wordWrap, 
                 cur.Pos = i;
                 wordEnd = j;
                 FRunLastC = FPrefixLastC[size_t(j - lineStart)];
-                FRunWidth = Saturate(w);
+                FRunWidth = SaturateToInt32(w);
                 break;
             }
         }
@@ -252,7 +247,7 @@ void TTextFormator::MeasureText(std::string_view text, TPoint& size, int32_t* li
         *lineCount = 0;
     if (!FDC || text.empty())
         return;
-    const int32_t len = Saturate(int64_t(text.size()));
+    const int32_t len = SaturateToInt32(int64_t(text.size()));
     if (!inEmUnits && maxWidth > 0)
         maxWidth = RoundHalfEven(maxWidth / FScale);
     int64_t width = 0, height = 0;
@@ -276,7 +271,7 @@ void TTextFormator::MeasureText(std::string_view text, TPoint& size, int32_t* li
         count = 1;
     }
     if (inEmUnits)
-        size = {Saturate(width), Saturate(height)};
+        size = {SaturateToInt32(width), SaturateToInt32(height)};
     else
         size = {RoundHalfEven(double(width) * FScale), RoundHalfEven(double(height) * FScale)};
     if (lineCount)
@@ -310,7 +305,7 @@ void TTextFormator::SplitWords(const char* line, int32_t len, int32_t& total, in
         while (p < len && Ch(line, p) <= 32)
             ++p;
     }
-    total = Saturate(sum);
+    total = SaturateToInt32(sum);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -328,7 +323,7 @@ void TTextFormator::DrawRun(int32_t x, int32_t y, int32_t len, const char* text)
         unsigned char c = Ch(text, k);
         sum += FCharWidths[c];
         const int64_t at = RoundHalfEven64(double(sum) * FScale);
-        FAdvances[size_t(k)] = Saturate(at - prev);
+        FAdvances[size_t(k)] = SaturateToInt32(at - prev);
         prev = at;
         if (c < 32)
             bytes[size_t(k)] = ' ';  // control codes have no width and no glyph
@@ -341,7 +336,7 @@ void TTextFormator::DrawBlock(const TRect& r, std::string_view text, int32_t ang
 {
     if (!FDC || text.empty())
         return;
-    const int32_t len = Saturate(int64_t(text.size()));
+    const int32_t len = SaturateToInt32(int64_t(text.size()));
     const double w = double(r.Right) - r.Left;
     const double h = double(r.Bottom) - r.Top;
     if (maxWidth <= 0)
@@ -375,7 +370,8 @@ void TTextFormator::DrawBlock(const TRect& r, std::string_view text, int32_t ang
         // The rotated text box, shrunk so that it fits into r, centred in r.
         const double k = 2 * std::min(hw / (maxX - minX), hh / (maxY - minY));
         for (int i = 0; i < 4; ++i)
-            corner[i] = {RoundHalfEven(rx[i] * k + hw) + r.Left, RoundHalfEven(ry[i] * k + hh) + r.Top};
+            corner[i] = {SaturateToInt32(int64_t(RoundHalfEven(rx[i] * k + hw)) + r.Left),
+                         SaturateToInt32(int64_t(RoundHalfEven(ry[i] * k + hh)) + r.Top)};
         TRect b{corner[0].X, corner[0].Y, corner[0].X, corner[0].Y};
         for (const TPoint& p : corner) {
             b.Left = std::min(b.Left, p.X);
@@ -385,10 +381,10 @@ void TTextFormator::DrawBlock(const TRect& r, std::string_view text, int32_t ang
         }
         if (layout != tlCenter) {
             const int32_t a2 = layout == tlTop ? a : (a + 180) % 360;
-            const TPoint shift = a2 < 180 ? TPoint{r.Right - b.Right, r.Bottom - b.Bottom}
-                                          : TPoint{r.Left - b.Left, r.Top - b.Top};
+            const int64_t sx = a2 < 180 ? int64_t(r.Right) - b.Right : int64_t(r.Left) - b.Left;
+            const int64_t sy = a2 < 180 ? int64_t(r.Bottom) - b.Bottom : int64_t(r.Top) - b.Top;
             for (TPoint& p : corner)
-                p = {p.X + shift.X, p.Y + shift.Y};
+                p = {SaturateToInt32(p.X + sx), SaturateToInt32(p.Y + sy)};
         }
         maxWidth = RoundHalfEven(maxWidth * k);
         origin = corner[0];
@@ -398,8 +394,8 @@ void TTextFormator::DrawBlock(const TRect& r, std::string_view text, int32_t ang
         TPoint block;
         MeasureText(text, block, nullptr, true, maxWidth, wordWrap, true);
         const double th = block.Y;
-        const double dx = rotated ? (corner[3].X - corner[0].X) / FScale : 0;
-        const double dy = rotated ? (corner[3].Y - corner[0].Y) / FScale : h / FScale;
+        const double dx = rotated ? (double(corner[3].X) - corner[0].X) / FScale : 0;
+        const double dy = rotated ? (double(corner[3].Y) - corner[0].Y) / FScale : h / FScale;
         if (layout == tlCenter) {
             x = (th * sn + dx) / 2;
             y = (dy - th * cs) / 2;
@@ -414,16 +410,16 @@ void TTextFormator::DrawBlock(const TRect& r, std::string_view text, int32_t ang
     const bool cull = !rotated && FDC->Bitmap() != nullptr;
     const TRect clip = cull ? FDC->ClipRect() : TRect{};
     const int32_t margin = RoundHalfEven(FLineStep * FScale) + 1;
-    auto px = [&](double v, int32_t o) { return RoundHalfEven(v * FScale) + o; };
+    auto px = [&](double v, int32_t o) { return SaturateToInt32(int64_t(RoundHalfEven(v * FScale)) + o); };
 
     FRunWidth = 0;
     TTextCursor cur{text.data(), len, 0};
     int32_t ls = 0, le = 0;
     while (NextLine(cur, maxWidth, wordWrap, ls, le)) {
         const int32_t lineTop = px(y, origin.Y);
-        if (cull && lineTop > clip.Bottom + margin)
+        if (cull && int64_t(lineTop) > int64_t(clip.Bottom) + margin)
             break;
-        const bool visible = !cull || lineTop + 2 * margin >= clip.Top;
+        const bool visible = !cull || int64_t(lineTop) + 2 * int64_t(margin) >= clip.Top;
         if (visible && le > ls) {
             const char* line = text.data() + ls;
             if (justify) {

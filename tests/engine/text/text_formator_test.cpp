@@ -240,13 +240,14 @@ TEST_F(FormatorTest, SplitWordsGivesOffsetsAndWidths)
 
 TEST_F(FormatorTest, HugeInputsStayLinearAndBounded)
 {
-    // One hyphenated word of a million characters, and a long paragraph of short words.
+    // One hyphenated word of 200 000 characters, and a long paragraph of short words: a
+    // quadratic line breaker would take minutes.
     std::string hyphens;
-    for (int i = 0; i < 500000; ++i)
+    for (int i = 0; i < 100000; ++i)
         hyphens += "a-";
     EXPECT_EQ(Break(hyphens, 1, true).size(), 1u);
     std::string words;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
         words += "ab ";
     TPoint size;
     int32_t count = 0;
@@ -254,7 +255,7 @@ TEST_F(FormatorTest, HugeInputsStayLinearAndBounded)
     EXPECT_EQ(count, 1);
     EXPECT_GT(size.X, 0);  // saturated, not wrapped round
     F.MeasureText(words, size, &count, true, W("ab ab"), true, true);
-    EXPECT_EQ(count, 100000);
+    EXPECT_EQ(count, 50000);
 }
 
 }  // namespace

@@ -255,3 +255,49 @@ TEST(TextShape, FontsThatCannotBeLaidOutDrawNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextShape, ExtremeValuesNeitherCrashNorOverflow)
+{
+    TVelaPanel panel;
+    auto* t = NewText(panel, "Extreme\r\nvalues with\ttabs and a-very-long-hyphenated-word");
+    TBitmap bmp(64, 64);
+    struct Case {
+        int32_t FontHeight, PenWidth, Angle, Roundness, Width;
+        bool Precise, Wrap, Auto;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 1000, 0, 0, 200000, true, true, false},
+        {1000000, INT32_MAX, 0, INT32_MIN, 200000, true, false, true},
+        {-20000, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, true, true, false},
+        {-1, 0, INT32_MAX, 5000, 1, false, true, true},
+        {-20000, 3000, 90, 0, INT32_MAX, false, false, true},
+        {-20000, 0, 30, 0, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        t->SetAutoSize(false);
+        t->SetWidth(c.Width);
+        t->SetHeight(50000);
+        t->Font()->SetHeight(c.FontHeight);
+        t->Pen()->SetStyle(psSolid);
+        t->Pen()->SetWidth(c.PenWidth);
+        t->SetAngle(c.Angle);
+        t->SetRoundness(c.Roundness);
+        t->SetPrecise(c.Precise);
+        t->SetWordWrap(c.Wrap);
+        t->SetAutoSize(c.Auto);
+        for (int32_t scale : {1, 100, 50000}) {
+            panel.SetScale(scale);
+            panel.CurrentPaintRect = {0, 0, 64, 64};
+            TRect bounds;
+            t->GetPaintBounds(0, 0, bounds);
+            TRect r{0, 0, 64, 64};
+            t->PaintSelf(&bmp.Canvas(), r);
+            EXPECT_FALSE(bmp.Canvas().HasClipRgn());  // every clip was put back
+        }
+        panel.SetScale(100);
+    }
+}
+
+}  // namespace
