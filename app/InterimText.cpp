@@ -46,6 +46,8 @@ protected:
     using TVelaBox::TVelaBox;
     void MakeProps() override
     {
+        // Text is hit anywhere in its box, also without a fill.
+        HitAsFilled = true;
         TVelaBox::MakeProps();
         FText = new TStrListProp(&Props(), "Text");
         FFont = new TFontProp(&Props(), "Font");

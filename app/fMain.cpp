@@ -397,6 +397,7 @@ void TfmMain::FormKeyDown(int& key, TShiftState)
 
 void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
 {
+    PlaceDocumentInView(fpView, fpViewBox.ClientWidth(), fpViewBox.ClientHeight());
     fpView.MouseControl = ControlAtClient(fpView, x, y);
     TrackHover();
 }
@@ -421,6 +422,7 @@ void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
 {
     if (button != mbLeft)
         return;
+    PlaceDocumentInView(fpView, fpViewBox.ClientWidth(), fpViewBox.ClientHeight());
     TVelaControl* c = ControlAtClient(fpView, x, y);
     if (!c)
         return;

@@ -174,7 +174,9 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this)
             return false;
-        return HandleKey(static_cast<QKeyEvent*>(event));
+        // The form's handler takes the keys it previews: none of its children reads keys.
+        HandleKey(static_cast<QKeyEvent*>(event));
+        return true;
     }
     void keyPressEvent(QKeyEvent* e) override
     {
