@@ -122,7 +122,8 @@ protected:
             FOwner->DoScroll(true);
         if (dy)
             FOwner->DoScroll(false);
-        viewport()->update();
+        // The pixels already shown move; only the uncovered strip is painted again.
+        viewport()->scroll(dx, dy);
     }
     void mousePressEvent(QMouseEvent* e) override
     {

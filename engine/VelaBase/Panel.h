@@ -162,6 +162,8 @@ public:
     void PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, int32_t scale, TVelaControl* control,
                  bool clip, bool childrenOnly, bool selectedOnly, bool forExport, bool deviceFlag1 = false,
                  bool deviceFlag2 = false);
+    // The active scheme as the window would show it at scale, into bitmap (document at 0, 0).
+    void PaintToBitmap(TBitmap& bitmap, int32_t scale);
     virtual void PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly);
     virtual void PaintEditPoints(TCanvas* canvas);
     virtual void PaintLinkTarget(TCanvas* canvas);
