@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Whether a table for the code page is built in (1252 always is).
+// Whether a table for the code page is built in: 1252, the other single-byte Windows pages,
+// the DOS pages 437, 737, 775, 850-869, 874, Mazovia (620) and the old Mac pages.
 bool IsCodePageSupported(int codePage);
 // Bytes of the code page to UTF-8. Unknown code pages are read as Windows-1252.
 std::string CodePageToUtf8(const std::string& bytes, int codePage);

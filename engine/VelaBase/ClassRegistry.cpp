@@ -2,6 +2,7 @@
 
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
+#include "VelaControls/Box.h"
 #include "VelaProps/Prop.h"
 
 namespace {
@@ -35,6 +36,8 @@ void RegisterEngineClasses()
     Append("TVelaScheme", &TVelaScheme::CreateInstance);
     Append("TVelaControl", &TVelaControl::CreateInstance);
     Append("TVelaServiceControl", &TVelaServiceControl::CreateInstance);
+    // The shapes, in their fixed order.
+    Append("TVelaBox", &TVelaBox::CreateInstance);
 }
 
 void EnsureInitialized()

@@ -164,8 +164,10 @@ void TVelaControl::RemoveLinkedPoint(const TPoint* p)
         DeleteLinkedPoint(i);
 }
 
-void TVelaControl::ScaleLinkedPoints(const TRect& oldRect, const TRect& newRect)
+void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRectIn)
 {
+    // Copies: the update lock below rewrites the rectangle the caller may have passed.
+    const TRect oldRect = oldRectIn, newRect = newRectIn;
     if (!FLinkedPoints || oldRect == newRect)
         return;
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))

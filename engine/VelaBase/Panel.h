@@ -85,6 +85,7 @@ public:
     bool AutoNameNumbs = false;
     bool SchemeBkStretch = false;
     bool ShowDocFrame = true;
+    bool SelectAsFilled = false;
     bool SaveAsBinary = false;
 
     // --- loading state ------------------------------------------------------------------------

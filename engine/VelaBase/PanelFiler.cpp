@@ -129,8 +129,20 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
             throw;
         }
     }
-    if (mode == 0)
+    if (mode == 0) {
+        // A document needs a page and a layer to show and to take new controls; one that
+        // brought none gets them as a new document has them.
+        if (!FActiveScheme || !FActiveLayer) {
+            THistorySuspension suspend(FHistory);
+            if (!FActiveScheme)
+                FActiveScheme = FSchemes->ChildCount() > 0 ? FSchemes->Schemes(0)
+                                                            : TVelaControl::Create<TVelaScheme>(this, FSchemes, nullptr);
+            if (!FActiveLayer)
+                FActiveLayer = FLayers->ChildCount() > 0 ? FLayers->Layers(0)
+                                                          : TVelaControl::Create<TVelaLayer>(this, FLayers, nullptr);
+        }
         Modified = false;
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include "VelaBase/Grid.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaProps/BackgroundProp.h"
+#include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
 
@@ -47,13 +49,14 @@ void TVelaCustomScheme::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paint
 
 void TVelaScheme::PaintSelf(TCanvas* canvas, TRect& paintRect)
 {
-    // The page background: the scheme's brush colour (white unless a document says otherwise).
-    canvas->Brush.Color = clWhite;
-    canvas->Brush.Style = bsSolid;
-    TRect r = paintRect;
-    if (Owner())
-        IntersectRect(r, r, Owner()->CurrentPaintRect);
-    canvas->FillRect(r);
+    if (!canvas)
+        return;
+    TVelaPanel* owner = Owner();
+    const int32_t scale = owner ? owner->Scale() : 100;
+    const TRect clipRect = owner ? owner->CurrentPaintRect : paintRect;
+    // The background stays inside the area being painted.
+    TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, TRegion::FromRect(clipRect)));
+    FBackground->Paint(*canvas, paintRect, FPicture, FBrush, scale, clipRect, owner && owner->DeviceFlag2 != 0);
 }
 
 void TVelaGrid::PaintSelf(TCanvas* canvas, TRect& r)

@@ -2,6 +2,9 @@
 
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
+#include "VelaProps/BackgroundProp.h"
+#include "VelaProps/BrushProp.h"
+#include "VelaProps/PictureProp.h"
 
 // --- custom scheme -------------------------------------------------------------------------
 
@@ -139,17 +142,28 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 
 // --- scheme ------------------------------------------------------------------------------------
 
-void TVelaScheme::MakeProps() { TVelaCustomScheme::MakeProps(); }
+void TVelaScheme::MakeProps()
+{
+    TVelaCustomScheme::MakeProps();
+    FBrush = new TBrushProp(&Props(), "Brush");
+    FPicture = new TPictureProp(&Props(), "Picture");
+    FBackground = new TBackgroundOptionsProp(&Props(), "Background");
+}
 
 void TVelaScheme::AfterCreate()
 {
     TVelaCustomScheme::AfterCreate();
+    FBrush->SetColor(clWhite);
     FNoPaintSelf = false;
 }
 
 void TVelaScheme::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
 {
-    TVelaCustomScheme::QueryPropStored(sender, prop, propName, isStored);
+    // A page is white unless the document says otherwise.
+    if (prop == FBrush && SameText(propName, "Color"))
+        isStored = FBrush->Color() != clWhite;
+    else
+        TVelaCustomScheme::QueryPropStored(sender, prop, propName, isStored);
 }
 
 void TVelaScheme::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)

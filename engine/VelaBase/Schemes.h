@@ -3,6 +3,10 @@
 
 #include "VelaBase/Layers.h"
 
+class TBrushProp;
+class TPictureProp;
+class TBackgroundOptionsProp;
+
 #include <vector>
 
 // The order in which a scheme's controls are painted and hit-tested: layer by layer, and within
@@ -59,12 +63,20 @@ public:
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    TBrushProp* Brush() const { return FBrush; }
+    TPictureProp* Picture() const { return FPicture; }
+    TBackgroundOptionsProp* Background() const { return FBackground; }
 
 protected:
     friend class TVelaControl;
     using TVelaCustomScheme::TVelaCustomScheme;
     void MakeProps() override;
     void AfterCreate() override;
+
+private:
+    TBrushProp* FBrush = nullptr;
+    TPictureProp* FPicture = nullptr;
+    TBackgroundOptionsProp* FBackground = nullptr;
 };
 
 class TVelaSchemes : public TVelaServiceControl {

@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,7 +63,7 @@ int CompareText(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-TPropList::TPropList(TVelaControl* owner) : FOwner(owner) {}
+TPropList::TPropList(TVelaControl* owner) : FOwner(owner) { FItems.reserve(16); }
 
 TPropList::~TPropList() { Clear(); }
 
@@ -79,8 +80,9 @@ size_t TPropList::LowerBound(const std::string& name) const
     return lo;
 }
 
-void TPropList::RebuildIndex()
+void TPropList::RebuildIndex() const
 {
+    FIndexDirty = false;
     size_t size = 8;
     while (size < FItems.size() * 2)
         size *= 2;
@@ -95,8 +97,8 @@ void TPropList::RebuildIndex()
 
 TCustomProp* TPropList::ByName(const std::string& name) const
 {
-    if (FIndex.empty())
-        return nullptr;
+    if (FIndexDirty)
+        RebuildIndex();
     size_t mask = FIndex.size() - 1;
     for (size_t slot = FoldHash(name) & mask; FIndex[slot] >= 0; slot = (slot + 1) & mask) {
         const TItem& it = FItems[size_t(FIndex[slot])];
@@ -114,33 +116,35 @@ int TPropList::IndexOf(const TCustomProp* prop) const
     return -1;
 }
 
-bool TPropList::IsNameAvailable(const std::string& name) const
+// Reserved words compare with case; most names are told apart by their first letter alone.
+static bool IsReservedName(const std::string& name)
 {
+    if (name.empty() || !std::strchr("dclopev", name[0]))
+        return false;
     for (const char* r : kReservedNames)
         if (name == r)
-            return false;
-    return ByName(name) == nullptr;
+            return true;
+    return false;
+}
+
+bool TPropList::IsNameAvailable(const std::string& name) const
+{
+    if (IsReservedName(name))
+        return false;
+    size_t i = LowerBound(name);
+    return i >= FItems.size() || CompareText(FItems[i].Name, name) != 0;
 }
 
 void TPropList::Add(TCustomProp* prop, const std::string& name)
 {
-    if (!IsNameAvailable(name) || IndexOf(prop) >= 0)
+    size_t pos = IsReservedName(name) ? FItems.size() : LowerBound(name);
+    // A property belongs to one list from its construction on, so "already listed" is a field test.
+    bool taken = IsReservedName(name) || (pos < FItems.size() && CompareText(FItems[pos].Name, name) == 0) ||
+                 prop->FPropList == this;
+    if (taken)
         throw Exception("Property " + name + " already exist");
-    size_t pos = LowerBound(name);
     FItems.insert(FItems.begin() + long(pos), TItem{name, prop});
-    if (FIndex.size() < FItems.size() * 2) {
-        RebuildIndex();
-    } else {
-        // Items after pos moved up by one; then the new item takes a free slot.
-        for (int32_t& v : FIndex)
-            if (v >= int32_t(pos))
-                ++v;
-        size_t mask = FIndex.size() - 1;
-        size_t slot = FoldHash(name) & mask;
-        while (FIndex[slot] >= 0)
-            slot = (slot + 1) & mask;
-        FIndex[slot] = int32_t(pos);
-    }
+    FIndexDirty = true;
     prop->FPropList = this;
 }
 
@@ -148,7 +152,7 @@ void TPropList::Delete(int index)
 {
     TCustomProp* p = FItems.at(size_t(index)).Prop;
     FItems.erase(FItems.begin() + index);
-    RebuildIndex();
+    FIndexDirty = true;
     delete p;
 }
 

@@ -78,7 +78,7 @@ private:
     };
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(const std::string& name) const;
-    void RebuildIndex();
+    void RebuildIndex() const;
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, const std::string& name,
                       const std::string& indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, const std::string& name,
@@ -91,7 +91,10 @@ private:
     std::vector<TItem> FItems;
     // Open-addressed hash of the folded names to item indices (-1 = free): lookups by name are
     // the hottest path of loading, and a hash beats a binary search of folding comparisons.
-    std::vector<int32_t> FIndex;
+    // Built on the first lookup after a change, so that making a control's properties costs no
+    // hashing at all.
+    mutable std::vector<int32_t> FIndex;
+    mutable bool FIndexDirty = true;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;

@@ -24,9 +24,23 @@ int32_t TextToDocUnits(const std::string& text)
 
 // --- TEnumProp -----------------------------------------------------------------------------
 
-TEnumProp::TEnumProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+namespace {
+const std::vector<std::string> kNoNames;
+const std::vector<std::string> kBoolNames = {"False", "True"};
+}  // namespace
+
+TEnumProp::TEnumProp(TPropList* list, const std::string& name) : TCustomProp(list, name), FNames(&kNoNames)
 {
     HasValueList = true;
+}
+
+void TEnumProp::AddName(const std::string& name)
+{
+    if (!FOwnNames) {
+        FOwnNames = std::make_unique<std::vector<std::string>>(*FNames);
+        FNames = FOwnNames.get();
+    }
+    FOwnNames->push_back(name);
 }
 
 void TEnumProp::SetEnumIndex(int32_t index)
@@ -40,15 +54,15 @@ void TEnumProp::SetEnumIndex(int32_t index)
 
 std::string TEnumProp::GetDisplayValue()
 {
-    if (FEnumIndex < 0 || size_t(FEnumIndex) >= Names.size())
+    if (FEnumIndex < 0 || size_t(FEnumIndex) >= FNames->size())
         throw EListError("List index out of bounds (" + std::to_string(FEnumIndex) + ")");
-    return Names[size_t(FEnumIndex)];
+    return (*FNames)[size_t(FEnumIndex)];
 }
 
 void TEnumProp::SetByName(const std::string& name)
 {
-    for (size_t i = 0; i < Names.size(); ++i)
-        if (SameText(Names[i], name)) {
+    for (size_t i = 0; i < FNames->size(); ++i)
+        if (SameText((*FNames)[i], name)) {
             SetEnumIndex(int32_t(i));
             return;
         }
@@ -61,14 +75,13 @@ TVariant TEnumProp::GetPropValue(const std::string&) { return TVariant(GetDispla
 
 void TEnumProp::SetPropValue(const std::string&, const TVariant& value) { SetByName(value.AsString()); }
 
-void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = Names; }
+void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNames; }
 
 // --- TBoolProp -----------------------------------------------------------------------------
 
 TBoolProp::TBoolProp(TPropList* list, const std::string& name) : TEnumProp(list, name)
 {
-    AddName("False");
-    AddName("True");
+    ShareNames(&kBoolNames);
 }
 
 TVariant TBoolProp::GetPropValue(const std::string&) { return TVariant(Value()); }

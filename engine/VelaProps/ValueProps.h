@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ public:
     TEnumProp(TPropList* list, const std::string& name);
     const char* ClassName() const override { return "TEnumProp"; }
 
-    void AddName(const std::string& name) { Names.push_back(name); }
+    void AddName(const std::string& name);
+    const std::vector<std::string>& Names() const { return *FNames; }
     int32_t EnumIndex() const { return FEnumIndex; }
     virtual void SetEnumIndex(int32_t index);
 
@@ -24,13 +26,15 @@ public:
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     void GetEnumList(std::vector<std::string>& strings) override;
 
-    std::vector<std::string> Names;
-
 protected:
     void SetByName(const std::string& name);
+    // Lists shared by every property of a class (the Boolean names) are not copied per instance.
+    void ShareNames(const std::vector<std::string>* names) { FNames = names; }
 
 private:
     int32_t FEnumIndex = 0;
+    std::unique_ptr<std::vector<std::string>> FOwnNames;
+    const std::vector<std::string>* FNames;
 };
 
 class TBoolProp : public TEnumProp {

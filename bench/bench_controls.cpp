@@ -1,0 +1,78 @@
+// Creating and freeing plain controls under one scheme: time per control, and the memory one
+// control takes (heap bytes, measured with the allocator's own statistics).
+#include "BenchUtil.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+class TPlain : public TVelaControl {
+public:
+    const char* ClassName() const override { return "TVelaBox"; }
+
+protected:
+    friend class TVelaControl;
+    using TVelaControl::TVelaControl;
+    void AfterCreate() override
+    {
+        SetWidth(1);
+        SetHeight(1);
+        TVelaControl::AfterCreate();
+        SetVisible(true);
+    }
+};
+
+int Count() { return BenchTiny() ? 1000 : 100000; }
+
+void BM_CreateControls(benchmark::State& state)
+{
+    const int n = Count();
+    double bytesPer = 0;
+    for (auto _ : state) {
+        TVelaPanel panel;
+        TVelaCustomScheme* scheme = panel.ActiveScheme();
+        size_t before = mallinfo2().uordblks;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            TVelaControl::Create<TPlain>(&panel, scheme, panel.ActiveLayer());
+        auto t1 = std::chrono::steady_clock::now();
+        size_t after = mallinfo2().uordblks;
+        bytesPer = double(after - before) / n;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.PauseTiming();
+        scheme->DropAllChildren();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_control"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+    state.counters["bytes_per_control"] = bytesPer;
+}
+
+void BM_FreeControls(benchmark::State& state)
+{
+    const int n = Count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto panel = std::make_unique<TVelaPanel>();
+        TVelaCustomScheme* scheme = panel->ActiveScheme();
+        for (int i = 0; i < n; ++i)
+            TVelaControl::Create<TPlain>(panel.get(), scheme, panel->ActiveLayer());
+        state.ResumeTiming();
+        scheme->DropAllChildren();
+    }
+    state.counters["ns_per_control"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateControls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreeControls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+// TVelaBox: the rectangle shape, optionally with rounded corners, filled with a brush and
+// outlined with a pen. The other shapes plug into the control interface the same way.
+#pragma once
+
+#include "VelaBase/Control.h"
+
+class TBrushProp;
+class TPenProp;
+class TRegion;
+
+class TVelaBox : public TVelaControl {
+public:
+    const char* ClassName() const override { return "TVelaBox"; }
+    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaBox>(o, p, l); }
+
+    TBrushProp* Brush() const { return FBrush; }
+    TPenProp* Pen() const { return FPen; }
+    int32_t Roundness() const { return FRoundness->Value(); }
+    void SetRoundness(int32_t v) { FRoundness->SetValue(v); }
+    // Hit testing treats the box as filled even with a clear brush (text shapes set it).
+    bool HitAsFilled = false;
+
+    void ApplyTransform(const TVelaTransform& t) override;
+    TVelaControl* MakeCurveCopy() override;
+    void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
+    void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    void GetAnchor(TPoint& pt) override;
+    void GetLinkPointPos(int index, TPoint& pt) override;
+    int LinkPointPosCount() override { return Roundness() != 0 ? 13 : 9; }
+    void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
+    int CreationCursor() const override { return 8; }
+    bool ContainsPoint(int x, int y) override;
+
+protected:
+    friend class TVelaControl;
+    using TVelaControl::TVelaControl;
+    void MakeProps() override;
+    void AfterCreate() override;
+    // The box's region in client pixels: its whole area, or for hit tests of a hollow box only
+    // a band along the outline.
+    TRegion MakeRegion(const TRect& r, bool forHitTest);
+    int32_t ViewScale() const;
+
+private:
+    TBrushProp* FBrush = nullptr;
+    TPenProp* FPen = nullptr;
+    TIntProp* FRoundness = nullptr;
+};
+
+// Builds a curve with the shape's geometry; set by the curve class when it joins the engine.
+using TCurveFactory = TVelaControl* (*)(TVelaControl* like, const TPointArray& points, const TPointTypeArray& types);
+void SetCurveFactory(TCurveFactory factory);

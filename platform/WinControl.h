@@ -1,0 +1,105 @@
+// TScrollingWinControl: a window with a client area, two scroll bars, the mouse, the keyboard,
+// focus, cursor and hints, on which a component paints. The window itself is made only when the
+// control gets a parent or is shown; until then the control works without one (HandleAllocated
+// is false) and nothing is painted or invalidated.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TCanvas;
+class TBitmap;
+struct TWinControlImpl;
+
+// Shift state bits, as the window system reports them with mouse and key events.
+using TShiftState = uint8_t;
+inline constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Virtual key codes of the keys the engine and the application look at.
+inline constexpr int VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
+                     VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36,
+                     VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46, VK_ADD = 107,
+                     VK_SUBTRACT = 109, VK_F1 = 112;
+
+// Standard cursors; the engine's own cursors are numbered from 1 and drawn by the platform.
+inline constexpr int crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
+                     crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11, crDrag = -12, crNo = -18, crHandPoint = -21,
+                     crSizeAll = -22;
+
+class TScrollingWinControl {
+public:
+    TScrollingWinControl();
+    virtual ~TScrollingWinControl();
+    TScrollingWinControl(const TScrollingWinControl&) = delete;
+    TScrollingWinControl& operator=(const TScrollingWinControl&) = delete;
+
+    // Makes the window, inside parent (the platform widget of a form, or nullptr for a top-level
+    // window). Further calls reparent it.
+    void CreateWindowIn(void* parentWidget);
+    bool HandleAllocated() const;
+    void* Widget() const;  // the platform widget, for the forms that hold it
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+    void SetClientSize(int width, int height);
+    void SetBounds(int left, int top, int width, int height);
+
+    void Invalidate();
+    void InvalidateRect(const TRect& r);
+    // Paints the pending area now (tests and snapshots).
+    void Repaint();
+
+    // Scroll bars: the range is the content size in pixels, the page the client size.
+    void SetScrollRange(bool horz, int range, int increment);
+    int ScrollPos(bool horz) const;
+    void SetScrollPos(bool horz, int pos);
+    bool ScrollBarVisible(bool horz) const;
+    void SetScrollBarsShown(bool shown);
+
+    void SetCursor(int cursor);
+    int Cursor() const;
+    void SetMouseCapture(bool capture);
+    bool Focused() const;
+    void SetFocus();
+    void ShowHint(const std::string& text, TPoint clientPos);
+    void CancelHint();
+    // The key state the window system has now (Ctrl and Shift).
+    TShiftState KeyState() const;
+
+    // Called while a paint is served: copies src of bitmap to dest of the window.
+    void DrawToWindow(const TBitmap& bitmap, const TRect& src, TPoint dest);
+
+    // What the window tells its component.
+    virtual void DoPaint(const TRect& updateRect) { (void)updateRect; }
+    virtual void DoResize() {}
+    virtual void DoScroll(bool horz) { (void)horz; }
+    virtual void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void DoMouseMove(TShiftState shift, int x, int y);
+    virtual void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual bool DoMouseWheel(TShiftState shift, int delta, int x, int y);
+    virtual void DoKeyDown(int& key, TShiftState shift);
+    virtual void DoKeyUp(int& key, TShiftState shift);
+    virtual void DoClick();
+    virtual void DoDblClick();
+    virtual void DoEnter() {}
+    virtual void DoExit() {}
+
+    // The events an application hooks, fired after the component's own handling.
+    std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TShiftState, int, int)> OnMouseMove;
+    std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
+    std::function<bool(TShiftState, int, int, int)> OnMouseWheel;
+    std::function<void(int&, TShiftState)> OnKeyDown;
+    std::function<void(int&, TShiftState)> OnKeyUp;
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+private:
+    std::unique_ptr<TWinControlImpl> FImpl;
+};
