@@ -131,9 +131,9 @@ TEST_F(PanelLoad, ObjectLines)
     EXPECT_EQ(ChildNames(scheme), (std::vector<std::string>{"My box", "", "Last"}));
     EXPECT_STREQ(scheme->Children(0)->ClassName(), "TTestShape");
     EXPECT_EQ(scheme->Children(2)->Left(), 9);
-    // The misplaced layer is not there: this document has none, and no active layer then.
-    EXPECT_EQ(panel.Layers()->ChildCount(), 0);
-    EXPECT_EQ(panel.ActiveLayer(), nullptr);
+    // The misplaced layer is not there: this document brought none, so it gets a fresh one.
+    EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"Layer1"}));
+    EXPECT_EQ(panel.ActiveLayer(), panel.Layers()->Children(0));
     EXPECT_EQ(panel.Schemes()->ChildCount(), 1);
     EXPECT_TRUE(panel.RootList().empty());
     EXPECT_FALSE(panel.Modified);

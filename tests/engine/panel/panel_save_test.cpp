@@ -71,8 +71,9 @@ TEST_F(PanelSave, SavingOneControlOrTheSelection)
     panel.SaveToFiler(*f3, false, title, false);
     TVelaPanel copy;
     ASSERT_TRUE(LoadText(copy, one.Data()));
-    // The control is a loose object of that document, and loose objects are dropped.
-    EXPECT_EQ(copy.Schemes()->ChildCount(), 0);
+    // The control is a loose object of that document, and loose objects are dropped; the
+    // document without a scheme gets a fresh one.
+    EXPECT_EQ(ChildNames(copy.Schemes()), (std::vector<std::string>{"Scheme1"}));
     EXPECT_EQ(copy.FindControl("Title"), nullptr);
     EXPECT_EQ(ChildNames(copy.Layers()), ChildNames(panel.Layers()));
 }
