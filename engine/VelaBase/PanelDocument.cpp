@@ -368,6 +368,13 @@ void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
         } else if (control == MouseSubControl) {
             MouseSubControl = MouseControl;
         }
+        // A scheme or layer that became active outside its root (a misplaced one that a load
+        // creates and then refuses) must not stay active once freed. Inside the roots, their
+        // containers choose the next active one as it leaves.
+        if (control == FActiveScheme && control->Parent() != FSchemes)
+            FActiveScheme = nullptr;
+        if (control == FActiveLayer && control->Parent() != FLayers)
+            FActiveLayer = nullptr;
     }
     if (OnNotify && (kind == nkControlDestroying || !IsOutsideDocument(control)))
         OnNotify(this, control, kind);

@@ -327,3 +327,23 @@ TEST_F(PanelLoad, IdentifiersAtTheEdges)
     for (uint32_t v : {4294967295u, 2147483648u})
         EXPECT_FALSE(panel.IdPool().Used(int32_t(v)));
 }
+
+TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
+{
+    // The scheme inside the layer's block is created there, becomes the default and thereby
+    // active, and is refused; the document must not keep it as its active scheme.
+    ASSERT_TRUE(LoadText(panel,
+                         "document\n"
+                         "  object L: TVelaLayer\n"
+                         "  x\n"
+                         "  object S: TVelaScheme\n"
+                         "  end\n"
+                         "end\n"));
+    ASSERT_EQ(panel.Schemes()->ChildCount(), 1);
+    EXPECT_EQ(panel.ActiveScheme(), panel.Schemes()->Children(0));
+    EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"L"}));
+    std::string saved = SaveText(panel);
+    TVelaPanel again;
+    ASSERT_TRUE(LoadText(again, saved));
+    EXPECT_EQ(SaveText(again), saved);
+}
