@@ -1,7 +1,5 @@
 #include "app/fMain.h"
 
-#include "app/InterimText.h"
-#include "app/ViewPaint.h"
 #include "app/fAboutPrg.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/FontProp.h"
@@ -60,7 +58,6 @@ std::string TfmMain::DefaultTemplatePath()
 
 TfmMain::TfmMain(const std::string& templatePath)
 {
-    EnsureTextClass();
     SetCaption("Rowscope");
     SetClientSize(421, 290);
     KeyPreview = true;
@@ -74,15 +71,12 @@ TfmMain::TfmMain(const std::string& templatePath)
     tmResize.OnTimer = [this] { tmResizeTimer(); };
     OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnWindowStateChange = [this](TWindowState s) { WMSysCommand(s); };
-    fpViewBox.OnPaint = [this](TBitmap& bmp) { PaintView(bmp); };
-    fpViewBox.OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { fpViewMouseDown(b, s, x, y); };
-    fpViewBox.OnMouseMove = [this](TShiftState s, int x, int y) { fpViewMouseMove(s, x, y); };
-    fpViewBox.OnMouseLeave = [this] {
-        fpView.MouseControl = nullptr;
-        TrackHover();
-    };
-    fpViewBox.OnResize = [this] { fpViewResize(); };
-    fpView.OnPropChanged = [this](TVelaControl*, TCustomProp*) { fpViewBox.Invalidate(); };
+    // The document view is a window of its own inside the form's client area.
+    fpView.CreateWindowIn(Widget());
+    AddClientWidget(fpView.Widget());
+    fpView.OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { fpViewMouseDown(b, s, x, y); };
+    fpView.OnMouseMove = [this](TShiftState s, int x, int y) { fpViewMouseMove(s, x, y); };
+    fpView.OnResize = [this] { fpViewResize(); };
     // A template that cannot be loaded is reported; the window stays, without a table.
     CallGuarded([&] { FormCreate(templatePath); });
 }
@@ -91,8 +85,9 @@ TfmMain::~TfmMain()
 {
     tmResize.SetEnabled(false);
     tmResize.OnTimer = nullptr;
-    fpViewBox.OnResize = nullptr;
-    fpView.OnPropChanged = nullptr;
+    fpView.OnResize = nullptr;
+    fpView.OnMouseDown = nullptr;
+    fpView.OnMouseMove = nullptr;
     FormDestroy();
 }
 
@@ -141,21 +136,24 @@ void TfmMain::FormDestroy()
     FTitle = FField = nullptr;
 }
 
-void TfmMain::FitClientToDocument()
-{
-    PlaceDocumentInView(fpView, DocToPixel(fpView.DocWidth()), DocToPixel(fpView.DocHeight()));
-}
+void TfmMain::FitClientToDocument() { fpView.FitClientToDocument(); }
 
-void TfmMain::PaintView(TBitmap& bmp) { PaintDocumentView(fpView, bmp); }
+void TfmMain::PaintView(TBitmap& bmp)
+{
+    // What the window shows: its client area at the view's origin and scale.
+    fpView.UpdateOrigin();
+    fpView.PaintTo(&bmp.Canvas(), {0, 0, bmp.Width(), bmp.Height()}, {fpView.OriginX, fpView.OriginY},
+                   fpView.Scale(), nullptr, false, false, false, false);
+}
 
 void TfmMain::AdjustDocHeight()
 {
-    int32_t h = (fpViewBox.ClientHeight() - 10) * 1000;
+    int32_t h = (fpView.ClientHeight() - 10) * 1000;
     h = std::max(h, FMinDocHeight);
     fpView.SetDocHeight(h);
     if (FAboutLink)
         FAboutLink->SetTop(h - FBottomGap);
-    fpViewBox.Invalidate();
+    fpView.Invalidate();
 }
 
 TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
@@ -250,7 +248,7 @@ void TfmMain::OpenTable()
     fpView.SetDocWidth(total + 2 * FTitle->Left());
     FAboutLink->SetLeft((fpView.DocWidth() - FAboutLink->Width()) / 2);
     FillCells();
-    fpViewBox.Invalidate();
+    fpView.Invalidate();
 }
 
 void TfmMain::FillCells()
@@ -397,8 +395,9 @@ void TfmMain::FormKeyDown(int& key, TShiftState)
 
 void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
 {
-    PlaceDocumentInView(fpView, fpViewBox.ClientWidth(), fpViewBox.ClientHeight());
-    fpView.MouseControl = ControlAtClient(fpView, x, y);
+    // The view has found the control under the mouse already.
+    (void)x;
+    (void)y;
     TrackHover();
 }
 
@@ -422,8 +421,9 @@ void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
 {
     if (button != mbLeft)
         return;
-    PlaceDocumentInView(fpView, fpViewBox.ClientWidth(), fpViewBox.ClientHeight());
-    TVelaControl* c = ControlAtClient(fpView, x, y);
+    (void)x;
+    (void)y;
+    TVelaControl* c = fpView.MouseControl;
     if (!c)
         return;
     if (c == FAboutLink) {

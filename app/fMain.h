@@ -20,7 +20,6 @@ public:
 
     // The components, as the window's handlers use them.
     TVelaPanel fpView;
-    TPaintBox fpViewBox{*this};
     TOpenDialog od_Table;
     TTable tblView;
     TTimer tmResize;

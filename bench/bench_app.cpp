@@ -62,7 +62,7 @@ TTimes RunWindow(TfmMain& w, const std::string& file)
     TTimes t;
     auto a = clock::now();
     w.OpenTableFile(file);
-    frame.SetSize(w.fpViewBox.ClientWidth(), w.fpViewBox.ClientHeight());
+    frame.SetSize(w.fpView.ClientWidth(), w.fpView.ClientHeight());
     w.PaintView(frame);
     auto b = clock::now();
     w.tblView.Last();

@@ -2,6 +2,7 @@
 #include "platform/WinControl.h"
 
 #include "platform/GuiApp.h"
+#include "platform/SysUtils.h"
 #include "platform/Graphics.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -108,13 +109,13 @@ protected:
     {
         QPainter p(viewport());
         Painter = &p;
-        FOwner->DoPaint(FromQRect(e->rect()));
+        CallGuarded([&] { FOwner->DoPaint(FromQRect(e->rect())); });
         Painter = nullptr;
     }
     void resizeEvent(QResizeEvent* e) override
     {
         QAbstractScrollArea::resizeEvent(e);
-        FOwner->DoResize();
+        CallGuarded([&] { FOwner->DoResize(); });
     }
     void scrollContentsBy(int dx, int dy) override
     {
@@ -128,23 +129,23 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         FPressed = true;
-        FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()),
-                            int(e->position().y()));
+        CallGuarded([&] { FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()),
+                            int(e->position().y())); });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | ssDouble,
-                            int(e->position().x()), int(e->position().y()));
-        FOwner->DoDblClick();
+        CallGuarded([&] { FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | ssDouble,
+                            int(e->position().x()), int(e->position().y())); });
+        CallGuarded([&] { FOwner->DoDblClick(); });
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        FOwner->DoMouseMove(ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()), int(e->position().y()));
+        CallGuarded([&] { FOwner->DoMouseMove(ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()), int(e->position().y())); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         int x = int(e->position().x()), y = int(e->position().y());
-        FOwner->DoMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), x, y);
+        CallGuarded([&] { FOwner->DoMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), x, y); });
         if (FPressed && e->button() == Qt::LeftButton && viewport()->rect().contains(x, y))
             FOwner->DoClick();
         FPressed = false;
@@ -152,14 +153,18 @@ protected:
     void wheelEvent(QWheelEvent* e) override
     {
         int delta = e->angleDelta().y();
-        if (!FOwner->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, int(e->position().x()),
-                                  int(e->position().y())))
+        bool handled = false;
+        CallGuarded([&] {
+            handled = FOwner->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, int(e->position().x()),
+                                           int(e->position().y()));
+        });
+        if (!handled)
             QAbstractScrollArea::wheelEvent(e);
     }
     void keyPressEvent(QKeyEvent* e) override
     {
         int key = VirtualKey(e->key());
-        FOwner->DoKeyDown(key, ShiftOf(e->modifiers()));
+        CallGuarded([&] { FOwner->DoKeyDown(key, ShiftOf(e->modifiers())); });
         if (key == 0)
             e->accept();
         else
@@ -168,17 +173,17 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override
     {
         int key = VirtualKey(e->key());
-        FOwner->DoKeyUp(key, ShiftOf(e->modifiers()));
+        CallGuarded([&] { FOwner->DoKeyUp(key, ShiftOf(e->modifiers())); });
     }
     void focusInEvent(QFocusEvent* e) override
     {
         QAbstractScrollArea::focusInEvent(e);
-        FOwner->DoEnter();
+        CallGuarded([&] { FOwner->DoEnter(); });
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QAbstractScrollArea::focusOutEvent(e);
-        FOwner->DoExit();
+        CallGuarded([&] { FOwner->DoExit(); });
     }
 
 private:
@@ -227,8 +232,38 @@ void TScrollingWinControl::CreateWindowIn(void* parentWidget)
 bool TScrollingWinControl::HandleAllocated() const { return FImpl->Area != nullptr; }
 void* TScrollingWinControl::Widget() const { return FImpl->Area; }
 
-int TScrollingWinControl::ClientWidth() const { return FImpl->Area ? FImpl->Area->viewport()->width() : 0; }
-int TScrollingWinControl::ClientHeight() const { return FImpl->Area ? FImpl->Area->viewport()->height() : 0; }
+// The client area: the window less the scroll bars it needs. Worked out here rather than read
+// from the viewport, which Qt lays out only later (on show, or after a posted layout request).
+struct TClientLayout {
+    bool NeedH = false, NeedV = false;
+    int Width = 0, Height = 0;
+};
+
+static TClientLayout LayoutOf(const QAbstractScrollArea* a, int hRange, int vRange, bool barsShown)
+{
+    TClientLayout l;
+    int areaW = a->width() - 2 * a->frameWidth(), areaH = a->height() - 2 * a->frameWidth();
+    int barW = a->verticalScrollBar()->sizeHint().width(), barH = a->horizontalScrollBar()->sizeHint().height();
+    l.NeedH = barsShown && hRange > areaW;
+    l.NeedV = barsShown && vRange > areaH;
+    if (l.NeedH && !l.NeedV)
+        l.NeedV = barsShown && vRange > areaH - barH;
+    if (l.NeedV && !l.NeedH)
+        l.NeedH = barsShown && hRange > areaW - barW;
+    l.Width = std::max(0, areaW - (l.NeedV ? barW : 0));
+    l.Height = std::max(0, areaH - (l.NeedH ? barH : 0));
+    return l;
+}
+
+int TScrollingWinControl::ClientWidth() const
+{
+    return FImpl->Area ? LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown).Width : 0;
+}
+
+int TScrollingWinControl::ClientHeight() const
+{
+    return FImpl->Area ? LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown).Height : 0;
+}
 
 void TScrollingWinControl::SetClientSize(int width, int height)
 {
@@ -268,11 +303,15 @@ void TScrollingWinControl::SetScrollRange(bool horz, int range, int increment)
     (horz ? FImpl->HRange : FImpl->VRange) = range;
     if (!FImpl->Area)
         return;
-    QScrollBar* bar = horz ? FImpl->Area->horizontalScrollBar() : FImpl->Area->verticalScrollBar();
-    int page = horz ? FImpl->Area->viewport()->width() : FImpl->Area->viewport()->height();
-    bar->setPageStep(std::max(page, 1));
-    bar->setSingleStep(increment);
-    bar->setRange(0, std::max(0, range - page));
+    QAbstractScrollArea* a = FImpl->Area;
+    TClientLayout l = LayoutOf(a, FImpl->HRange, FImpl->VRange, FImpl->BarsShown);
+    QScrollBar* hb = a->horizontalScrollBar();
+    QScrollBar* vb = a->verticalScrollBar();
+    hb->setPageStep(std::max(1, l.Width));
+    vb->setPageStep(std::max(1, l.Height));
+    (horz ? hb : vb)->setSingleStep(increment);
+    hb->setRange(0, l.NeedH ? FImpl->HRange - l.Width : 0);
+    vb->setRange(0, l.NeedV ? FImpl->VRange - l.Height : 0);
 }
 
 int TScrollingWinControl::ScrollPos(bool horz) const
@@ -290,10 +329,10 @@ void TScrollingWinControl::SetScrollPos(bool horz, int pos)
 
 bool TScrollingWinControl::ScrollBarVisible(bool horz) const
 {
-    if (!FImpl->Area || !FImpl->BarsShown)
+    if (!FImpl->Area)
         return false;
-    QScrollBar* bar = horz ? FImpl->Area->horizontalScrollBar() : FImpl->Area->verticalScrollBar();
-    return bar->maximum() > 0;
+    TClientLayout l = LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown);
+    return horz ? l.NeedH : l.NeedV;
 }
 
 void TScrollingWinControl::SetScrollBarsShown(bool shown)

@@ -299,8 +299,12 @@ void TVelaControl::DetachChild(TVelaControl* c)
         if (c->FOwner)
             c->FOwner->Unselect(c);
         c->Redraw();
-        RemoveChild(c);
-        if (ChildIndex(c) < 0) {
+        // Whether the child is gone is read at its old index: a search of the whole list for a
+        // child that is no longer there would make emptying a large parent quadratic.
+        int i = ChildIndex(c);
+        if (i >= 0)
+            DropChild(i);
+        if (i < 0 || i >= ChildCount() || FChildren[size_t(i)] != c) {
             c->FParent = nullptr;
             c->FLayer = nullptr;
         }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TVelaSchemes;
@@ -116,8 +117,19 @@ public:
     void SaveToFile(const std::string& fileName);
     void Assign(TVelaPanel& source);
     int LoadMode() const { return FLoadMode; }
-    // How deep objects may nest in a document; deeper ones are refused with a clear error.
+    // How deep controls may nest below a document root (a scheme is level 1); a load that would
+    // go deeper is refused with a clear error. Freeing, writing and painting recurse along the
+    // same path, so this also bounds their stack.
     static constexpr int kMaxNesting = 256;
+
+    // --- clipboard ---------------------------------------------------------------------------
+    // Whether the clipboard holds controls, or (unless ownFormatOnly) a picture or text.
+    virtual bool CanPaste(bool ownFormatOnly);
+    // Pastes controls into the active scheme (they become the selection), or a picture or a
+    // text as a new control centred in the window.
+    virtual void Paste(bool ownFormatOnly);
+    // Puts the selected controls on the clipboard; false when nothing is selected.
+    bool CopyToClipboard();
 
     // --- selection ---------------------------------------------------------------------------
     const std::vector<TVelaControl*>& Selection() const { return FSelection; }
@@ -265,7 +277,7 @@ protected:
 
 private:
     void ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent);
-    int LoadDepth() const { return FLoadDepth; }
+    void CentreInWindow(TVelaControl* control);
 
     TVelaSchemes* FSchemes = nullptr;
     TVelaLayers* FLayers = nullptr;
@@ -276,11 +288,14 @@ private:
     TIdPool FIdPool;
     TPropRefList FRefList;
     int FLoadingCount = 0;
-    int FLoadDepth = 0;
     int FLoadMode = 0;
     int FFilerProcess = 0;
     THistory* FHistory = nullptr;
     std::vector<TVelaControl*> FSelection;
+    // Membership of the selection and of the root list, so that documents with very many
+    // controls don't pay a list search per control.
+    std::unordered_set<const TVelaControl*> FSelectedSet;
+    std::unordered_set<const TVelaControl*> FRootSet;
     TVelaControl* FIdGuard = nullptr;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     int32_t FDocWidth = 320000;

@@ -302,38 +302,45 @@ void TVelaPanel::EndLoading()
 
 void TVelaPanel::AddToRootList(TVelaControl* control)
 {
-    if (std::find(FRootList.begin(), FRootList.end(), control) == FRootList.end())
+    if (FRootSet.insert(control).second)
         FRootList.push_back(control);
+}
+
+// Searched from the back: detached controls are mostly freed newest first.
+template <class List>
+static void EraseFromBack(List& list, const TVelaControl* control)
+{
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i] == control) {
+            list.erase(list.begin() + long(i));
+            return;
+        }
 }
 
 void TVelaPanel::RemoveFromRootList(TVelaControl* control)
 {
-    auto it = std::find(FRootList.begin(), FRootList.end(), control);
-    if (it != FRootList.end())
-        FRootList.erase(it);
+    if (FRootSet.erase(control))
+        EraseFromBack(FRootList, control);
 }
 
 // --- selection ---------------------------------------------------------------------------------
 
-bool TVelaPanel::IsSelected(const TVelaControl* control) const
-{
-    return std::find(FSelection.begin(), FSelection.end(), control) != FSelection.end();
-}
+bool TVelaPanel::IsSelected(const TVelaControl* control) const { return FSelectedSet.count(control) != 0; }
 
 void TVelaPanel::Select(TVelaControl* control)
 {
     if (!control || control->Owner() != this || IsSelected(control) || !control->CanSelect())
         return;
     FSelection.push_back(control);
+    FSelectedSet.insert(control);
     DoNotify(control, nkSelectionChanged);
 }
 
 void TVelaPanel::Unselect(TVelaControl* control)
 {
-    auto it = std::find(FSelection.begin(), FSelection.end(), control);
-    if (it == FSelection.end())
+    if (!FSelectedSet.erase(control))
         return;
-    FSelection.erase(it);
+    EraseFromBack(FSelection, control);
     DoNotify(control, nkSelectionChanged);
 }
 
@@ -365,6 +372,13 @@ void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
         } else if (control == MouseSubControl) {
             MouseSubControl = MouseControl;
         }
+        // A scheme or layer that became active outside its root (a misplaced one that a load
+        // creates and then refuses) must not stay active once freed. Inside the roots, their
+        // containers choose the next active one as it leaves.
+        if (control == FActiveScheme && control->Parent() != FSchemes)
+            FActiveScheme = nullptr;
+        if (control == FActiveLayer && control->Parent() != FLayers)
+            FActiveLayer = nullptr;
     }
     if (OnNotify && (kind == nkControlDestroying || !IsOutsideDocument(control)))
         OnNotify(this, control, kind);

@@ -8,8 +8,9 @@
 #include "VelaUtils/TextFormat.h"
 #include "platform/SysUtils.h"
 
-#include <cstdio>
+#include <atomic>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +22,36 @@ int CountSubtree(TVelaControl* root)
         ++n;
     return n;
 }
+
+int Depth(const TVelaControl* c)
+{
+    int n = 0;
+    for (; c; c = c->Parent())
+        ++n;
+    return n;
+}
+
+// Closes what a load opened, on every path: the loading level first (its end resolves the
+// deferred references), then history recording.
+class TLoadScope {
+public:
+    TLoadScope(TVelaPanel* panel, THistory* suspend) : FPanel(panel), FSuspension(suspend) { panel->BeginLoading(); }
+    ~TLoadScope() { End(); }
+    void End()
+    {
+        if (FOpen) {
+            FOpen = false;
+            FPanel->EndLoading();
+        }
+    }
+    TLoadScope(const TLoadScope&) = delete;
+    TLoadScope& operator=(const TLoadScope&) = delete;
+
+private:
+    TVelaPanel* FPanel;
+    THistorySuspension FSuspension;
+    bool FOpen = true;
+};
 
 }  // namespace
 
@@ -38,7 +69,8 @@ void TVelaPanel::DoProgress(int progress, TVelaFilerProcess process)
 {
     if (!OnProgress)
         return;
-    if (FFilerProcess == 3) {
+    if (FFilerProcess == fpCopying) {
+        // A copy saves into memory and reads that back: the two halves of one bar.
         if (process == fpLoading)
             OnProgress(this, progress / 2 + 50, fpCopying);
         else if (process == fpSaving)
@@ -57,46 +89,45 @@ bool TVelaPanel::LoadFromFile(const std::string& fileName)
 
 bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
 {
-    std::unique_ptr<THistorySuspension> suspend;
-    if (mode == 0)
-        suspend = std::make_unique<THistorySuspension>(FHistory);
-    BeginLoading();
-    FLoadMode = mode;
-    filer.SetTotal(filer.StreamSize());
-    struct Guard {
-        TVelaPanel* P;
-        ~Guard() { P->EndLoading(); }
-    } guard{this};
-    try {
-        TVelaControl* parent = nullptr;
-        if (mode == 0) {
-            ClearDocument();
-        } else if (mode == 1) {
-            parent = FActiveScheme;
-            UnselectAll();
-        }
-        std::string line;
-        filer.ReadLine(line);
-        if (filer.Binary())
+    {
+        TLoadScope scope(this, mode == 0 ? FHistory : nullptr);
+        FLoadMode = mode;
+        filer.SetTotal(filer.StreamSize());
+        try {
+            TVelaControl* parent = nullptr;
+            if (mode == 0) {
+                ClearDocument();
+            } else if (mode == 1) {
+                parent = FActiveScheme;
+                UnselectAll();
+            }
+            std::string line;
             filer.ReadLine(line);
-        SaveAsBinary = filer.Binary();
-        // The keyword test lets a beginning of the keyword pass too; an empty first line (an
-        // empty or foreign file) is refused rather than read as an empty document.
-        bool header = !line.empty() &&
-                      (MatchesKeyword(line, kwDocument) || (mode == 1 && MatchesKeyword(line, kwClipboard)));
-        if (!header)
-            throw Exception("Data format error");
-        size_t blank = line.find(' ');
-        if (blank != std::string::npos)
-            FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
-        ReadDocumentBody(filer, parent);
-    } catch (...) {
-        if (mode == 0) {
+            if (filer.Binary())
+                filer.ReadLine(line);
+            SaveAsBinary = filer.Binary();
+            // The keyword test lets a beginning of the keyword pass too; an empty first line (an
+            // empty or foreign file) is refused rather than read as an empty document.
+            bool header = !line.empty() &&
+                          (MatchesKeyword(line, kwDocument) || (mode == 1 && MatchesKeyword(line, kwClipboard)));
+            if (!header)
+                throw Exception("Data format error");
+            size_t blank = line.find(' ');
+            if (blank != std::string::npos)
+                FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
+            ReadDocumentBody(filer, parent);
+        } catch (...) {
+            if (mode != 0)
+                throw;
             // Values queued for controls that are about to go must not be applied to them.
             FRefList.Clear();
+            ClearDocument();
+            scope.End();
+            // Outside the loading level, so that the fresh scheme and layer get IDs and numbered
+            // names exactly as in a new panel.
             NewDocument();
+            throw;
         }
-        throw;
     }
     if (mode == 0) {
         // A document needs a page and a layer to show and to take new controls; one that
@@ -133,65 +164,64 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
 {
     if (ControlClasses().empty())
         return nullptr;
-    THistorySuspension suspend(FHistory);
-    BeginLoading();
-    struct Guard {
-        TVelaPanel* P;
-        ~Guard()
-        {
-            --P->FLoadDepth;
-            P->EndLoading();
-        }
-    } guard{this};
-    // Objects nest through recursion; a document nested deeper than any real one is refused
-    // before the stack runs out.
-    if (++FLoadDepth > kMaxNesting)
-        throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
-    size_t colon = firstLine.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-        filer.SkipBlock();
-        return nullptr;
-    }
-    std::string className(TrimBlank(std::string_view(firstLine).substr(colon + 1)));
-    const TVelaControlClassEntry* cls = FindControlClass(className);
-    if (!cls) {
-        filer.SkipBlock();
-        return nullptr;
-    }
-    std::string name = colon > 6 ? std::string(TrimBlank(std::string_view(firstLine).substr(6, colon - 6))) : std::string();
-    TVelaControl* c = cls->Create(this, parent, nullptr);
-    try {
-        c->SetName(name);
-        bool rejected = false;
-        if (dynamic_cast<TVelaLayer*>(c)) {
-            if (!c->Parent())
-                FLayers->AttachChild(c);
-            else if (c->Parent() != FLayers)
-                rejected = true;
-        } else if (dynamic_cast<TVelaCustomScheme*>(c)) {
-            if (!c->Parent())
-                FSchemes->AttachChild(c);
-            else if (c->Parent() != FSchemes)
-                rejected = true;
-        } else if (!c->Parent() && !keepOrphan) {
-            rejected = true;
-        }
-        if (rejected) {
-            c->Free();
+    TVelaControl* c = nullptr;
+    {
+        TLoadScope scope(this, FHistory);
+        // Objects nest through recursion (loading here, and freeing, writing and painting later);
+        // a document nested deeper than any real one is refused before the stack runs out.
+        if (Depth(parent) > kMaxNesting)
+            throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) +
+                            " levels");
+        size_t colon = firstLine.rfind(':');
+        if (colon == std::string::npos || colon == 0) {
             filer.SkipBlock();
             return nullptr;
         }
-        c->ReadFromFiler(filer);
-        if (FLoadMode == 1) {
-            if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
-                c->SetLayer(FActiveLayer);
-            if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
-                Select(c);
+        std::string className(TrimBlank(std::string_view(firstLine).substr(colon + 1)));
+        const TVelaControlClassEntry* cls = FindControlClass(className);
+        if (!cls) {
+            filer.SkipBlock();
+            return nullptr;
         }
-    } catch (...) {
-        c->Free();
-        throw;
+        std::string name =
+            colon > 6 ? std::string(TrimBlank(std::string_view(firstLine).substr(6, colon - 6))) : std::string();
+        c = cls->Create(this, parent, nullptr);
+        try {
+            c->SetName(name);
+            bool rejected = false;
+            if (dynamic_cast<TVelaLayer*>(c)) {
+                if (!c->Parent())
+                    FLayers->AttachChild(c);
+                else if (c->Parent() != FLayers)
+                    rejected = true;
+            } else if (dynamic_cast<TVelaCustomScheme*>(c)) {
+                if (!c->Parent())
+                    FSchemes->AttachChild(c);
+                else if (c->Parent() != FSchemes)
+                    rejected = true;
+            } else if (!c->Parent() && !keepOrphan) {
+                rejected = true;
+            }
+            if (rejected) {
+                c->Free();
+                filer.SkipBlock();
+                return nullptr;
+            }
+            c->ReadFromFiler(filer);
+            if (FLoadMode == 1) {
+                if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
+                    c->SetLayer(FActiveLayer);
+                if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
+                    Select(c);
+            }
+        } catch (...) {
+            c->Free();
+            throw;
+        }
     }
+    // One creation record for the control and everything it holds.
+    if (FHistory && FHistory->OpenCreateGroup(c))
+        FHistory->EndGroup();
     return c;
 }
 
@@ -229,9 +259,11 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
         TPaintOrder order;
         scheme->BuildPaintOrder(order);
         for (const auto& ref : order.LayerRefs)
-            for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next)
-                if (IsSelected(order.Items[size_t(i)].Control))
-                    order.Items[size_t(i)].Control->WriteToFiler(filer, "  ");
+            for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next) {
+                TVelaControl* c = order.Items[size_t(i)].Control;
+                if (c->Parent() == scheme && IsSelected(c))
+                    c->WriteToFiler(filer, "  ");
+            }
     }
     filer.WriteLine(kwEnd);
     return true;
@@ -239,8 +271,10 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
 
 void TVelaPanel::SaveToFile(const std::string& fileName)
 {
-    // Written beside the target and renamed over it, so that a failed save leaves the old file.
-    std::string temp = fileName + ".tmp~";
+    // Written beside the target and renamed over it, so that a failed save leaves the old file
+    // (or none) rather than a partial one. The name is unique to this save.
+    static std::atomic<unsigned> counter{0};
+    std::string temp = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "~";
     try {
         {
             TFileStream stream(temp, TFileMode::fmCreate);

@@ -115,6 +115,8 @@ void TVelaPanel::DoResize()
     if (FAutoZoom)
         SetScale(0);
     UpdateScrollBars();
+    if (OnResize)
+        OnResize();
 }
 
 void TVelaPanel::DoScroll(bool) { UpdateOrigin(); }

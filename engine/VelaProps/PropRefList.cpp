@@ -8,6 +8,7 @@ int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant v
 {
     // Sub-property names are short; a longer one cannot name anything.
     FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
+    ++FQueued[prop];
     return int(FEntries.size()) - 1;
 }
 
@@ -58,6 +59,7 @@ uint32_t TPropRefList::TranslateID(uint32_t readID) const
 void TPropRefList::Clear()
 {
     FEntries.clear();
+    FQueued.clear();
     FTranslations.reset();
     FIdentities.reset();
     FIDs.reset();
@@ -67,6 +69,7 @@ void TPropRefList::ResolveAll()
 {
     while (!FEntries.empty()) {
         TEntry& e = FEntries.back();
+        const TCustomProp* prop = e.Prop;
         TPropList* list = e.Prop->PropList();
         if (list)
             list->BeginResolve(this);
@@ -76,6 +79,9 @@ void TPropRefList::ResolveAll()
         } guard{list};
         // An error leaves this entry and the ones not yet applied in the queue.
         e.Prop->SetPropValue(e.PropName, e.Value);
+        auto q = FQueued.find(prop);
+        if (q != FQueued.end() && --q->second <= 0)
+            FQueued.erase(q);
         FEntries.pop_back();
     }
     FTranslations.reset();
@@ -85,6 +91,8 @@ void TPropRefList::ResolveAll()
 
 void TPropRefList::RemoveProp(const TCustomProp* prop)
 {
+    if (FQueued.erase(prop) == 0)
+        return;
     FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(),
                                   [prop](const TEntry& e) { return e.Prop == prop; }),
                    FEntries.end());

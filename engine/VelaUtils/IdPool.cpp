@@ -1,37 +1,53 @@
 #include "VelaUtils/IdPool.h"
 
-#include <algorithm>
 #include <limits>
 
-size_t TIdPool::Find(int32_t value) const
+TIdPool::TMap::const_iterator TIdPool::Find(int32_t value) const
 {
-    return size_t(std::lower_bound(FRanges.begin(), FRanges.end(), value,
-                                   [](const TRange& r, int32_t v) { return r.second < v; }) -
-                  FRanges.begin());
+    auto it = FRanges.upper_bound(value);  // first range starting above value
+    if (it != FRanges.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second >= value)
+            return prev;
+    }
+    return it;
+}
+
+TIdPool::TMap::iterator TIdPool::Find(int32_t value)
+{
+    auto it = FRanges.upper_bound(value);
+    if (it != FRanges.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second >= value)
+            return prev;
+    }
+    return it;
 }
 
 int32_t TIdPool::GetFree()
 {
     // Ranges of negative values (IDs of 2^31 and above read as signed) lie before the positive
     // ones; the search for the lowest free positive value starts after them.
-    size_t i = Find(1);
-    if (i == FRanges.size() || FRanges[i].first > 2) {
-        FRanges.insert(FRanges.begin() + long(i), {1, 1});
+    auto it = Find(1);
+    if (it == FRanges.end() || it->first > 2) {
+        FRanges.emplace_hint(it, 1, 1);
         return 1;
     }
-    TRange& first = FRanges[i];
-    if (first.first == 2) {
-        first.first = 1;
+    if (it->first == 2) {
+        int32_t hi = it->second;
+        FRanges.erase(it);
+        FRanges.emplace(1, hi);
         return 1;
     }
-    if (first.second == std::numeric_limits<int32_t>::max())
+    if (it->second == std::numeric_limits<int32_t>::max())
         return 0;  // every positive value is in use
-    int32_t v = first.second + 1;
-    if (i + 1 < FRanges.size() && FRanges[i + 1].first == v + 1) {
-        first.second = FRanges[i + 1].second;
-        FRanges.erase(FRanges.begin() + long(i) + 1);
+    int32_t v = it->second + 1;
+    auto next = std::next(it);
+    if (next != FRanges.end() && next->first == v + 1) {
+        it->second = next->second;
+        FRanges.erase(next);
     } else {
-        first.second = v;
+        it->second = v;
     }
     return v;
 }
@@ -40,34 +56,30 @@ bool TIdPool::Used(int32_t value) const
 {
     if (value == 0)
         return false;
-    size_t i = Find(value);
-    return i < FRanges.size() && FRanges[i].first <= value;
+    auto it = Find(value);
+    return it != FRanges.end() && it->first <= value;
 }
 
 bool TIdPool::Use(int32_t v)
 {
     if (v == 0 || Used(v))
         return false;
-    size_t i = Find(v);
-    if (i == FRanges.size()) {
-        // Above every range. The comparisons are written so that v - 1 cannot overflow.
-        if (!FRanges.empty() && v != std::numeric_limits<int32_t>::min() && FRanges.back().second == v - 1)
-            FRanges.back().second = v;
-        else
-            FRanges.push_back({v, v});
-        return true;
-    }
-    bool joinsNext = v != std::numeric_limits<int32_t>::max() && FRanges[i].first == v + 1;
-    bool joinsPrev = i > 0 && v != std::numeric_limits<int32_t>::min() && FRanges[i - 1].second == v - 1;
+    auto it = Find(v);  // the range after v, or the end
+    auto prev = it != FRanges.begin() ? std::prev(it) : FRanges.end();
+    // The comparisons are written so that v - 1 and v + 1 cannot overflow.
+    bool joinsNext = it != FRanges.end() && v != std::numeric_limits<int32_t>::max() && it->first == v + 1;
+    bool joinsPrev = prev != FRanges.end() && v != std::numeric_limits<int32_t>::min() && prev->second == v - 1;
     if (joinsNext && joinsPrev) {
-        FRanges[i - 1].second = FRanges[i].second;
-        FRanges.erase(FRanges.begin() + long(i));
+        prev->second = it->second;
+        FRanges.erase(it);
     } else if (joinsNext) {
-        FRanges[i].first = v;
+        int32_t hi = it->second;
+        it = FRanges.erase(it);
+        FRanges.emplace_hint(it, v, hi);
     } else if (joinsPrev) {
-        FRanges[i - 1].second = v;
+        prev->second = v;
     } else {
-        FRanges.insert(FRanges.begin() + long(i), {v, v});
+        FRanges.emplace_hint(it, v, v);
     }
     return true;
 }
@@ -76,18 +88,18 @@ bool TIdPool::Release(int32_t v)
 {
     if (v == 0 || !Used(v))
         return false;
-    size_t i = Find(v);
-    TRange& r = FRanges[i];
-    if (r.first == v && r.second == v)
-        FRanges.erase(FRanges.begin() + long(i));
-    else if (r.first == v)
-        r.first = v + 1;
-    else if (r.second == v)
-        r.second = v - 1;
-    else {
-        TRange upper{v + 1, r.second};
-        r.second = v - 1;
-        FRanges.insert(FRanges.begin() + long(i) + 1, upper);
+    auto it = Find(v);
+    int32_t lo = it->first, hi = it->second;
+    if (lo == v && hi == v) {
+        FRanges.erase(it);
+    } else if (lo == v) {
+        it = FRanges.erase(it);
+        FRanges.emplace_hint(it, v + 1, hi);
+    } else if (hi == v) {
+        it->second = v - 1;
+    } else {
+        it->second = v - 1;
+        FRanges.emplace_hint(std::next(it), v + 1, hi);
     }
     return true;
 }

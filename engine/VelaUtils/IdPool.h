@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,15 @@ public:
     void Clear() { FRanges.clear(); }
 
     using TRange = std::pair<int32_t, int32_t>;
-    const std::vector<TRange>& Ranges() const { return FRanges; }
+    // The ranges in order, as [Lo, Hi] pairs.
+    std::vector<TRange> Ranges() const { return {FRanges.begin(), FRanges.end()}; }
 
 private:
-    // Index of the first range whose Hi >= value (the range holding value, or the one after it).
-    size_t Find(int32_t value) const;
-    std::vector<TRange> FRanges;
+    // Lo to Hi. A tree rather than a sorted array: a document may bring its IDs in any order,
+    // and a million descending, spaced IDs must not cost a shift of the whole list each.
+    using TMap = std::map<int32_t, int32_t>;
+    // The first range whose Hi >= value (the range holding value, or the one after it).
+    TMap::iterator Find(int32_t value);
+    TMap::const_iterator Find(int32_t value) const;
+    TMap FRanges;
 };

@@ -60,7 +60,9 @@ int TNotifyLink::Notify(const TNotifyLinkInfo& info)
     int called = 0;
     // Handlers may subscribe or unsubscribe: the list is read again at every step.
     for (size_t i = 0; i < FLinks.size(); ++i) {
-        auto [count, link] = FLinks[i];
+        // Plain locals: lambdas below capture them, which older compilers refuse for bindings.
+        auto count = FLinks[i].first;
+        auto* link = FLinks[i].second;
         if (count > 0 && link->OnNotify && !link->FDestroying) {
             CallGuarded([&] { link->OnNotify(link, this, info); });
             ++called;

@@ -363,6 +363,12 @@ struct TPaintBoxImpl {
     QPointer<TPaintBoxWidget> Widget;
 };
 
+void TForm::AddClientWidget(void* widget)
+{
+    auto* form = static_cast<QWidget*>(Widget());
+    form->layout()->addWidget(static_cast<QWidget*>(widget));
+}
+
 TPaintBox::TPaintBox(TForm& parent) : FImpl(std::make_unique<TPaintBoxImpl>())
 {
     auto* form = static_cast<QWidget*>(parent.Widget());

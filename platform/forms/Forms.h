@@ -50,6 +50,8 @@ public:
     TForm& operator=(const TForm&) = delete;
 
     void* Widget() const;
+    // Puts a platform widget (a window control's) into the client area, filling it.
+    void AddClientWidget(void* widget);
     std::string Caption() const;
     void SetCaption(const std::string& caption);
     int ClientWidth() const;

@@ -1,6 +1,6 @@
+#include "platform/SyntheticInput.h"
 #include "AppFixture.h"
 
-#include "app/ViewPaint.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/PenProp.h"
@@ -53,7 +53,7 @@ std::string AppTest::MakeTable(const std::string& name, const std::vector<TWrite
 
 TPoint AppTest::CentreOf(TfmMain& w, TVelaControl* c)
 {
-    PlaceDocumentInView(w.fpView, w.fpViewBox.ClientWidth(), w.fpViewBox.ClientHeight());
+    w.fpView.UpdateOrigin();
     TRect r = w.fpView.DocToClientRect(c->DocRect());
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
@@ -61,13 +61,15 @@ TPoint AppTest::CentreOf(TfmMain& w, TVelaControl* c)
 void AppTest::Click(TfmMain& w, TVelaControl* c)
 {
     TPoint p = CentreOf(w, c);
-    SendMouseClick(w.fpViewBox.Widget(), mbLeft, p.X, p.Y);
+    SendMouseMove(w.fpView, p.X, p.Y);
+    SendMousePress(w.fpView, p.X, p.Y);
+    SendMouseRelease(w.fpView, p.X, p.Y);
 }
 
 void AppTest::Hover(TfmMain& w, TVelaControl* c)
 {
     TPoint p = c ? CentreOf(w, c) : TPoint{1, 1};
-    SendMouseMove(w.fpViewBox.Widget(), p.X, p.Y);
+    SendMouseMove(w.fpView, p.X, p.Y);
 }
 
 void AppTest::OpenViaDialog(TfmMain& w, const std::string& file)

@@ -37,7 +37,7 @@ TEST_F(AppTest, StartsWithTheTemplateAndNoTable)
     }
     EXPECT_EQ(w->ClientWidth(), 640 + 4);
     // The document is the window's height less 10 pixels, "Copyright" keeps its distance.
-    EXPECT_EQ(w->fpView.DocHeight(), (w->fpViewBox.ClientHeight() - 10) * 1000);
+    EXPECT_EQ(w->fpView.DocHeight(), (w->fpView.ClientHeight() - 10) * 1000);
     EXPECT_EQ(w->fpView.DocHeight() - w->fpView.FindControl("Copyright")->Top(), 26000);
     EXPECT_TRUE(Messages.empty());
 }
@@ -195,7 +195,7 @@ TEST_F(AppTest, F1AndCopyrightShowTheAboutBox)
         captions.push_back(f.Caption());
         return mrOk;
     });
-    SendKeyDown(w->fpViewBox.Widget(), VK_F1);
+    SendKeyDown(w->fpView.Widget(), VK_F1);
     Click(*w, w->fpView.FindControl("Copyright"));
     EXPECT_EQ(captions, (std::vector<std::string>{"About", "About"}));
 }

@@ -1,0 +1,61 @@
+// Whole documents in the text format, loaded into a panel. A document that loads must save, and
+// what it saves must load again and save to the same bytes.
+#include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+#include "platform/Streams.h"
+#include "platform/SysUtils.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Save(TVelaPanel& panel)
+{
+    TMemoryStream out;
+    auto filer = panel.CreateFiler(&out, 2, false);
+    panel.SaveToFiler(*filer, false);
+    return out.Data();
+}
+
+bool Load(TVelaPanel& panel, const std::string& bytes, int mode)
+{
+    TMemoryStream in(bytes);
+    auto filer = panel.CreateFiler(&in, 1, false);
+    try {
+        return panel.LoadFromFiler(*filer, mode);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    TVelaPanel panel;
+    if (!Load(panel, bytes, 0)) {
+        // A failed load leaves an empty document that still works.
+        if (panel.Schemes()->ChildCount() != 1 || panel.Layers()->ChildCount() != 1)
+            std::abort();
+        return 0;
+    }
+    std::string first = Save(panel);
+    TVelaPanel again;
+    if (!Load(again, first, 0)) {
+        std::fprintf(stderr, "a saved document did not load again\n");
+        std::abort();
+    }
+    if (Save(again) != first) {
+        std::fprintf(stderr, "a saved document saved differently after loading it again\n");
+        std::abort();
+    }
+    // The same content pasted and merged into the loaded document.
+    Load(panel, bytes, 1);
+    Load(panel, bytes, 2);
+    return 0;
+}

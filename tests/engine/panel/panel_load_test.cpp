@@ -1,0 +1,349 @@
+// Loading documents and clipboard sections into a panel: headers, object lines, placement,
+// the three modes, and what a failed load leaves.
+#include "PanelTestUtil.h"
+
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PanelLoad : public ::testing::Test {
+protected:
+    void SetUp() override { TTestShape::Register(); }
+    TVelaPanel panel;
+};
+
+std::string ErrorOf(TVelaPanel& panel, const std::string& text, int mode = 0)
+{
+    try {
+        LoadText(panel, text, mode);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+void ExpectEmptyDocument(TVelaPanel& panel)
+{
+    ASSERT_EQ(panel.Schemes()->ChildCount(), 1);
+    ASSERT_EQ(panel.Layers()->ChildCount(), 1);
+    EXPECT_EQ(panel.ActiveScheme(), panel.Schemes()->Children(0));
+    EXPECT_EQ(panel.ActiveLayer(), panel.Layers()->Children(0));
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
+    // As in a new panel: numbered names and IDs.
+    EXPECT_EQ(panel.ActiveScheme()->Name(), "Scheme1");
+    EXPECT_EQ(panel.ActiveLayer()->Name(), "Layer1");
+    EXPECT_NE(panel.ActiveScheme()->ID(), 0u);
+    EXPECT_NE(panel.ActiveLayer()->ID(), 0u);
+    EXPECT_FALSE(panel.IsLoading());
+}
+
+const char kTwoBoxes[] =
+    "document Plan\n"
+    "  object Layer1: TVelaLayer\n"
+    "    ID = 2\n"
+    "  end\n"
+    "  object Scheme1: TVelaScheme\n"
+    "    ID = 3\n"
+    "    object A: TTestShape\n"
+    "      ID = 4\n"
+    "      Layer = Layer1\n"
+    "      Left = 1000\n"
+    "    end\n"
+    "    object B: TTestShape\n"
+    "      ID = 5\n"
+    "      Layer = Layer1\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+}  // namespace
+
+TEST_F(PanelLoad, HeaderLines)
+{
+    struct Case {
+        const char* Text;
+        int Mode;
+        const char* Error;  // nullptr: loads
+        const char* DocName;
+    } cases[] = {
+        {"document My plan  \nend\n", 0, nullptr, "My plan"},
+        {"document\nend\n", 0, nullptr, "Document"},       // no blank: the name stays
+        {"docu\nend\n", 0, nullptr, "Document"},           // a beginning of the keyword matches
+        {"documents X\nend\n", 0, nullptr, "X"},           // so does a longer word
+        {"clipboard\nend\n", 0, "Data format error", nullptr},
+        {"clipboard\nend\n", 2, "Data format error", nullptr},
+        {"clipboard\nend\n", 1, nullptr, nullptr},
+        {"Document X\nend\n", 0, "Data format error", nullptr},  // keywords compare with case
+        {"", 0, "Data format error", nullptr},                   // an empty file is no document
+        {"\nend\n", 0, "Data format error", nullptr},
+        {"  document Indented\n", 0, nullptr, "Indented"},  // leading blanks are indentation
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TVelaPanel p;
+        std::string error = ErrorOf(p, c.Text, c.Mode);
+        EXPECT_EQ(error, c.Error ? c.Error : "");
+        if (c.DocName) {
+            EXPECT_EQ(p.Schemes()->Name(), c.DocName);
+        }
+        if (c.Error && c.Mode == 0)
+            ExpectEmptyDocument(p);
+        EXPECT_EQ(p.LoadMode(), c.Mode);
+    }
+}
+
+TEST_F(PanelLoad, ObjectLines)
+{
+    ASSERT_TRUE(LoadText(panel,
+                         "document\n"
+                         "  object Scheme1: TVelaScheme\n"
+                         "    object   My box  :  ttestshape  \n"  // class without case, name trimmed
+                         "    end\n"
+                         "    object Gone: TNoSuchClass\n"        // skipped with what it holds
+                         "      object Inner: TTestShape\n"
+                         "        property Brush\n"
+                         "          Color = 1\n"
+                         "        end\n"
+                         "      end\n"
+                         "      Left = 5\n"
+                         "    end\n"
+                         "    object NoColon TTestShape\n"        // skipped
+                         "      Left = 7\n"
+                         "    end\n"
+                         "    object :TTestShape\n"               // empty name
+                         "    end\n"
+                         "    object L: TVelaLayer\n"             // a layer inside a scheme: skipped
+                         "      object X: TTestShape\n"
+                         "      end\n"
+                         "    end\n"
+                         "    object S: TVelaScheme\n"            // so is a scheme there
+                         "    end\n"
+                         "    object Last: TTestShape\n"
+                         "      Left = 9\n"
+                         "    end\n"
+                         "  end\n"
+                         "  object Loose: TTestShape\n"           // no parent: dropped
+                         "  end\n"
+                         "end\n"));
+    TVelaControl* scheme = panel.Schemes()->Children(0);
+    EXPECT_EQ(ChildNames(scheme), (std::vector<std::string>{"My box", "", "Last"}));
+    EXPECT_STREQ(scheme->Children(0)->ClassName(), "TTestShape");
+    EXPECT_EQ(scheme->Children(2)->Left(), 9);
+    // The misplaced layer is not there: this document brought none, so it gets a fresh one.
+    EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"Layer1"}));
+    EXPECT_EQ(panel.ActiveLayer(), panel.Layers()->Children(0));
+    EXPECT_EQ(panel.Schemes()->ChildCount(), 1);
+    EXPECT_TRUE(panel.RootList().empty());
+    EXPECT_FALSE(panel.Modified);
+}
+
+TEST_F(PanelLoad, ReferencesAreResolvedAtTheEnd)
+{
+    ASSERT_TRUE(LoadText(panel,
+                         "document\n"
+                         "  object Scheme1: TVelaScheme\n"
+                         "    object A: TTestShape\n"
+                         "      Layer = Top\n"       // the layer comes later in the document
+                         "      Reference = Page2\n"
+                         "    end\n"
+                         "  end\n"
+                         "  object Page2: TVelaScheme\n"
+                         "  end\n"
+                         "  object Top: TVelaLayer\n"
+                         "  end\n"
+                         "end\n"));
+    TVelaControl* a = panel.FindControl("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->Layer(), nullptr);
+    EXPECT_EQ(a->Layer()->Name(), "Top");
+    ASSERT_NE(a->Reference(), nullptr);
+    EXPECT_EQ(a->Reference()->Name(), "Page2");
+    EXPECT_EQ(panel.RefList().Count(), 0);
+}
+
+TEST_F(PanelLoad, FailureMidwayLeavesAWorkingEmptyDocument)
+{
+    panel.ObtainNotifyLink();
+    std::string deep = "document Broken\n  object Layer1: TVelaLayer\n  end\n  object Scheme1: TVelaScheme\n"
+                       "    object A: TTestShape\n      Layer = Layer1\n    end\n";
+    for (int i = 0; i < TVelaPanel::kMaxNesting + 5; ++i)
+        deep += "object D: TTestShape\n";
+    EXPECT_NE(ErrorOf(panel, deep).find("nested deeper than 256"), std::string::npos);
+    ExpectEmptyDocument(panel);
+    EXPECT_EQ(panel.RefList().Count(), 0);
+    // Still usable: create, save, load again.
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 100, 100);
+    EXPECT_EQ(box->Layer(), panel.ActiveLayer());
+    std::string saved = SaveText(panel);
+    ASSERT_TRUE(LoadText(panel, saved));
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 1);
+    ASSERT_TRUE(LoadText(panel, kTwoBoxes));
+    EXPECT_EQ(ChildNames(panel.ActiveScheme()), (std::vector<std::string>{"A", "B"}));
+
+    // A value that its property refuses fails the load the same way.
+    std::string bad = "document\n  object Scheme1: TVelaScheme\n    object A: TTestShape\n      Left = abc\n"
+                      "    end\n  end\nend\n";
+    EXPECT_FALSE(ErrorOf(panel, bad).empty());
+    ExpectEmptyDocument(panel);
+}
+
+TEST_F(PanelLoad, NestingUpToTheBoundLoadsSavesAndFrees)
+{
+    // Schemes are level 1, so the deepest control sits kMaxNesting levels below the root.
+    std::string doc = "document\n  object Layer1: TVelaLayer\n  end\n  object Scheme1: TVelaScheme\n";
+    for (int i = 1; i < TVelaPanel::kMaxNesting; ++i)
+        doc += "object D" + std::to_string(i) + ": TTestShape\nLayer = Layer1\n";
+    for (int i = 0; i < TVelaPanel::kMaxNesting; ++i)
+        doc += "end\n";
+    doc += "end\n";
+    ASSERT_TRUE(LoadText(panel, doc));
+    TVelaControl* deepest = panel.FindControl("D255");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->ChildCount(), 0);
+    std::string saved = SaveText(panel);
+    TVelaPanel copy;
+    ASSERT_TRUE(LoadText(copy, saved));
+    EXPECT_EQ(SaveText(copy), saved);
+}
+
+TEST_F(PanelLoad, MergeAddsSchemesAndLayersAndDropsLooseObjects)
+{
+    ASSERT_TRUE(LoadText(panel, kTwoBoxes));
+    std::string second = "document Other\n"
+                         "  object Back: TVelaLayer\n"
+                         "  end\n"
+                         "  object Page2: TVelaScheme\n"
+                         "    object C: TTestShape\n"
+                         "      Layer = Back\n"
+                         "    end\n"
+                         "  end\n"
+                         "  object Loose: TTestShape\n"
+                         "  end\n"
+                         "end\n";
+    ASSERT_TRUE(LoadText(panel, second, 2));
+    EXPECT_EQ(ChildNames(panel.Schemes()), (std::vector<std::string>{"Scheme1", "Page2"}));
+    EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"Layer1", "Back"}));
+    TVelaControl* c = panel.FindControl("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Layer()->Name(), "Back");
+    EXPECT_EQ(panel.FindControl("Loose"), nullptr);
+    EXPECT_TRUE(panel.RootList().empty());
+    EXPECT_EQ(panel.Schemes()->Name(), "Other");
+}
+
+TEST_F(PanelLoad, ClipboardSectionJoinsTheActiveSchemeAndBecomesTheSelection)
+{
+    ASSERT_TRUE(LoadText(panel, kTwoBoxes));
+    TVelaControl* a = panel.FindControl("A");
+    panel.Select(a);
+    uint32_t idA = a->ID();
+    std::string clip = "clipboard\n"
+                       "  object P: TTestShape\n"
+                       "    ID = " + std::to_string(idA) + "\n"  // taken: a new one is given
+                       "  end\n"
+                       "  object Q: TTestShape\n"
+                       "    Layer = NoSuchLayer\n"
+                       "  end\n"
+                       "  object L: TVelaLayer\n"               // not pasted
+                       "  end\n"
+                       "end\n";
+    ASSERT_TRUE(LoadText(panel, clip, 1));
+    EXPECT_EQ(ChildNames(panel.ActiveScheme()), (std::vector<std::string>{"A", "B", "P", "Q"}));
+    TVelaControl* p = panel.FindControl("P");
+    EXPECT_NE(p->ID(), idA);
+    EXPECT_NE(p->ID(), 0u);
+    EXPECT_EQ(p->Layer(), panel.ActiveLayer());
+    EXPECT_EQ(panel.Selection(), (std::vector<TVelaControl*>{p, panel.FindControl("Q")}));
+    EXPECT_EQ(panel.Layers()->ChildCount(), 1);
+    EXPECT_EQ(panel.LoadMode(), 1);
+}
+
+TEST_F(PanelLoad, CloningATemplateWithLoadControl)
+{
+    ASSERT_TRUE(LoadText(panel, kTwoBoxes));
+    TVelaControl* a = panel.FindControl("A");
+    a->SetHint("first\nsecond");
+    TMemoryStream stream;
+    auto filer = panel.CreateFiler(&stream, 2, false);
+    a->WriteToFiler(*filer, "");
+    filer->Rewind();
+    std::string line;
+    ASSERT_TRUE(filer->ReadLine(line));
+    TVelaControl* clone = panel.LoadControl(*filer, panel.ActiveScheme(), line, false);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone->ID(), a->ID());
+    EXPECT_EQ(clone->Name(), "A");
+    EXPECT_EQ(clone->Hint(), a->Hint());
+    EXPECT_EQ(clone->Left(), 1000);
+    EXPECT_EQ(clone->Layer(), a->Layer());
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 3);
+    EXPECT_TRUE(panel.Selection().empty());  // mode 0 from the document load
+
+    // Without a parent the clone is kept only when asked to, and then sits in the root list.
+    filer->Rewind();
+    ASSERT_TRUE(filer->ReadLine(line));
+    EXPECT_EQ(panel.LoadControl(*filer, nullptr, line, false), nullptr);
+    filer->Rewind();
+    ASSERT_TRUE(filer->ReadLine(line));
+    TVelaControl* orphan = panel.LoadControl(*filer, nullptr, line, true);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(panel.RootList(), (std::vector<TVelaControl*>{orphan}));
+    EXPECT_EQ(panel.FindControlByID(orphan->ID()), orphan);
+    orphan->Free();
+    EXPECT_TRUE(panel.RootList().empty());
+}
+
+TEST_F(PanelLoad, IdentifiersAtTheEdges)
+{
+    // 0 means "no ID"; -1 and 4294967295 name the same 32-bit value; duplicates get fresh IDs.
+    ASSERT_TRUE(LoadText(panel,
+                         "document\n"
+                         "  object Layer1: TVelaLayer\n"
+                         "  end\n"
+                         "  object Scheme1: TVelaScheme\n"
+                         "    object Zero: TTestShape\n      ID = 0\n    end\n"
+                         "    object Max: TTestShape\n      ID = 4294967295\n    end\n"
+                         "    object Minus: TTestShape\n      ID = -1\n    end\n"
+                         "    object Big: TTestShape\n      ID = 2147483648\n    end\n"
+                         "    object Twice: TTestShape\n      ID = 2147483648\n    end\n"
+                         "  end\n"
+                         "end\n"));
+    auto id = [&](const char* n) { return panel.FindControl(n)->ID(); };
+    EXPECT_EQ(id("Zero"), 0u);
+    EXPECT_EQ(id("Max"), 4294967295u);
+    EXPECT_NE(id("Minus"), 4294967295u);
+    EXPECT_EQ(id("Big"), 2147483648u);
+    EXPECT_NE(id("Twice"), 2147483648u);
+    EXPECT_EQ(panel.FindControlByID(4294967295u), panel.FindControl("Max"));
+    EXPECT_EQ(panel.FindControlByID(0), nullptr);
+    std::string saved = SaveText(panel);
+    TVelaPanel copy;
+    ASSERT_TRUE(LoadText(copy, saved));
+    EXPECT_EQ(SaveText(copy), saved);
+    // Freeing them all gives every ID back.
+    panel.NewDocument();
+    for (uint32_t v : {4294967295u, 2147483648u})
+        EXPECT_FALSE(panel.IdPool().Used(int32_t(v)));
+}
+
+TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
+{
+    // The scheme inside the layer's block is created there, becomes the default and thereby
+    // active, and is refused; the document must not keep it as its active scheme.
+    ASSERT_TRUE(LoadText(panel,
+                         "document\n"
+                         "  object L: TVelaLayer\n"
+                         "  x\n"
+                         "  object S: TVelaScheme\n"
+                         "  end\n"
+                         "end\n"));
+    ASSERT_EQ(panel.Schemes()->ChildCount(), 1);
+    EXPECT_EQ(panel.ActiveScheme(), panel.Schemes()->Children(0));
+    EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"L"}));
+    std::string saved = SaveText(panel);
+    TVelaPanel again;
+    ASSERT_TRUE(LoadText(again, saved));
+    EXPECT_EQ(SaveText(again), saved);
+}

@@ -1,0 +1,114 @@
+// velart: the engine from the command line. Converts documents and prints their tree.
+#include "Dump.h"
+
+#include "VelaBase/Panel.h"
+#include "platform/SysUtils.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: velart COMMAND [OPTIONS] FILE...\n"
+    "\n"
+    "Commands:\n"
+    "  convert [--binary] IN OUT  load the document IN and save the whole of it to OUT, in text\n"
+    "                             form (--binary: in binary form)\n"
+    "  dump IN                    print the document tree of IN, one control a line: indentation,\n"
+    "                             class, name, ID, then Name=value for every property the document\n"
+    "                             stores, in the document's order\n"
+    "  --help                     show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a document fails to load or save (the reason goes to\n"
+    "standard error and OUT is left as it was), 2 on a usage error.\n";
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "velart: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+// Loads path into panel; on failure reports the panel's error and answers false.
+bool Load(TVelaPanel& panel, const std::string& path)
+{
+    try {
+        panel.LoadFromFile(path);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velart: %s: %s\n", path.c_str(), e.what());
+        return false;
+    }
+}
+
+int Convert(const std::vector<std::string>& args)
+{
+    bool binary = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        if (a == "--binary")
+            binary = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return Usage(("unknown option " + a).c_str());
+        else
+            files.push_back(a);
+    }
+    if (files.size() != 2)
+        return Usage("convert needs IN and OUT");
+    if (binary) {
+        // Until the binary coder exists, say so plainly instead of writing anything.
+        std::fprintf(stderr, "velart: --binary: this version cannot write the binary document format\n");
+        return 1;
+    }
+    TVelaPanel panel;
+    if (!Load(panel, files[0]))
+        return 1;
+    panel.SaveAsBinary = binary;
+    try {
+        panel.SaveToFile(files[1]);  // through a temporary file: OUT is whole or untouched
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velart: %s: %s\n", files[1].c_str(), e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(const std::vector<std::string>& args)
+{
+    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
+        return Usage("dump needs one file");
+    TVelaPanel panel;
+    if (!Load(panel, args[0]))
+        return 1;
+    DumpDocument(panel, std::cout);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage("no command");
+    std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    for (const std::string& a : args)
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    if (command == "convert")
+        return Convert(args);
+    if (command == "dump")
+        return Dump(args);
+    return Usage(("unknown command " + command).c_str());
+}
