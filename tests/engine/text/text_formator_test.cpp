@@ -205,8 +205,9 @@ TEST_F(FormatorTest, RandomTextsKeepTheLineBreakerInvariants)
                         continue;
                     EXPECT_GT(static_cast<unsigned char>(line.front()), 32) << testing::PrintToString(text);
                     EXPECT_GT(static_cast<unsigned char>(line.back()), 32) << testing::PrintToString(text);
-                    if (F.RunWidth() > mw)
+                    if (F.RunWidth() > mw) {
                         EXPECT_EQ(line.find_first_of(" \t"), std::string::npos) << testing::PrintToString(text);
+                    }
                 }
                 EXPECT_EQ(seen, letters) << testing::PrintToString(text);
                 if (mw == 1 << 30) {
