@@ -99,6 +99,7 @@ public:
     std::function<void(int&, TShiftState)> OnKeyUp;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+    std::function<void()> OnResize;
 
 private:
     std::unique_ptr<TWinControlImpl> FImpl;

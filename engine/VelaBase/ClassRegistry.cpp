@@ -3,6 +3,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Text.h"
 #include "VelaProps/Prop.h"
 
 namespace {
@@ -38,6 +39,7 @@ void RegisterEngineClasses()
     Append("TVelaServiceControl", &TVelaServiceControl::CreateInstance);
     // The shapes, in their fixed order.
     Append("TVelaBox", &TVelaBox::CreateInstance);
+    Append("TVelaText", &TVelaText::CreateInstance);
 }
 
 void EnsureInitialized()

@@ -9,6 +9,8 @@
 #include "VelaProps/PropRefList.h"
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/IdPool.h"
+#include "platform/Graphics.h"
+#include "platform/WinControl.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +32,16 @@ using TVelaControlCreateEvent = std::function<void(TVelaPanel* sender, TVelaCont
 using TVelaPaintEvent = std::function<void(TVelaPanel* sender, TCanvas* canvas, TVelaCustomScheme* scheme, bool, bool)>;
 using TVelaPanelProgressEvent = std::function<void(TVelaPanel* sender, int progress, TVelaFilerProcess process)>;
 
-class TVelaPanel {
+enum TVelaToolMode {
+    tmSelect, tmSelecting, tmZoom, tmZooming, tmMoveReady, tmMoving, tmResizeReady, tmResizing, tmCreating,
+    tmPointEdit, tmPointSelecting, tmPointMoving, tmSegmentMoving, tmCurveContinue, tmPan, tmPanning
+};
+
+using TVelaNeedHintEvent = std::function<void(TVelaPanel* sender, bool& isNeedHint)>;
+using TVelaShowHintEvent = std::function<void(TVelaPanel* sender, TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint)>;
+using TVelaUpdateCursorEvent = std::function<void(TVelaPanel* sender, int& cursor)>;
+
+class TVelaPanel : public TScrollingWinControl {
 public:
     explicit TVelaPanel(const std::string& name = "VelaPanel1");
     virtual ~TVelaPanel();
@@ -86,6 +97,7 @@ public:
     bool SchemeBkStretch = false;
     bool ShowDocFrame = true;
     bool SelectAsFilled = false;
+    bool SelectPartialOverlapped = false;
     bool SaveAsBinary = false;
 
     // --- loading state ------------------------------------------------------------------------
@@ -146,6 +158,84 @@ public:
     // --- view ------------------------------------------------------------------------------------
     int32_t Scale() const { return FScale; }
     void SetScale(int32_t v);
+    bool AutoZoom() const { return FAutoZoom; }
+    void SetAutoZoom(bool v);
+    void ZoomTo(int32_t newScale, const TRect* r = nullptr);
+    void FitClientToDocument();
+    void UpdateScrollBars();
+    void UpdateOrigin();
+    int32_t HorzExtraSpace() const { return FHorzExtraSpace; }
+    void SetHorzExtraSpace(int32_t v);
+    int32_t VertExtraSpace() const { return FVertExtraSpace; }
+    void SetVertExtraSpace(int32_t v);
+    TRect VisibleDocRect() const { return FVisibleDocRect; }
+    // Paints the document (or control) into canvas over paintRect, with document point
+    // (origin) at paintRect's top-left, at scale.
+    void PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, int32_t scale, TVelaControl* control,
+                 bool clip, bool childrenOnly, bool selectedOnly, bool forExport, bool deviceFlag1 = false,
+                 bool deviceFlag2 = false);
+    // The active scheme as the window would show it at scale, into bitmap (document at 0, 0).
+    void PaintToBitmap(TBitmap& bitmap, int32_t scale);
+    virtual void PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly);
+    virtual void PaintEditPoints(TCanvas* canvas);
+    virtual void PaintLinkTarget(TCanvas* canvas);
+    virtual void PaintSelectionMarks(TCanvas* canvas);
+    virtual std::unique_ptr<TRegion> SelectionMarksRegion();
+    virtual void PaintRubberBand(TCanvas* canvas);
+    virtual void PaintPlaceholder(TCanvas* canvas, TVelaControl* control);
+    bool NeedDocFrame() const;
+    void InvalidateDocRect(const TRect& r);
+    // The union of the selected controls' rectangles (document units), empty without selection.
+    TRect SelectionRect() const;
+    TColor Color = clWindow;
+    TColor DocFrameColor = clBlack;
+    TColor DocShadowColor = clGray;
+    TBrush DocSpaceBrush{clBtnFace, bsBDiagonal};
+    bool DocSpaceFill = false;
+    bool DocClipping = false;
+    bool HideSelection = false;
+    bool EditingEnabled = false;
+    bool ShowEditPointGuide = true;
+    TRect RubberBand;
+    // The connector link point under the mouse: its control, point index (-1: none) and point.
+    struct {
+        TVelaControl* Control = nullptr;
+        int Index = -1;
+        TPoint Point;
+    } LinkTarget;
+    TVelaControl* EditPointControl = nullptr;
+
+    // --- interaction -----------------------------------------------------------------------------
+    TVelaToolMode ToolMode() const { return FToolMode; }
+    void SetToolMode(TVelaToolMode m);
+    virtual void SetMouseControl(TVelaControl* control, TVelaControl* subControl);
+    virtual void DoMouseControlChange();
+    virtual TVelaControl* ControlAt(int x, int y);
+    virtual void DoNeedHint(bool& isNeedHint);
+    virtual void DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint);
+    virtual void UpdateCursor();
+    void UpdateHover();
+    TVelaControl* HintControl() const { return FHintControl; }
+    TPoint LastMouse() const { return FLastMouse; }
+    bool FrostPan = false;
+    bool FrostPanFullDoc = false;
+    std::function<void(TVelaPanel*)> OnMouseControlChange;
+    TVelaNeedHintEvent OnNeedHint;
+    TVelaShowHintEvent OnShowHint;
+    TVelaUpdateCursorEvent OnUpdateCursor;
+    std::function<void(TVelaPanel*)> OnToolMode;
+
+    // The window's side.
+    void DoPaint(const TRect& updateRect) override;
+    void DoResize() override;
+    void DoScroll(bool horz) override;
+    void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DoMouseMove(TShiftState shift, int x, int y) override;
+    void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool DoMouseWheel(TShiftState shift, int delta, int x, int y) override;
+    void DoKeyDown(int& key, TShiftState shift) override;
+    void DoKeyUp(int& key, TShiftState shift) override;
+    void DoClick() override;
     // Document to client pixels and back, at the scale and the view origin.
     TPoint DocToClient(TPoint p) const;
     TPoint ClientToDoc(TPoint p) const;
@@ -166,9 +256,10 @@ public:
     void SetPaintContext(const TVelaPaintContext& c);
     TVelaPaintList& PaintList() { return FPaintList; }
     bool InPaint = false;
-    TRect ClientRect() const { return FClientRect; }
+    // The client area: the window's, or the size given for painting without one.
+    TRect ClientRect() const { return HandleAllocated() ? TScrollingWinControl::ClientRect() : FClientRect; }
     void SetClientRect(const TRect& r) { FClientRect = r; }
-    bool HasWindow() const { return FHasWindow; }
+    bool HasWindow() const { return HandleAllocated(); }
     TAlphaBuffer* AlphaBuffer() const { return FAlphaBuffer; }
     void SetAlphaBuffer(TAlphaBuffer* buffer) { FAlphaBuffer = buffer; }
     // Invalidates the control's area; true when the control lies on the scheme that is shown.
@@ -212,7 +303,27 @@ private:
     int32_t FConnectorsMinGap = 8000;
     int32_t FScale = 100;
     TRect FClientRect;
-    bool FHasWindow = false;
+    bool FAutoZoom = false;
+    int32_t FHorzExtraSpace = 0;
+    int32_t FVertExtraSpace = 0;
+    TRect FVisibleDocRect;
+    std::unique_ptr<TBitmap> FOffscreen;
+    int FOffscreenMaxW = 0;
+    int FOffscreenMaxH = 0;
+    TRect FUpdateRect;
+    int32_t FSavedOriginX = 0;
+    int32_t FSavedOriginY = 0;
+    int32_t FSavedScale = 100;
+    bool FDestroying = false;
+    TVelaToolMode FToolMode = tmSelect;
+    TVelaToolMode FBaseToolMode = tmSelect;
+    TVelaControl* FHintControl = nullptr;
+    TPoint FLastMouse;
+    TShiftState FLastShift = 0;
+    TPoint FPressPoint;
+    int32_t FPanStartH = 0;
+    int32_t FPanStartV = 0;
+    std::unique_ptr<TAlphaBuffer> FOwnAlphaBuffer;
     TAlphaBuffer* FAlphaBuffer = nullptr;
     TVelaPaintList FPaintList{this};
 };

@@ -2,6 +2,7 @@
 // lookups, the loading state and the notifications it relays.
 #include "VelaBase/Panel.h"
 
+#include "VelaAlpha/AlphaBuffer.h"
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
@@ -14,6 +15,8 @@
 
 TVelaPanel::TVelaPanel(const std::string& name) : ComponentName(name)
 {
+    FOwnAlphaBuffer = std::make_unique<TAlphaBuffer>();
+    FAlphaBuffer = FOwnAlphaBuffer.get();
     FLayers = TVelaControl::Create<TVelaLayers>(this, nullptr, nullptr);
     FSchemes = TVelaControl::Create<TVelaSchemes>(this, nullptr, nullptr);
     FSchemes->SetWidth(FDocWidth);
@@ -27,6 +30,7 @@ TVelaPanel::TVelaPanel(const std::string& name) : ComponentName(name)
 
 TVelaPanel::~TVelaPanel()
 {
+    FDestroying = true;
     if (FNotifyLink)
         FNotifyLink->BeginDestroy();
     ClearDocument();

@@ -40,37 +40,40 @@ TRect TBackgroundOptionsProp::PictureRect(const TPictureProp* picture, const TRe
 {
     if (!picture || !picture->HasGraphic())
         return {};
-    TRect d{0, 0, picture->PictureWidth(), picture->PictureHeight()};
-    const int32_t rw = r.Width(), rh = r.Height();
+    // Sizes and offsets of extreme documents can add up past 32 bits: work in 64.
+    int64_t w = picture->PictureWidth(), h = picture->PictureHeight(), x = 0, y = 0;
+    const int64_t rw = r.Width(), rh = r.Height();
     if (HasOption(bpStretchHoriz)) {
-        d.Right = rw;
+        w = rw;
     } else {
         if (HasOption(bpNewWidth))
-            d.Right = ScaleValue(FWidth, scale);
+            w = ScaleValue(FWidth, scale);
         if (HasOption(bpScaledSize))
-            d.Right = MulDiv(d.Right, scale, 100);
+            w = MulDiv(ClampToInt32(w), scale, 100);
     }
     if (HasOption(bpStretchVert)) {
-        d.Bottom = rh;
+        h = rh;
     } else {
         if (HasOption(bpNewHeight))
-            d.Bottom = ScaleValue(FHeight, scale);
+            h = ScaleValue(FHeight, scale);
         if (HasOption(bpScaledSize))
-            d.Bottom = MulDiv(d.Bottom, scale, 100);
+            h = MulDiv(ClampToInt32(h), scale, 100);
     }
     if (HasOption(bpCenterHoriz))
-        d = OffsetRect(d, (rw - d.Right) / 2, 0);
+        x = (rw - w) / 2;
     else if (HasOption(bpAlignRight))
-        d = OffsetRect(d, rw - d.Right, 0);
+        x = rw - w;
     if (HasOption(bpCenterVert))
-        d = OffsetRect(d, 0, (rh - d.Bottom) / 2);
+        y = (rh - h) / 2;
     else if (HasOption(bpAlignBottom))
-        d = OffsetRect(d, 0, rh - d.Bottom);
+        y = rh - h;
     if (HasOption(bpOffsetLeft) && !HasOption(bpStretchHoriz))
-        d = OffsetRect(d, ScaleValue(FLeft, scale), 0);
+        x += ScaleValue(FLeft, scale);
     if (HasOption(bpOffsetTop) && !HasOption(bpStretchVert))
-        d = OffsetRect(d, 0, ScaleValue(FTop, scale));
-    return OffsetRect(d, r.Left, r.Top);
+        y += ScaleValue(FTop, scale);
+    x += r.Left;
+    y += r.Top;
+    return {ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + w), ClampToInt32(y + h)};
 }
 
 void TBackgroundOptionsProp::Paint(TCanvas& canvas, const TRect& r, TPictureProp* picture, TBrushProp* brush,

@@ -170,3 +170,40 @@ TEST(SchemeBackground, BrushIsWhiteUnlessTheDocumentSaysOtherwise)
     EXPECT_FALSE(out.Canvas().HasClipRgn());
     SavePng(out, "scheme_background");
 }
+
+TEST(SchemeBackground, DocumentRoundTripKeepsTheBackground)
+{
+    std::string text;
+    {
+        TVelaPanel panel;
+        auto* scheme = static_cast<TVelaScheme*>(panel.ActiveScheme());
+        scheme->Brush()->SetMethod(bmGradient);
+        scheme->Brush()->SetGradEndColor(clNavy);
+        TBitmap b(3, 2);
+        b.SetPixel(2, 1, clRed);
+        scheme->Picture()->SetGraphic(&b);
+        scheme->Background()->SetPictureOptions(Opts({bpCenterHoriz}));
+        TMemoryStream s;
+        TVelaFiler f(&s);
+        ASSERT_TRUE(panel.SaveToFiler(f, false));
+        text = s.Data();
+    }
+    EXPECT_NE(text.find("property Brush\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Color = 16777215"), std::string::npos) << text;  // white is not written
+    EXPECT_NE(text.find("    Graphic = {"), std::string::npos) << text;
+    EXPECT_NE(text.find("PictureOptions = [bpCenterHoriz]"), std::string::npos) << text;
+
+    TVelaPanel back;
+    TMemoryStream s(text);
+    TVelaFiler f(&s);
+    ASSERT_TRUE(back.LoadFromFiler(f, 0));
+    auto* scheme = static_cast<TVelaScheme*>(back.ActiveScheme());
+    EXPECT_EQ(scheme->Brush()->Color(), clWhite);
+    EXPECT_EQ(scheme->Brush()->Method(), bmGradient);
+    ASSERT_TRUE(scheme->Picture()->HasGraphic());
+    EXPECT_EQ(static_cast<TBitmap*>(scheme->Picture()->Graphic())->Pixel(2, 1), clRed);
+    TMemoryStream again;
+    TVelaFiler g(&again);
+    ASSERT_TRUE(back.SaveToFiler(g, false));
+    EXPECT_EQ(again.Data(), text);
+}

@@ -301,3 +301,30 @@ TEST_F(BrushFixture, ReadOnlyBrushRefusesEveryChange)
     EXPECT_EQ(brush->BitmapLinkName(), "");
     EXPECT_EQ(brush->Method(), bmHatch);
 }
+
+namespace {
+
+class CountingHistory : public THistory {
+public:
+    void RecordPropChange(TCustomProp*, THistoryActionClass) override { ++recorded; }
+    TVelaHistoryState State() const override { return hsIdle; }
+    int recorded = 0;
+};
+
+}  // namespace
+
+TEST_F(BrushFixture, AChangeWithInnerChangesIsRecordedOnce)
+{
+    CountingHistory history;
+    list.History = &history;
+    const std::string good = OutDir() + "/brush_history.bmp";
+    Quad()->SaveToFile(good);
+    brush->SetBitmapLinkName(good);
+    EXPECT_EQ(history.recorded, 1);
+    brush->SetBitmapLinkName("");
+    EXPECT_EQ(history.recorded, 2);
+    EXPECT_FALSE(brush->NoHistory);
+    brush->SetColor(clRed);
+    EXPECT_EQ(history.recorded, 3);
+    list.History = nullptr;
+}

@@ -30,6 +30,13 @@ TEST(FontProp, SizeAndHeightFollowTheResolution)
     EXPECT_EQ(font->Size(), 16000);
     font->SetPixelsPerInch(0);
     EXPECT_EQ(font->PixelsPerInch(), 72);
+    // Extreme document values saturate instead of wrapping.
+    font->SetPixelsPerInch(96);
+    font->SetSize(-1610612736);
+    EXPECT_EQ(font->Height(), INT32_MAX);
+    font->SetHeight(INT32_MIN);
+    font->SetPixelsPerInch(72);
+    EXPECT_EQ(font->Size(), INT32_MAX);
 }
 
 TEST(FontProp, OnlySizeIsWrittenAndEverythingRoundTrips)
@@ -93,6 +100,7 @@ TEST(LineCapProp, ActualSize)
     EXPECT_EQ(cap->ActualSize(3000, 1000), 12000);
     EXPECT_EQ(cap->ActualSize(1000, 1000), 8000);
     EXPECT_EQ(cap->ActualSize(1000, 2000), 14000);
+    EXPECT_EQ(cap->ActualSize(INT32_MAX, 1000), INT32_MAX);
     cap->SetFixedSize(true);
     cap->SetSize(5000);
     EXPECT_EQ(cap->ActualSize(3000, 1000), 5000);

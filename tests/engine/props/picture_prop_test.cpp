@@ -218,6 +218,14 @@ TEST_F(PictureFixture, CorruptPictureDataRaisesAClearErrorAndLeavesNoGraphic)
         EXPECT_FALSE(pic->HasGraphic());
         EXPECT_EQ(pic->PictureWidth(), 0);
     }
+    // The same through a document: the load ends with the error, the picture stays empty.
+    try {
+        Load(list, "property Picture\r\n  Graphic = {\r\n    09544269 }\r\nend\r\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(pic->HasGraphic());
 }
 
 TEST_F(PictureFixture, LinkedPictures)

@@ -1,0 +1,477 @@
+#include "app/fMain.h"
+
+#include "app/fAboutPrg.h"
+#include "VelaBase/Schemes.h"
+#include "VelaProps/FontProp.h"
+#include "VelaProps/ValueProps.h"
+#include "VelaUtils/Units.h"
+#include "platform/Colors.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// The screen shows the hour glass while a table is built, also when building fails.
+struct TBusyCursor {
+    TBusyCursor() { SetScreenCursor(crHourGlass); }
+    ~TBusyCursor() { SetScreenCursor(crDefault); }
+};
+
+bool IsText(const TVelaControl* c) { return c && std::string(c->ClassName()) == "TVelaText"; }
+
+TFontProp* FontOf(TVelaControl* c) { return c ? dynamic_cast<TFontProp*>(c->Props().ByName("Font")) : nullptr; }
+
+std::string ProgramFolder()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
+std::string ControlText(TVelaControl* control)
+{
+    auto* p = control ? dynamic_cast<TStrListProp*>(control->Props().ByName("Text")) : nullptr;
+    return p ? p->Text() : std::string();
+}
+
+void SetControlText(TVelaControl* control, const std::string& text)
+{
+    auto* p = control ? dynamic_cast<TStrListProp*>(control->Props().ByName("Text")) : nullptr;
+    if (p && p->Text() != text)
+        p->SetText(text);
+}
+
+std::string TfmMain::DefaultTemplatePath()
+{
+    // Installed beside the program; a copy in the working folder serves when there is none.
+    std::string folder = ProgramFolder();
+    if (!folder.empty() && std::filesystem::exists(folder + "/DbTable.vld"))
+        return folder + "/DbTable.vld";
+    return "DbTable.vld";
+}
+
+TfmMain::TfmMain(const std::string& templatePath)
+{
+    SetCaption("Rowscope");
+    SetClientSize(421, 290);
+    KeyPreview = true;
+    od_Table.Title = "Select paradox table file";
+    od_Table.DefaultExt = "*.db;*.dbf";
+    od_Table.Filter = "All formats (*.db;*.dbf)|*.db;*.dbf|Paradox files (*.db)|*.db|DBase files (*.dbf)|*.dbf|"
+                      "All files (*.*)|*.*";
+    od_Table.FilterIndex = 1;
+    tmResize.SetEnabled(false);
+    tmResize.SetInterval(1000);
+    tmResize.OnTimer = [this] { tmResizeTimer(); };
+    OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
+    OnWindowStateChange = [this](TWindowState s) { WMSysCommand(s); };
+    // The document view is a window of its own inside the form's client area.
+    fpView.CreateWindowIn(Widget());
+    AddClientWidget(fpView.Widget());
+    fpView.OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { fpViewMouseDown(b, s, x, y); };
+    fpView.OnMouseMove = [this](TShiftState s, int x, int y) { fpViewMouseMove(s, x, y); };
+    fpView.OnResize = [this] { fpViewResize(); };
+    // A template that cannot be loaded is reported; the window stays, without a table.
+    CallGuarded([&] { FormCreate(templatePath); });
+}
+
+TfmMain::~TfmMain()
+{
+    tmResize.SetEnabled(false);
+    tmResize.OnTimer = nullptr;
+    fpView.OnResize = nullptr;
+    fpView.OnMouseDown = nullptr;
+    fpView.OnMouseMove = nullptr;
+    FormDestroy();
+}
+
+void TfmMain::FormCreate(const std::string& templatePath)
+{
+    fpView.LoadFromFile(templatePath);
+    FMinDocHeight = 300000;
+    FAboutLink = fpView.FindControl("Copyright");
+    if (FAboutLink)
+        FBottomGap = fpView.DocHeight() - FAboutLink->Top();
+    FBrowse = fpView.FindControl("Browse");
+    FNamePath = fpView.FindControl("NamePath");
+    if (FNamePath)
+        SetControlText(FNamePath, kSelectTablePrompt);
+    FFirst = fpView.FindControl("First");
+    FLast = fpView.FindControl("Last");
+    FPrev = fpView.FindControl("Prev");
+    FNext = fpView.FindControl("Next");
+    FTitle = fpView.FindControl("Title");
+    FField = fpView.FindControl("Field");
+    FHeader = fpView.FindControl("Header");
+    if (FHeader)
+        FHeaderWidth = FHeader->Width();
+    if (FTitle)
+        FTitle->SetParent(nullptr);
+    if (FField)
+        FField->SetParent(nullptr);
+    FitClientToDocument();
+    SetClientHeight(DocToPixel(fpView.DocHeight()) + 4);
+    SetClientWidth(DocToPixel(fpView.DocWidth()) + 4);
+    AdjustDocHeight();
+    UpdateButtons();
+    FReady = true;
+}
+
+void TfmMain::FormDestroy()
+{
+    FHovered = nullptr;
+    fpView.MouseControl = nullptr;
+    FTitles.clear();
+    FCells.clear();
+    if (FTitle)
+        FTitle->Free();
+    if (FField)
+        FField->Free();
+    FTitle = FField = nullptr;
+}
+
+void TfmMain::FitClientToDocument() { fpView.FitClientToDocument(); }
+
+void TfmMain::PaintView(TBitmap& bmp)
+{
+    // What the window shows: its client area at the view's origin and scale.
+    fpView.UpdateOrigin();
+    fpView.PaintTo(&bmp.Canvas(), {0, 0, bmp.Width(), bmp.Height()}, {fpView.OriginX, fpView.OriginY},
+                   fpView.Scale(), nullptr, false, false, false, false);
+}
+
+void TfmMain::AdjustDocHeight()
+{
+    int32_t h = (fpView.ClientHeight() - 10) * 1000;
+    h = std::max(h, FMinDocHeight);
+    fpView.SetDocHeight(h);
+    if (FAboutLink)
+        FAboutLink->SetTop(h - FBottomGap);
+    fpView.Invalidate();
+}
+
+TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
+{
+    if (!templ)
+        return nullptr;
+    TMemoryStream stream;
+    auto filer = fpView.CreateFiler(&stream, 2, false);
+    templ->WriteToFiler(*filer, "");
+    filer->Rewind();
+    std::string first;
+    if (!filer->ReadLine(first))
+        return nullptr;
+    TVelaControl* c = fpView.LoadControl(*filer, fpView.ActiveScheme(), first, false);
+    if (c)
+        c->SetLayer(fpView.ActiveLayer());
+    return c;
+}
+
+void TfmMain::OpenTable()
+{
+    TBusyCursor busy;
+    if (!FTitle || !FField || !FAboutLink)
+        throw Exception("The template document has no \"Title\", \"Field\" or \"Copyright\" control");
+    try {
+        tblView.SetActive(true);
+    } catch (...) {
+        SetControlText(FNamePath, kSelectTablePrompt);
+        throw;
+    }
+    SetControlText(FNamePath, " " + tblView.TableName());
+
+    TFields& fields = tblView.Fields();
+    int32_t x = FTitle->Left();
+    int w = -1;
+    for (int i = 0; i < fields.Count(); ++i) {
+        TVelaControl* c = CloneTemplate(FTitle);
+        if (!c)
+            return;
+        if (w < 0) {
+            TBitmap tmp(1, 1);
+            if (TFontProp* font = FontOf(c))
+                font->Setup(&tmp.Canvas(), 100);
+            w = tmp.Canvas().TextWidth("W");
+        }
+        SetControlText(c, "  " + fields[i].DisplayName());
+        if (IsStringField(fields[i].DataType())) {
+            // Wide string fields would overflow 32-bit document units; they stop at the limit.
+            int64_t width = int64_t(fields[i].Size() + 2) * w * 1000;
+            c->SetWidth(int32_t(std::min<int64_t>(width, INT32_MAX / 4)));
+        }
+        c->SetLeft(x);
+        x += c->Width() + 2000;
+        FTitles.push_back(c);
+    }
+    int32_t total = x - 2000 - FTitle->Left();
+    if (total < FHeaderWidth) {
+        x = (FHeader ? FHeader->Left() : FTitle->Left()) + (FHeaderWidth - total) / 2;
+        for (TVelaControl* c : FTitles) {
+            c->SetLeft(x);
+            x += c->Width() + 2000;
+        }
+    }
+
+    int r = tblView.RecNo();
+    int32_t y = FField->Top();
+    if (!tblView.IsEmpty() && !FTitles.empty()) {
+        bool more = true;
+        while (more && y + FField->Height() < FAboutLink->Top() - FAboutLink->Height() / 2) {
+            for (size_t i = 0; i < FTitles.size(); ++i) {
+                TVelaControl* c = CloneTemplate(FField);
+                if (!c)
+                    return;
+                SetControlText(c, "");
+                c->SetTop(y);
+                c->SetLeft(FTitles[i]->Left());
+                c->SetWidth(FTitles[i]->Width());
+                FCells.push_back(c);
+            }
+            tblView.Next();
+            if (tblView.EOF())
+                more = false;
+            else
+                y += FField->Height() + 2000;
+        }
+    }
+    GoToRecord(r);
+    if (FHeader) {
+        total = std::max(total, FHeaderWidth);
+        FHeader->SetWidth(total);
+    }
+    fpView.SetDocWidth(total + 2 * FTitle->Left());
+    FAboutLink->SetLeft((fpView.DocWidth() - FAboutLink->Width()) / 2);
+    FillCells();
+    fpView.Invalidate();
+}
+
+void TfmMain::FillCells()
+{
+    if (!tblView.Active())
+        return;
+    int r = tblView.RecNo();
+    bool empty = tblView.IsEmpty();
+    TFields& fields = tblView.Fields();
+    int f = 0;
+    for (TVelaControl* c : FCells) {
+        if (empty) {
+            SetControlText(c, "");
+        } else {
+            std::string text;
+            try {
+                text = "  " + fields[f].AsString();
+            } catch (const std::exception&) {
+                text = "  <field>";
+            }
+            SetControlText(c, text);
+        }
+        if (++f >= fields.Count()) {
+            // A row past the last record stays blank: Next at the end sets EOF without moving.
+            if (!empty)
+                tblView.Next();
+            empty = empty || tblView.EOF();
+            f = 0;
+        }
+    }
+    GoToRecord(r);
+}
+
+void TfmMain::GoToRecord(int recNo)
+{
+    tblView.SetRecNo(recNo);
+    if (tblView.RecNo() == recNo)
+        return;
+    if (recNo < tblView.RecNo())
+        while (tblView.RecNo() != recNo && !tblView.BOF())
+            tblView.Prior();
+    else
+        while (tblView.RecNo() != recNo && !tblView.EOF())
+            tblView.Next();
+}
+
+void TfmMain::CloseTable()
+{
+    tblView.SetActive(false);
+    // The highlighted control may be one of the clones about to go.
+    auto owned = [&](TVelaControl* c) {
+        return std::find(FTitles.begin(), FTitles.end(), c) != FTitles.end() ||
+               std::find(FCells.begin(), FCells.end(), c) != FCells.end();
+    };
+    if (FHovered && owned(FHovered))
+        FHovered = nullptr;
+    for (TVelaControl* c : FTitles)
+        c->Free();
+    for (TVelaControl* c : FCells)
+        c->Free();
+    FTitles.clear();
+    FCells.clear();
+}
+
+void TfmMain::Rebuild()
+{
+    tmResize.SetEnabled(false);
+    if (!tblView.Active())
+        return;
+    int r = tblView.RecNo();
+    CloseTable();
+    OpenTable();
+    GoToRecord(r);
+    FillCells();
+    UpdateButtons();
+}
+
+void TfmMain::UpdateButtons()
+{
+    bool active = tblView.Active();
+    SetButtonState(FFirst, active && !tblView.BOF());
+    SetButtonState(FPrev, active && !tblView.BOF());
+    SetButtonState(FNext, active && !tblView.EOF());
+    SetButtonState(FLast, active && !tblView.EOF());
+}
+
+void TfmMain::SetButtonState(TVelaControl* button, bool enabled)
+{
+    if (!button)
+        return;
+    button->SetTag(enabled ? 0 : 1);
+    Highlight(button, button == FHovered);
+}
+
+void TfmMain::Highlight(TVelaControl* control, bool hovered)
+{
+    if (!control)
+        return;
+    if (control == FFirst || control == FPrev || control == FNext || control == FLast) {
+        TVelaControl* icon = fpView.FindControl("Icon", control);
+        if (!icon)
+            return;
+        bool disabled = control->Tag() == 1;
+        TColor brush = disabled ? clSilver : hovered ? clYellow : clWhite;
+        TPassControlRec pass;
+        for (TVelaControl* c = FirstControl(icon, pass); c; c = NextControl(pass)) {
+            if (TCustomProp* p = c->Props().ByName("Brush"))
+                p->SetPropValue("Color", TVariant(int32_t(brush)));
+            if (TCustomProp* p = c->Props().ByName("Pen")) {
+                if (disabled) {
+                    p->SetPropValue("Style", TVariant("psSolid"));
+                    p->SetPropValue("Color", TVariant(int32_t(clGray)));
+                } else {
+                    p->SetPropValue("Style", TVariant("psClear"));
+                }
+            }
+        }
+        ClosePass(pass);
+    } else if ((control == FBrowse || control == FNamePath) && IsText(control)) {
+        if (TFontProp* font = FontOf(control))
+            font->SetColor(hovered ? clYellow : clWhite);
+    } else if (control == FAboutLink && IsText(control)) {
+        if (TFontProp* font = FontOf(control)) {
+            font->SetColor(hovered ? clRed : clBlack);
+            font->SetStyle(hovered ? (font->Style() | fsUnderline) : (font->Style() & ~TFontStyles(fsUnderline)));
+        }
+    }
+}
+
+void TfmMain::TrackHover()
+{
+    if (fpView.MouseControl == FHovered)
+        return;
+    Highlight(FHovered, false);
+    FHovered = fpView.MouseControl;
+    Highlight(FHovered, true);
+}
+
+void TfmMain::FormKeyDown(int& key, TShiftState)
+{
+    if (key == VK_F1)
+        ShowAbout();
+}
+
+void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
+{
+    // The view has found the control under the mouse already.
+    (void)x;
+    (void)y;
+    TrackHover();
+}
+
+void TfmMain::OpenTableFile(const std::string& fileName)
+{
+    CloseTable();
+    try {
+        tblView.SetTableName(fileName);
+        OpenTable();
+    } catch (...) {
+        SetControlText(FNamePath, kSelectTablePrompt);
+        // What was built before the fault goes with the table.
+        CloseTable();
+        UpdateButtons();
+        throw;
+    }
+    UpdateButtons();
+}
+
+void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
+{
+    if (button != mbLeft)
+        return;
+    (void)x;
+    (void)y;
+    TVelaControl* c = fpView.MouseControl;
+    if (!c)
+        return;
+    if (c == FAboutLink) {
+        ShowAbout();
+        return;
+    }
+    if (c == FBrowse || c == FNamePath) {
+        if (od_Table.Execute())
+            OpenTableFile(od_Table.FileName);
+        return;
+    }
+    if (!tblView.Active())
+        return;
+    if (c == FFirst)
+        tblView.First();
+    else if (c == FPrev)
+        tblView.Prior();
+    else if (c == FNext)
+        tblView.Next();
+    else if (c == FLast)
+        tblView.Last();
+    else
+        return;
+    UpdateButtons();
+    FillCells();
+}
+
+void TfmMain::fpViewResize()
+{
+    if (!FReady)
+        return;
+    tmResize.SetEnabled(false);
+    tmResize.SetEnabled(true);
+}
+
+void TfmMain::tmResizeTimer()
+{
+    AdjustDocHeight();
+    Rebuild();
+}
+
+void TfmMain::WMExitSizeMove()
+{
+    AdjustDocHeight();
+    Rebuild();
+}
+
+void TfmMain::WMSysCommand(TWindowState)
+{
+    Rebuild();
+}

@@ -1,0 +1,74 @@
+// Program start: the application object titled "Rowscope", the main window, the message loop.
+#include "app/CommandLine.h"
+#include "app/fMain.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "platform/graphics/PngExport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+int RunSnapshot(const TCommandLine& cl)
+{
+    // No display is needed for a picture.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EnsureWidgetApplication();
+    Application().SetTitle("Rowscope");
+    int status = 0;
+    // Errors go to standard error, never to a box nobody can close.
+    SetApplicationExceptionHandler([&](const std::exception& e) {
+        std::cerr << "rowscope: " << e.what() << "\n";
+        status = 1;
+    });
+    TfmMain fmMain;
+    if (!cl.Table.empty())
+        CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
+    // The picture shows the whole document: the window is widened to a wide table.
+    int docWidth = fmMain.fpView.DocWidth() / 1000 + 4;
+    if (docWidth > fmMain.ClientWidth())
+        fmMain.SetClientWidth(std::min(docWidth, 4000));
+    TBitmap bmp;
+    fmMain.PaintTo(bmp);
+    if (!SaveBitmapAsPng(bmp, cl.Snapshot)) {
+        std::cerr << "rowscope: cannot write " << cl.Snapshot << "\n";
+        return 1;
+    }
+    std::cout << cl.Snapshot << "\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TCommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (cl.Mode) {
+    case TCommandLine::cmHelp:
+        std::cout << UsageText();
+        return 0;
+    case TCommandLine::cmError:
+        std::cerr << "rowscope: " << cl.Error << "\n" << UsageText();
+        return 2;
+    case TCommandLine::cmCsv:
+        return RunCsv(cl.Table, std::cout, std::cerr);
+    case TCommandLine::cmSnapshot:
+        return RunSnapshot(cl);
+    case TCommandLine::cmWindow:
+        break;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::cerr << "rowscope: no display; use --snapshot OUT.png to draw the window into a file\n";
+        return 1;
+    }
+    Application().Initialize(argc, argv);
+    Application().SetTitle("Rowscope");
+    TfmMain fmMain;
+    fmMain.Show();
+    if (!cl.Table.empty())
+        CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
+    return Application().Run();
+}

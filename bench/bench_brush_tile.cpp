@@ -1,0 +1,85 @@
+// A bitmap brush tiling a scheme-sized area: with its tile cache kept between paints and without
+// it, beside one plain copy of an already tiled bitmap of the same size (the floor: the blit every
+// tiled fill ends with).
+#include "BenchUtil.h"
+
+#include "VelaProps/BrushProp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+int W() { return BenchTiny() ? 64 : 1280; }
+int H() { return BenchTiny() ? 48 : 960; }
+
+std::map<std::string, double> gNs;  // time per paint, by benchmark
+
+std::unique_ptr<TBitmap> Tile()
+{
+    auto b = std::make_unique<TBitmap>(24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            b->SetPixel(x, y, RGB(uint8_t(x * 10), uint8_t(y * 15), uint8_t((x + y) * 6)));
+    return b;
+}
+
+void Fill(benchmark::State& state, bool cache)
+{
+    TBrushProp brush(nullptr, "");
+    std::unique_ptr<TBitmap> tile = Tile();
+    brush.SetMethod(bmBitmap);
+    brush.SetBitmap(tile.get());
+    brush.SetBitmapCache(cache);
+    TBitmap target(W(), H());
+    const TRect r{0, 0, W(), H()};
+    for (auto _ : state)
+        brush.PaintAlternate(target.Canvas(), r, r, 100, false);
+    benchmark::DoNotOptimize(target.Pixel(W() - 1, H() - 1));
+}
+
+void BM_TileCached(benchmark::State& state) { Fill(state, true); }
+void BM_TileUncached(benchmark::State& state) { Fill(state, false); }
+
+void BM_CopyFloor(benchmark::State& state)
+{
+    TBitmap source(W(), H()), target(W(), H());
+    const TRect r{0, 0, W(), H()};
+    for (auto _ : state)
+        target.Canvas().StretchBlt(r, source, r);
+    benchmark::DoNotOptimize(target.Pixel(0, 0));
+}
+
+BENCHMARK(BM_TileCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileUncached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMicrosecond);
+
+// Prints each fill's time as a multiple of the floor's.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            gNs[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    double floor = gNs["BM_CopyFloor"];
+    if (floor > 0)
+        for (const char* name : {"BM_TileCached", "BM_TileUncached"})
+            if (gNs.count(name))
+                std::printf("%s / copy floor: %.2fx (%dx%d)\n", name, gNs[name] / floor, W(), H());
+    return 0;
+}

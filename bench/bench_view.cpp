@@ -1,0 +1,154 @@
+// The view: a full repaint at 1920 x 1080 of 10 000 boxes and 1 000 texts beside Qt's
+// QGraphicsScene rendering the same rectangles and texts into the same size of image (the peer);
+// one frame of scrolling by 10 pixels (only the uncovered strip is painted); and one mouse move
+// over 10 000 controls (hit test and mouse-control update).
+#include "BenchUtil.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+#include "VelaControls/Box.h"
+#include "VelaControls/Text.h"
+#include "VelaProps/BrushProp.h"
+#include "VelaProps/PenProp.h"
+#include "platform/GuiApp.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+const int kW = 1920, kH = 1080;
+int Boxes() { return BenchTiny() ? 100 : 10000; }
+int Texts() { return BenchTiny() ? 10 : 1000; }
+
+struct Layout {
+    std::vector<TRect> boxes, texts;
+};
+
+const Layout& TheLayout()
+{
+    static Layout l = [] {
+        Layout r;
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> x(0, kW - 60), y(0, kH - 30), s(8, 60);
+        for (int i = 0; i < Boxes(); ++i) {
+            int px = x(rng), py = y(rng);
+            r.boxes.push_back(Bounds(px, py, s(rng), s(rng)));
+        }
+        for (int i = 0; i < Texts(); ++i)
+            r.texts.push_back(Bounds(x(rng), y(rng), 80, 20));
+        return r;
+    }();
+    return l;
+}
+
+std::unique_ptr<TVelaPanel> MakePanel()
+{
+    auto panel = std::make_unique<TVelaPanel>();
+    panel->SetDocWidth(kW * 1000);
+    panel->SetDocHeight(kH * 1000);
+    int i = 0;
+    for (const TRect& r : TheLayout().boxes) {
+        auto* b = panel->CreateControl<TVelaBox>(r.Left * 1000, r.Top * 1000, r.Width() * 1000, r.Height() * 1000);
+        b->Brush()->SetColor(RGB(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13)));
+        ++i;
+    }
+    for (const TRect& r : TheLayout().texts) {
+        auto* t = panel->CreateControl<TVelaText>(r.Left * 1000, r.Top * 1000, r.Width() * 1000, r.Height() * 1000);
+        t->SetText("Cell text");
+    }
+    return panel;
+}
+
+double g_ours = 0, g_peer = 0;
+
+void BM_VelartFullRepaint(benchmark::State& state)
+{
+    auto panel = MakePanel();
+    TBitmap bmp(kW, kH);
+    for (auto _ : state)
+        panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, kH), {0, 0}, 100, nullptr, false, false, false, false);
+}
+
+void BM_QGraphicsSceneRender(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    QGraphicsScene scene(0, 0, kW, kH);
+    int i = 0;
+    for (const TRect& r : TheLayout().boxes) {
+        auto* item = scene.addRect(r.Left, r.Top, r.Width(), r.Height(), QPen(Qt::black),
+                                   QBrush(QColor(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13))));
+        (void)item;
+        ++i;
+    }
+    for (const TRect& r : TheLayout().texts) {
+        auto* t = scene.addSimpleText("Cell text");
+        t->setPos(r.Left, r.Top);
+    }
+    QImage img(kW, kH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        scene.render(&p, QRectF(0, 0, kW, kH), QRectF(0, 0, kW, kH));
+    }
+}
+
+void BM_VelartScrollStrip(benchmark::State& state)
+{
+    auto panel = MakePanel();
+    TBitmap bmp(kW, 10);
+    int y = 0;
+    for (auto _ : state) {
+        // The strip a scroll by 10 pixels uncovers.
+        panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, 10), {0, y}, 100, nullptr, false, false, false, false);
+        y = (y + 10) % (kH - 10);
+    }
+}
+
+void BM_MouseMove(benchmark::State& state)
+{
+    auto panel = MakePanel();
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1);
+    for (auto _ : state)
+        panel->DoMouseMove(0, x(rng), y(rng));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.benchmark_name().find("VelartFullRepaint") != std::string::npos)
+                g_ours = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("QGraphicsScene") != std::string::npos)
+                g_peer = r.GetAdjustedRealTime();
+        }
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QGraphicsSceneRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelartScrollStrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_ours > 0 && g_peer > 0)
+        std::printf("full repaint: ours / QGraphicsScene = %.2fx (goal < 1)\n", g_ours / g_peer);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "platform/SyntheticInput.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+
+QWidget* Viewport(TScrollingWinControl& c)
+{
+    auto* area = static_cast<QAbstractScrollArea*>(c.Widget());
+    return area ? area->viewport() : nullptr;
+}
+
+Qt::KeyboardModifiers Modifiers(TShiftState s)
+{
+    Qt::KeyboardModifiers m;
+    if (s & ssShift)
+        m |= Qt::ShiftModifier;
+    if (s & ssCtrl)
+        m |= Qt::ControlModifier;
+    if (s & ssAlt)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+Qt::MouseButton Button(TMouseButton b)
+{
+    return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+Qt::MouseButtons Buttons(TShiftState s)
+{
+    Qt::MouseButtons b;
+    if (s & ssLeft)
+        b |= Qt::LeftButton;
+    if (s & ssRight)
+        b |= Qt::RightButton;
+    return b;
+}
+
+void SendMouse(TScrollingWinControl& c, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons buttons, TShiftState shift)
+{
+    QWidget* v = Viewport(c);
+    if (!v)
+        return;
+    QPointF local(x, y);
+    QMouseEvent e(type, local, v->mapToGlobal(local), button, buttons, Modifiers(shift));
+    QApplication::sendEvent(v, &e);
+}
+
+}  // namespace
+
+void SendMouseMove(TScrollingWinControl& c, int x, int y, TShiftState shift)
+{
+    SendMouse(c, QEvent::MouseMove, x, y, Qt::NoButton, Buttons(shift), shift);
+}
+
+void SendMousePress(TScrollingWinControl& c, int x, int y, TMouseButton button, TShiftState shift)
+{
+    SendMouse(c, QEvent::MouseButtonPress, x, y, Button(button), Button(button), shift);
+}
+
+void SendMouseRelease(TScrollingWinControl& c, int x, int y, TMouseButton button, TShiftState shift)
+{
+    SendMouse(c, QEvent::MouseButtonRelease, x, y, Button(button), Qt::NoButton, shift);
+}
+
+void SendMouseWheel(TScrollingWinControl& c, int x, int y, int delta, TShiftState shift)
+{
+    QWidget* v = Viewport(c);
+    if (!v)
+        return;
+    QPointF local(x, y);
+    QWheelEvent e(local, v->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Modifiers(shift),
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &e);
+}
+
+void SendKey(TScrollingWinControl& c, int virtualKey, TShiftState shift)
+{
+    QWidget* v = Viewport(c);
+    if (!v)
+        return;
+    int qtKey = virtualKey >= VK_F1 && virtualKey < VK_F1 + 24 ? Qt::Key_F1 + (virtualKey - VK_F1) : virtualKey;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Modifiers(shift));
+    QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Modifiers(shift));
+    QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &release);
+}

@@ -1,0 +1,11 @@
+// Synthetic window-system input for tests and tools: mouse, wheel and key events sent to a
+// control's window as the window system would deliver them.
+#pragma once
+
+#include "platform/WinControl.h"
+
+void SendMouseMove(TScrollingWinControl& control, int x, int y, TShiftState shift = 0);
+void SendMousePress(TScrollingWinControl& control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+void SendMouseRelease(TScrollingWinControl& control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+void SendMouseWheel(TScrollingWinControl& control, int x, int y, int delta, TShiftState shift = 0);
+void SendKey(TScrollingWinControl& control, int virtualKey, TShiftState shift = 0);

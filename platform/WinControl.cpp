@@ -1,0 +1,441 @@
+// The scrolling window control on Qt: a QAbstractScrollArea whose viewport the component paints.
+#include "platform/WinControl.h"
+
+#include "platform/GuiApp.h"
+#include "platform/SysUtils.h"
+#include "platform/Graphics.h"
+#include "platform/qt/QtPrivate.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton)
+{
+    TShiftState s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    if (b & Qt::LeftButton)
+        s |= ssLeft;
+    if (b & Qt::RightButton)
+        s |= ssRight;
+    if (b & Qt::MiddleButton)
+        s |= ssMiddle;
+    return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+// Window-system key codes for the keys that have one; letters and digits keep their code.
+int VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    default:
+        if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+            return VK_F1 + (qtKey - Qt::Key_F1);
+        if (qtKey >= 0x20 && qtKey < 0x80)
+            return qtKey;
+        return 0;
+    }
+}
+
+Qt::CursorShape ShapeOf(int cursor)
+{
+    switch (cursor) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNo: return Qt::ForbiddenCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+class TScrollArea : public QAbstractScrollArea {
+public:
+    TScrollArea(TScrollingWinControl* owner, QWidget* parent) : QAbstractScrollArea(parent), FOwner(owner)
+    {
+        viewport()->setMouseTracking(true);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QPainter* Painter = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(viewport());
+        Painter = &p;
+        CallGuarded([&] { FOwner->DoPaint(FromQRect(e->rect())); });
+        Painter = nullptr;
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QAbstractScrollArea::resizeEvent(e);
+        CallGuarded([&] { FOwner->DoResize(); });
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (dx)
+            FOwner->DoScroll(true);
+        if (dy)
+            FOwner->DoScroll(false);
+        // The pixels already shown move; only the uncovered strip is painted again.
+        viewport()->scroll(dx, dy);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        FPressed = true;
+        CallGuarded([&] { FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()),
+                            int(e->position().y())); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        CallGuarded([&] { FOwner->DoMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | ssDouble,
+                            int(e->position().x()), int(e->position().y())); });
+        CallGuarded([&] { FOwner->DoDblClick(); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        CallGuarded([&] { FOwner->DoMouseMove(ShiftOf(e->modifiers(), e->buttons()), int(e->position().x()), int(e->position().y())); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        int x = int(e->position().x()), y = int(e->position().y());
+        CallGuarded([&] { FOwner->DoMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), x, y); });
+        if (FPressed && e->button() == Qt::LeftButton && viewport()->rect().contains(x, y))
+            FOwner->DoClick();
+        FPressed = false;
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        int delta = e->angleDelta().y();
+        bool handled = false;
+        CallGuarded([&] {
+            handled = FOwner->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, int(e->position().x()),
+                                           int(e->position().y()));
+        });
+        if (!handled)
+            QAbstractScrollArea::wheelEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        int key = VirtualKey(e->key());
+        CallGuarded([&] { FOwner->DoKeyDown(key, ShiftOf(e->modifiers())); });
+        if (key == 0)
+            e->accept();
+        else
+            QAbstractScrollArea::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        int key = VirtualKey(e->key());
+        CallGuarded([&] { FOwner->DoKeyUp(key, ShiftOf(e->modifiers())); });
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QAbstractScrollArea::focusInEvent(e);
+        CallGuarded([&] { FOwner->DoEnter(); });
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QAbstractScrollArea::focusOutEvent(e);
+        CallGuarded([&] { FOwner->DoExit(); });
+    }
+
+private:
+    TScrollingWinControl* FOwner;
+    bool FPressed = false;
+};
+
+}  // namespace
+
+struct TWinControlImpl {
+    TScrollArea* Area = nullptr;  // owned by its Qt parent, or by us when top-level
+    int Cursor = crDefault;
+    bool BarsShown = true;
+    int HRange = 0, VRange = 0;
+};
+
+TScrollingWinControl::TScrollingWinControl() : FImpl(std::make_unique<TWinControlImpl>()) {}
+
+TScrollingWinControl::~TScrollingWinControl()
+{
+    if (FImpl->Area) {
+        // The widget must not call back into a component that is going away.
+        TScrollArea* a = FImpl->Area;
+        FImpl->Area = nullptr;
+        delete a;
+    }
+}
+
+void TScrollingWinControl::CreateWindowIn(void* parentWidget)
+{
+    EnsureGuiApplication();
+    auto* parent = static_cast<QWidget*>(parentWidget);
+    if (!FImpl->Area) {
+        FImpl->Area = new TScrollArea(this, parent);
+        FImpl->Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        FImpl->Area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        SetScrollRange(true, FImpl->HRange, 10);
+        SetScrollRange(false, FImpl->VRange, 10);
+    } else {
+        FImpl->Area->setParent(parent);
+    }
+    FImpl->Area->show();
+    DoResize();
+}
+
+bool TScrollingWinControl::HandleAllocated() const { return FImpl->Area != nullptr; }
+void* TScrollingWinControl::Widget() const { return FImpl->Area; }
+
+// The client area: the window less the scroll bars it needs. Worked out here rather than read
+// from the viewport, which Qt lays out only later (on show, or after a posted layout request).
+struct TClientLayout {
+    bool NeedH = false, NeedV = false;
+    int Width = 0, Height = 0;
+};
+
+static TClientLayout LayoutOf(const QAbstractScrollArea* a, int hRange, int vRange, bool barsShown)
+{
+    TClientLayout l;
+    int areaW = a->width() - 2 * a->frameWidth(), areaH = a->height() - 2 * a->frameWidth();
+    int barW = a->verticalScrollBar()->sizeHint().width(), barH = a->horizontalScrollBar()->sizeHint().height();
+    l.NeedH = barsShown && hRange > areaW;
+    l.NeedV = barsShown && vRange > areaH;
+    if (l.NeedH && !l.NeedV)
+        l.NeedV = barsShown && vRange > areaH - barH;
+    if (l.NeedV && !l.NeedH)
+        l.NeedH = barsShown && hRange > areaW - barW;
+    l.Width = std::max(0, areaW - (l.NeedV ? barW : 0));
+    l.Height = std::max(0, areaH - (l.NeedH ? barH : 0));
+    return l;
+}
+
+int TScrollingWinControl::ClientWidth() const
+{
+    return FImpl->Area ? LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown).Width : 0;
+}
+
+int TScrollingWinControl::ClientHeight() const
+{
+    return FImpl->Area ? LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown).Height : 0;
+}
+
+void TScrollingWinControl::SetClientSize(int width, int height)
+{
+    if (!FImpl->Area)
+        return;
+    int fw = FImpl->Area->width() - FImpl->Area->viewport()->width();
+    int fh = FImpl->Area->height() - FImpl->Area->viewport()->height();
+    FImpl->Area->resize(width + fw, height + fh);
+}
+
+void TScrollingWinControl::SetBounds(int left, int top, int width, int height)
+{
+    if (FImpl->Area)
+        FImpl->Area->setGeometry(left, top, width, height);
+}
+
+void TScrollingWinControl::Invalidate()
+{
+    if (FImpl->Area)
+        FImpl->Area->viewport()->update();
+}
+
+void TScrollingWinControl::InvalidateRect(const TRect& r)
+{
+    if (FImpl->Area && !IsRectEmpty(r))
+        FImpl->Area->viewport()->update(ToQRect(r));
+}
+
+void TScrollingWinControl::Repaint()
+{
+    if (FImpl->Area)
+        FImpl->Area->viewport()->repaint();
+}
+
+void TScrollingWinControl::SetScrollRange(bool horz, int range, int increment)
+{
+    (horz ? FImpl->HRange : FImpl->VRange) = range;
+    if (!FImpl->Area)
+        return;
+    QAbstractScrollArea* a = FImpl->Area;
+    TClientLayout l = LayoutOf(a, FImpl->HRange, FImpl->VRange, FImpl->BarsShown);
+    QScrollBar* hb = a->horizontalScrollBar();
+    QScrollBar* vb = a->verticalScrollBar();
+    hb->setPageStep(std::max(1, l.Width));
+    vb->setPageStep(std::max(1, l.Height));
+    (horz ? hb : vb)->setSingleStep(increment);
+    hb->setRange(0, l.NeedH ? FImpl->HRange - l.Width : 0);
+    vb->setRange(0, l.NeedV ? FImpl->VRange - l.Height : 0);
+}
+
+int TScrollingWinControl::ScrollPos(bool horz) const
+{
+    if (!FImpl->Area)
+        return 0;
+    return (horz ? FImpl->Area->horizontalScrollBar() : FImpl->Area->verticalScrollBar())->value();
+}
+
+void TScrollingWinControl::SetScrollPos(bool horz, int pos)
+{
+    if (FImpl->Area)
+        (horz ? FImpl->Area->horizontalScrollBar() : FImpl->Area->verticalScrollBar())->setValue(pos);
+}
+
+bool TScrollingWinControl::ScrollBarVisible(bool horz) const
+{
+    if (!FImpl->Area)
+        return false;
+    TClientLayout l = LayoutOf(FImpl->Area, FImpl->HRange, FImpl->VRange, FImpl->BarsShown);
+    return horz ? l.NeedH : l.NeedV;
+}
+
+void TScrollingWinControl::SetScrollBarsShown(bool shown)
+{
+    FImpl->BarsShown = shown;
+    if (!FImpl->Area)
+        return;
+    Qt::ScrollBarPolicy p = shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    FImpl->Area->setHorizontalScrollBarPolicy(p);
+    FImpl->Area->setVerticalScrollBarPolicy(p);
+}
+
+void TScrollingWinControl::SetCursor(int cursor)
+{
+    FImpl->Cursor = cursor;
+    if (FImpl->Area)
+        FImpl->Area->viewport()->setCursor(QCursor(ShapeOf(cursor)));
+}
+
+int TScrollingWinControl::Cursor() const { return FImpl->Cursor; }
+
+void TScrollingWinControl::SetMouseCapture(bool capture)
+{
+    if (!FImpl->Area)
+        return;
+    if (capture)
+        FImpl->Area->viewport()->grabMouse();
+    else
+        FImpl->Area->viewport()->releaseMouse();
+}
+
+bool TScrollingWinControl::Focused() const { return FImpl->Area && FImpl->Area->hasFocus(); }
+
+void TScrollingWinControl::SetFocus()
+{
+    if (FImpl->Area)
+        FImpl->Area->setFocus();
+}
+
+void TScrollingWinControl::ShowHint(const std::string& text, TPoint clientPos)
+{
+    if (FImpl->Area)
+        QToolTip::showText(FImpl->Area->viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y + 20)),
+                           QString::fromUtf8(text.c_str()), FImpl->Area->viewport());
+}
+
+void TScrollingWinControl::CancelHint() { QToolTip::hideText(); }
+
+TShiftState TScrollingWinControl::KeyState() const
+{
+    return QCoreApplication::instance() ? ShiftOf(QApplication::queryKeyboardModifiers()) : 0;
+}
+
+void TScrollingWinControl::DrawToWindow(const TBitmap& bitmap, const TRect& src, TPoint dest)
+{
+    if (!FImpl->Area || !FImpl->Area->Painter)
+        return;
+    FImpl->Area->Painter->drawImage(QPoint(dest.X, dest.Y), BitmapImage(bitmap), ToQRect(src));
+}
+
+void TScrollingWinControl::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(button, shift, x, y);
+}
+
+void TScrollingWinControl::DoMouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(shift, x, y);
+}
+
+void TScrollingWinControl::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(button, shift, x, y);
+}
+
+bool TScrollingWinControl::DoMouseWheel(TShiftState shift, int delta, int x, int y)
+{
+    return OnMouseWheel ? OnMouseWheel(shift, delta, x, y) : false;
+}
+
+void TScrollingWinControl::DoKeyDown(int& key, TShiftState shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(key, shift);
+}
+
+void TScrollingWinControl::DoKeyUp(int& key, TShiftState shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(key, shift);
+}
+
+void TScrollingWinControl::DoClick()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void TScrollingWinControl::DoDblClick()
+{
+    if (OnDblClick)
+        OnDblClick();
+}

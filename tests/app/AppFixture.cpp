@@ -1,0 +1,88 @@
+#include "platform/SyntheticInput.h"
+#include "AppFixture.h"
+
+#include "VelaProps/BrushProp.h"
+#include "VelaProps/FontProp.h"
+#include "VelaProps/PenProp.h"
+#include "platform/SysUtils.h"
+#include "platform/forms/Forms.h"
+
+#include <filesystem>
+
+void AppTest::SetUp()
+{
+    EnsureWidgetApplication();
+    SetMessageBoxHook([this](const std::string& text, const std::string&, int) {
+        Messages.push_back(text);
+        return IDOK;
+    });
+    SetApplicationExceptionHandler([](const std::exception& e) { Application().ShowException(e); });
+    Scratch = std::string(VELA_TEST_OUT) + "/app-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(Scratch);
+}
+
+void AppTest::TearDown()
+{
+    SetApplicationExceptionHandler(nullptr);
+    SetMessageBoxHook(nullptr);
+    SetOpenDialogHook(nullptr);
+    SetModalHook(nullptr);
+}
+
+std::unique_ptr<TfmMain> AppTest::NewWindow()
+{
+    auto w = std::make_unique<TfmMain>(std::string(VELA_SOURCE_DIR) + "/app/DbTable.vld");
+    w->Show();
+    Application().ProcessMessages();
+    return w;
+}
+
+std::string AppTest::TablePath(const std::string& name) const { return Scratch + "/" + name; }
+
+std::string AppTest::MakeTable(const std::string& name, const std::vector<TWriteField>& fields, int count)
+{
+    std::string path = TablePath(name);
+    WriteDbfTable(path, fields, count, [&](int index, std::vector<std::string>& values) {
+        values.clear();
+        for (size_t f = 0; f < fields.size(); ++f)
+            values.push_back(fields[f].Kind == 'N' ? std::to_string(index + 1)
+                                                   : "r" + std::to_string(index + 1) + "f" + std::to_string(f));
+    });
+    return path;
+}
+
+TPoint AppTest::CentreOf(TfmMain& w, TVelaControl* c)
+{
+    w.fpView.UpdateOrigin();
+    TRect r = w.fpView.DocToClientRect(c->DocRect());
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+void AppTest::Click(TfmMain& w, TVelaControl* c)
+{
+    TPoint p = CentreOf(w, c);
+    SendMouseMove(w.fpView, p.X, p.Y);
+    SendMousePress(w.fpView, p.X, p.Y);
+    SendMouseRelease(w.fpView, p.X, p.Y);
+}
+
+void AppTest::Hover(TfmMain& w, TVelaControl* c)
+{
+    TPoint p = c ? CentreOf(w, c) : TPoint{1, 1};
+    SendMouseMove(w.fpView, p.X, p.Y);
+}
+
+void AppTest::OpenViaDialog(TfmMain& w, const std::string& file)
+{
+    SetOpenDialogHook([file](TOpenDialog& d) {
+        d.FileName = file;
+        return true;
+    });
+    Click(w, w.fpView.FindControl("Browse"));
+    SetOpenDialogHook(nullptr);
+}
+
+TColor BrushColor(TVelaControl* c) { return TColor(c->Props().ByName("Brush")->GetPropValue("Color").AsInteger()); }
+TColor PenColor(TVelaControl* c) { return TColor(c->Props().ByName("Pen")->GetPropValue("Color").AsInteger()); }
+int PenStyle(TVelaControl* c) { return dynamic_cast<TPenProp*>(c->Props().ByName("Pen"))->Style(); }
+TColor FontColor(TVelaControl* c) { return dynamic_cast<TFontProp*>(c->Props().ByName("Font"))->Color(); }

@@ -1,0 +1,36 @@
+// Shared set-up of the window tests: a widget application, message boxes and file dialogs
+// answered by hooks, tables written into a scratch folder.
+#pragma once
+
+#include "app/fMain.h"
+#include "platform/db/TableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TfmMain> NewWindow();
+    std::string TablePath(const std::string& name) const;
+    // A dBase table of count records with the given fields; values "r<index>f<field>".
+    std::string MakeTable(const std::string& name, const std::vector<TWriteField>& fields, int count);
+    // The client point at the centre of a control, as the view shows it.
+    static TPoint CentreOf(TfmMain& w, TVelaControl* c);
+    static void Click(TfmMain& w, TVelaControl* c);
+    static void Hover(TfmMain& w, TVelaControl* c);
+    static void OpenViaDialog(TfmMain& w, const std::string& file);
+
+    std::vector<std::string> Messages;
+    std::string Scratch;
+};
+
+TColor BrushColor(TVelaControl* c);
+TColor PenColor(TVelaControl* c);
+int PenStyle(TVelaControl* c);
+TColor FontColor(TVelaControl* c);
