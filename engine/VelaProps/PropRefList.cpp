@@ -8,7 +8,8 @@ int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant v
 {
     // Sub-property names are short; a longer one cannot name anything.
     FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
-    ++FQueued[prop];
+    if (FQueued)
+        ++(*FQueued)[prop];
     return int(FEntries.size()) - 1;
 }
 
@@ -59,7 +60,7 @@ uint32_t TPropRefList::TranslateID(uint32_t readID) const
 void TPropRefList::Clear()
 {
     FEntries.clear();
-    FQueued.clear();
+    FQueued.reset();
     FTranslations.reset();
     FIdentities.reset();
     FIDs.reset();
@@ -79,11 +80,14 @@ void TPropRefList::ResolveAll()
         } guard{list};
         // An error leaves this entry and the ones not yet applied in the queue.
         e.Prop->SetPropValue(e.PropName, e.Value);
-        auto q = FQueued.find(prop);
-        if (q != FQueued.end() && --q->second <= 0)
-            FQueued.erase(q);
+        if (FQueued) {
+            auto q = FQueued->find(prop);
+            if (q != FQueued->end() && --q->second <= 0)
+                FQueued->erase(q);
+        }
         FEntries.pop_back();
     }
+    FQueued.reset();
     FTranslations.reset();
     FIdentities.reset();
     FIDs.reset();
@@ -91,7 +95,14 @@ void TPropRefList::ResolveAll()
 
 void TPropRefList::RemoveProp(const TCustomProp* prop)
 {
-    if (FQueued.erase(prop) == 0)
+    if (FEntries.empty())
+        return;
+    if (!FQueued) {
+        FQueued = std::make_unique<std::unordered_map<const TCustomProp*, int>>();
+        for (const TEntry& e : FEntries)
+            ++(*FQueued)[e.Prop];
+    }
+    if (FQueued->erase(prop) == 0)
         return;
     FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(),
                                   [prop](const TEntry& e) { return e.Prop == prop; }),

@@ -40,9 +40,10 @@ private:
         TVariant Value;
     };
     std::vector<TEntry> FEntries;
-    // Queued entries per property: freeing a control asks about each of its properties, and
-    // most have nothing queued, so the answer must not cost a pass over the queue.
-    std::unordered_map<const TCustomProp*, int> FQueued;
+    // Queued entries per property, built on the first removal while entries wait: freeing a
+    // control mid-load asks about each of its properties, and most have nothing queued, so the
+    // answer must not cost a pass over the queue. Loads that free nothing never build it.
+    std::unique_ptr<std::unordered_map<const TCustomProp*, int>> FQueued;
     std::unique_ptr<std::unordered_map<TVelaControl*, TVelaControl*>> FTranslations;
     std::unique_ptr<std::unordered_set<TVelaControl*>> FIdentities;
     std::unique_ptr<std::unordered_map<uint32_t, uint32_t>> FIDs;

@@ -178,3 +178,25 @@ TEST_F(Hostile, AMillionSiblings)
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
     EXPECT_TRUE(panel.Selection().empty());
 }
+
+TEST_F(Hostile, ManyLooseObjectsAfterManyReferences)
+{
+    // Each refused object is freed while the references read so far still wait; that must not
+    // cost a pass over them per property.
+    const int n = THeapPeak::Measured() ? 20000 : 200000;
+    std::string doc = kHead;
+    for (int i = 0; i < n; ++i)
+        doc += "    object :TVelaControl\r\n      Layer = Layer1\r\n    end\r\n";
+    doc += "  end\r\n";
+    for (int i = 0; i < n; ++i)
+        doc += "  object Loose: TVelaControl\r\n  end\r\n";
+    doc += "end\r\n";
+    TMemoryStream stream(std::move(doc));
+    auto filer = panel.CreateFiler(&stream, 1, false);
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(panel.LoadFromFiler(*filer, 2));
+    std::printf("  merged in %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    EXPECT_EQ(panel.Schemes()->Children(1)->ChildCount(), n);
+    EXPECT_EQ(panel.Schemes()->Children(1)->Children(n - 1)->Layer()->Name(), "Layer1");
+    EXPECT_TRUE(panel.RootList().empty());
+}

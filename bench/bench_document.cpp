@@ -1,0 +1,144 @@
+// Loading and saving a whole document of 100 000 plain controls (default properties and a Hint),
+// beside the filer's bare line split of the same bytes (the floor: every loader reads that much).
+#include "BenchUtil.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int ControlCount() { return BenchTiny() ? 1000 : 100000; }
+
+// The document as the engine writes it.
+const std::string& Document()
+{
+    static const std::string doc = [] {
+        TVelaPanel panel;
+        for (int i = 0; i < ControlCount(); ++i) {
+            auto* c = panel.CreateControl<TVelaControl>((i % 100) * 3000, (i / 100) * 3000, 2500, 2500);
+            c->SetName("Box" + std::to_string(i + 1));
+            c->SetHint("Box number " + std::to_string(i + 1));
+        }
+        TMemoryStream out;
+        auto filer = panel.CreateFiler(&out, 2, false);
+        panel.SaveToFiler(*filer, false);
+        return out.Data();
+    }();
+    return doc;
+}
+
+double g_floorNs = 0, g_loadNs = 0, g_saveNs = 0;
+size_t g_liveAfterLoad = 0;
+
+void BM_FilerLineSplit(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    TMemoryStream stream(doc);
+    size_t lines = 0;
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        TVelaFiler filer(&stream);
+        std::string line;
+        lines = 0;
+        while (filer.ReadLine(line)) {
+            benchmark::DoNotOptimize(line.data());
+            ++lines;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
+    state.counters["lines"] = double(lines);
+}
+
+void BM_LoadDocument(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    TMemoryStream stream(doc);
+    TVelaPanel panel;
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel.NewDocument();  // freeing the last copy is not part of loading
+        size_t before = mallinfo2().uordblks;
+        stream.SetPosition(0);
+        state.ResumeTiming();
+        auto filer = panel.CreateFiler(&stream, 1, false);
+        panel.LoadFromFiler(*filer, 0);
+        state.PauseTiming();
+        g_liveAfterLoad = mallinfo2().uordblks - before;
+        state.ResumeTiming();
+    }
+    if (panel.ActiveScheme()->ChildCount() != ControlCount())
+        state.SkipWithError("the document did not load whole");
+    state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
+}
+
+void BM_SaveDocument(benchmark::State& state)
+{
+    const std::string& doc = Document();
+    TVelaPanel panel;
+    {
+        TMemoryStream in(doc);
+        auto filer = panel.CreateFiler(&in, 1, false);
+        panel.LoadFromFiler(*filer, 0);
+    }
+    TMemoryStream out;
+    out.Data().reserve(doc.size());
+    for (auto _ : state) {
+        out.Clear();
+        auto filer = panel.CreateFiler(&out, 2, false);
+        panel.SaveToFiler(*filer, false);
+    }
+    if (out.Data() != doc)
+        state.SkipWithError("the saved document differs from the one loaded");
+    state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            double ns = r.GetAdjustedRealTime();
+            std::string n = r.benchmark_name();
+            if (n.find("LineSplit") != std::string::npos) g_floorNs = ns;
+            if (n.find("LoadDocument") != std::string::npos) g_loadNs = ns;
+            if (n.find("SaveDocument") != std::string::npos) g_saveNs = ns;
+        }
+    }
+};
+
+}  // namespace
+
+BENCHMARK(BM_FilerLineSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double mb = Document().size() / 1048576.0;
+    // Times are in the benchmarks' unit (ms).
+    if (g_floorNs > 0 && g_loadNs > 0 && g_saveNs > 0) {
+        std::printf("document: %d controls, %.1f MB\n", ControlCount(), mb);
+        std::printf("line split floor: %.1f ms (%.0f MB/s)\n", g_floorNs, mb / (g_floorNs / 1000));
+        std::printf("load: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 5x, < 1 s)\n", g_loadNs,
+                    mb / (g_loadNs / 1000), g_loadNs / g_floorNs);
+        std::printf("save: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 3x, < 1 s)\n", g_saveNs,
+                    mb / (g_saveNs / 1000), g_saveNs / g_floorNs);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("heap held by the loaded document: %.1f MB (%.1fx the file); peak RSS of the run: %.1f MB\n",
+                g_liveAfterLoad / 1048576.0, mb > 0 ? g_liveAfterLoad / 1048576.0 / mb : 0.0, ru.ru_maxrss / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}
