@@ -125,15 +125,19 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
 
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
-    TPaintOrder order;
-    BuildPaintOrder(order);
+    // The paint order read from the top: layers from the last to the first (selectable ones
+    // only), within a layer the children from the last to the first. Walked in place, so that a
+    // mouse move costs no allocation.
     TVelaLayers* layers = Owner() ? Owner()->Layers() : nullptr;
-    for (int li = int(order.LayerRefs.size()) - 1; li >= 0; --li) {
-        if (!layers->Layers(li)->Selectable())
+    if (!layers)
+        return nullptr;
+    for (int li = layers->ChildCount() - 1; li >= 0; --li) {
+        TVelaLayer* layer = layers->Layers(li);
+        if (!layer->Selectable())
             continue;
-        for (int i = order.LayerRefs[size_t(li)].Last; i >= 0; i = order.Items[size_t(i)].Prev) {
-            TVelaControl* c = order.Items[size_t(i)].Control;
-            if (c->Visible() && c->ContainsPoint(x, y))
+        for (int i = ChildCount() - 1; i >= 0; --i) {
+            TVelaControl* c = Children(i);
+            if (c->Layer() == layer && c->Visible() && c->ContainsPoint(x, y))
                 return c;
         }
     }

@@ -18,10 +18,18 @@ int64_t MulDiv64(int64_t a, int64_t b, int64_t c)
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 {
-    int64_t r = MulDiv64(a, b, c);
-    if (c == 0 || r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+    if (c == 0)
         return -1;
-    return int32_t(r);
+    // 32-bit operands: the product and the rounding fit in 64 bits, no wider division needed
+    // (this runs for every coordinate of every control painted or hit-tested).
+    int64_t p = int64_t(a) * b;
+    bool neg = (p < 0) != (c < 0);
+    uint64_t ap = p < 0 ? uint64_t(-(p + 1)) + 1 : uint64_t(p);
+    uint64_t ac = c < 0 ? uint64_t(-(int64_t(c))) : uint64_t(c);
+    uint64_t q = (ap + ac / 2) / ac;
+    if (q > (neg ? uint64_t(std::numeric_limits<int32_t>::max()) + 1 : uint64_t(std::numeric_limits<int32_t>::max())))
+        return -1;
+    return neg ? int32_t(-int64_t(q)) : int32_t(q);
 }
 
 static int32_t Clamp32(double v)
