@@ -78,10 +78,12 @@ const TFontInfo& FontInfo(const TFont& f)
         info.DesignDescent = info.UnitsPerEm * 0.2;
     }
     int em;
+    // In double: a cell height of a large font at a high zoom times the em size leaves 32 bits.
     if (f.Height < 0)
-        em = -f.Height;
+        em = int(std::min<double>(-double(f.Height), kMaxEmPixels));
     else if (f.Height > 0)
-        em = int(std::lround(f.Height * info.UnitsPerEm / (info.DesignAscent + info.DesignDescent)));
+        em = int(std::min<double>(std::round(double(f.Height) * info.UnitsPerEm / (info.DesignAscent + info.DesignDescent)),
+                                  kMaxEmPixels));
     else
         em = 12;
     info.EmPx = std::clamp(em, 1, kMaxEmPixels);

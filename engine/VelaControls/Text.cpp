@@ -324,10 +324,16 @@ void TVelaText::PropUpdated(TPropList* sender, TCustomProp* prop)
     TCustomProp* sizeProp = (angle == 0 || angle == 180) ? static_cast<TCustomProp*>(HeightProp())
                             : (angle == 90 || angle == 270) ? static_cast<TCustomProp*>(WidthProp())
                                                             : nullptr;
-    // Resizing with Shift held scales the font too; that needs the view's tool modes, which the
-    // interactive view provides.
-    if (!FUpdating && AutoScaleFontSize() && (prop == FAutoScaleFontSize || (sizeProp && prop == sizeProp)))
-        ScaleFontToSize(sizeProp);
+    if (!FUpdating) {
+        // Sizing the text with Shift held scales its font as well, as AutoScaleFontSize does.
+        TVelaPanel* owner = Owner();
+        const bool shiftSizing = owner && owner->EditingEnabled &&
+                                 (owner->ToolMode() == tmResizing || owner->ToolMode() == tmCreating) &&
+                                 (owner->KeyState() & ssShift);
+        if ((prop == FAutoScaleFontSize && AutoScaleFontSize()) ||
+            (sizeProp && prop == sizeProp && (AutoScaleFontSize() || shiftSizing)))
+            ScaleFontToSize(sizeProp);
+    }
 
     if (prop == FAutoSize && angle == 0)
         DoAutoSize();

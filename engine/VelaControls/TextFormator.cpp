@@ -222,8 +222,10 @@ bool TTextFormator::NextLine(TTextCursor& cur, int32_t maxWidth, bool wordWrap, 
             const unsigned char c = Ch(d, i - 1);
             if (c > 32 && c != '-')
                 continue;
+            // Trailing blanks leave the line; only spaces have width, so the measure is the
+            // same as with spaces alone dropped.
             int32_t j = i;
-            while (j > lineStart && Ch(d, j - 1) == ' ')
+            while (j > lineStart && Ch(d, j - 1) <= 32)
                 --j;
             const int64_t w = FPrefix[size_t(j - lineStart)] + FPrefixLastC[size_t(j - lineStart)];
             if (w <= maxWidth) {

@@ -1,7 +1,9 @@
-// PNG output of a bitmap, for looking at rendered pictures (tests and the command line).
+// PNG output (and input) of a bitmap, for looking at rendered pictures (tests and the command line).
 #pragma once
 
 #include <string>
 
 class TBitmap;
 bool SaveBitmapAsPng(const TBitmap& bmp, const std::string& fileName);
+// Reads a PNG back (tests compare rendered pictures); false when it is not one.
+bool LoadBitmapFromPng(TBitmap& bmp, const std::string& fileName);

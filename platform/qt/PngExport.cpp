@@ -8,3 +8,12 @@ bool SaveBitmapAsPng(const TBitmap& bmp, const std::string& fileName)
         return false;
     return BitmapImage(bmp).save(QString::fromStdString(fileName), "PNG");
 }
+
+bool LoadBitmapFromPng(TBitmap& bmp, const std::string& fileName)
+{
+    QImage img;
+    if (!img.load(QString::fromStdString(fileName), "PNG"))
+        return false;
+    SetBitmapImage(bmp, img.convertToFormat(QImage::Format_ARGB32));
+    return true;
+}

@@ -255,8 +255,9 @@ TEST_F(AppTest, RealTablesOpenOrAreRefusedClearly)
             continue;
         Messages.clear();
         CallGuarded([&] { w->OpenTableFile(e.path().string()); });
-        if (!w->tblView.Active())
+        if (!w->tblView.Active()) {
             EXPECT_EQ(Messages.size(), 1u) << e.path();
+        }
         if (w->tblView.Active()) {
             ++opened;
             EXPECT_EQ(int(w->Titles().size()), w->tblView.Fields().Count()) << e.path();

@@ -1,5 +1,6 @@
-// velart: the engine from the command line. Converts documents and prints their tree.
+// velart: the engine from the command line. Converts documents, prints their tree, renders them.
 #include "Dump.h"
+#include "Render.h"
 
 #include "VelaBase/Panel.h"
 #include "platform/SysUtils.h"
@@ -22,6 +23,10 @@ const char kUsage[] =
     "  dump IN                    print the document tree of IN, one control a line: indentation,\n"
     "                             class, name, ID, then Name=value for every property the document\n"
     "                             stores, in the document's order\n"
+    "  render IN OUT.png [--scale PERCENT] [--size WxH]\n"
+    "                             paint the active scheme of IN into OUT.png as the window shows\n"
+    "                             it at the scale (default 100), without frame, grid or marks;\n"
+    "                             the picture is the document's size unless --size gives another\n"
     "  --help                     show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a document fails to load or save (the reason goes to\n"
@@ -110,5 +115,7 @@ int main(int argc, char** argv)
         return Convert(args);
     if (command == "dump")
         return Dump(args);
+    if (command == "render")
+        return RenderCommand(args);
     return Usage(("unknown command " + command).c_str());
 }

@@ -170,6 +170,65 @@ TEST_F(FormatorTest, WordWrapBreaksAtBlanksAndHyphens)
     EXPECT_EQ(Break("a b c", 0, true), (Lines{"a", "b", "c"}));
 }
 
+TEST_F(FormatorTest, RandomTextsKeepTheLineBreakerInvariants)
+{
+    // Texts of letters, blanks, hyphens and all kinds of line breaks, at many wrap widths: every
+    // letter lands on exactly one line, in order; wrapped lines neither start nor end with a
+    // blank; a line wider than the wrap width is a single word; with room enough each paragraph
+    // is one line.
+    const char alphabet[] = {'a', 'm', 'W', ' ', ' ', '-', '\t', '\r', '\n'};
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        const int len = int(next() % 40);
+        for (int i = 0; i < len; ++i)
+            text += alphabet[next() % sizeof(alphabet)];
+        const int32_t maxWidth = int32_t(next() % 6000);
+        for (bool wrap : {false, true}) {
+            for (int32_t mw : {maxWidth, 1 << 30}) {
+                std::string letters, seen;
+                for (char c : text)
+                    if (static_cast<unsigned char>(c) > 32)
+                        letters += c;
+                TTextCursor cur{text.data(), int32_t(text.size()), 0};
+                int32_t ls = 0, le = 0, prevEnd = 0, lines = 0;
+                while (F.NextLine(cur, mw, wrap, ls, le)) {
+                    ASSERT_LE(++lines, len + 1) << testing::PrintToString(text);
+                    ASSERT_TRUE(prevEnd <= ls && ls <= le && le <= int32_t(text.size())) << testing::PrintToString(text);
+                    prevEnd = le;
+                    const std::string line = text.substr(size_t(ls), size_t(le - ls));
+                    for (char c : line)
+                        if (static_cast<unsigned char>(c) > 32)
+                            seen += c;
+                    if (!wrap || line.empty())
+                        continue;
+                    EXPECT_GT(static_cast<unsigned char>(line.front()), 32) << testing::PrintToString(text);
+                    EXPECT_GT(static_cast<unsigned char>(line.back()), 32) << testing::PrintToString(text);
+                    if (F.RunWidth() > mw) {
+                        EXPECT_EQ(line.find_first_of(" \t"), std::string::npos) << testing::PrintToString(text);
+                    }
+                }
+                EXPECT_EQ(seen, letters) << testing::PrintToString(text);
+                if (mw == 1 << 30) {
+                    int breaks = 0;
+                    for (size_t i = 0; i < text.size(); ++i) {
+                        const bool brk = text[i] == '\r' || text[i] == '\n';
+                        if (brk && i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
+                            text[i + 1] != text[i])
+                            ++i;  // a pair is one break
+                        breaks += brk;
+                    }
+                    const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+                    const bool endsWithBreak = !text.empty() && (text.back() == '\r' || text.back() == '\n');
+                    const int expected = wrap ? (blank ? 0 : breaks + 1) : (text.empty() ? 0 : breaks + !endsWithBreak);
+                    EXPECT_EQ(lines, expected) << (wrap ? "wrapped " : "plain ") << testing::PrintToString(text);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FormatorTest, EmptyLinesKeepThePreviousWidth)
 {
     const std::string text = "wide line\r\n\r\nx";
