@@ -3,6 +3,8 @@
 #include "VelaBase/PanelClipboard.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+#include "VelaControls/Text.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/Picture.h"
@@ -10,10 +12,26 @@
 namespace {
 
 TVelaControl* NoPicture(TVelaPanel*, const TPicture&) { return nullptr; }
-TVelaControl* NoText(TVelaPanel*, const std::string&) { return nullptr; }
+
+// A text control on the active scheme and layer, sized to the text.
+TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
+{
+    if (!panel->ActiveScheme() || !panel->ActiveLayer())
+        return nullptr;
+    auto* c = static_cast<TVelaText*>(TVelaText::CreateInstance(panel, panel->ActiveScheme(), panel->ActiveLayer()));
+    try {
+        c->SetText(text);
+        c->SetAutoSize(true);
+        c->SetAutoSize(false);
+    } catch (...) {
+        c->Free();
+        throw;
+    }
+    return c;
+}
 
 TVelaPastePictureHook g_pastePicture = &NoPicture;
-TVelaPasteTextHook g_pasteText = &NoText;
+TVelaPasteTextHook g_pasteText = &PasteText;
 
 // Registered when the engine starts, once for the process.
 const uint16_t g_controlsFormat = RegisterClipboardFormat("Velart controls");
@@ -25,7 +43,7 @@ uint16_t VelartControlsFormat() { return g_controlsFormat ? g_controlsFormat : R
 void SetPasteHooks(TVelaPastePictureHook picture, TVelaPasteTextHook text)
 {
     g_pastePicture = picture ? picture : &NoPicture;
-    g_pasteText = text ? text : &NoText;
+    g_pasteText = text ? text : &PasteText;
 }
 
 bool TVelaPanel::CanPaste(bool ownFormatOnly)

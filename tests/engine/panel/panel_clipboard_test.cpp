@@ -2,12 +2,15 @@
 #include "PanelTestUtil.h"
 
 #include "VelaBase/PanelClipboard.h"
+#include "VelaControls/Text.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 #include "platform/Graphics.h"
 #include "platform/graphics/Picture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -106,14 +109,23 @@ TEST_F(PanelClipboard, ForeignClipboardSectionsThatFailLeaveWhatWasRead)
 
 TEST_F(PanelClipboard, TextAndPicturesGoThroughTheShapeHooks)
 {
+    panel.SetClientRect({0, 0, 200, 100});
     Clipboard().SetText("hello");
     EXPECT_FALSE(panel.CanPaste(true));
     EXPECT_TRUE(panel.CanPaste(false));
-    panel.Paste(false);  // no text shape yet: nothing happens
-    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
+    panel.Paste(false);  // a text control, sized to its text and centred
+    ASSERT_EQ(panel.ActiveScheme()->ChildCount(), 1);
+    auto* pasted = dynamic_cast<TVelaText*>(panel.ActiveScheme()->Children(0));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->Text(), "hello");
+    EXPECT_FALSE(pasted->AutoSize());
+    TRect r = pasted->DocRect();
+    EXPECT_LE(std::abs((r.Left + r.Right) - 200000), 1);
+    EXPECT_LE(std::abs((r.Top + r.Bottom) - 100000), 1);
+    EXPECT_TRUE(panel.Selection().empty());
+    pasted->Free();
 
     SetPasteHooks(&MakePicture, &MakeText);
-    panel.SetClientRect({0, 0, 200, 100});
     panel.Paste(true);
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
     panel.Paste(false);
