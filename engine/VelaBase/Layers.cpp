@@ -5,6 +5,39 @@
 
 void FixProp(TCustomProp* prop) { prop->Options |= poReadOnly | poNotStored | poNoRepaint; }
 
+TVelaControl* NeighbourAfterDrop(const TVelaControl& container, int index)
+{
+    if (index < container.ChildCount())
+        return container.Children(index);
+    return container.ChildCount() > 0 ? container.Children(container.ChildCount() - 1) : nullptr;
+}
+
+void TRenameCheck::Changing(const TVelaControl& c)
+{
+    if (FNameBefore.empty() && !FRestoring)
+        FNameBefore = c.Name();
+}
+
+void TRenameCheck::Changed(TVelaControl& c)
+{
+    if (FRestoring)
+        return;
+    // When the name before is not valid either (possible after merging documents), it is kept
+    // all the same: the check must come to an end.
+    if (!c.CheckName(true, true) && c.Name() != FNameBefore) {
+        FRestoring = true;
+        try {
+            c.SetName(FNameBefore);
+        } catch (...) {
+            FRestoring = false;
+            FNameBefore.clear();
+            throw;
+        }
+        FRestoring = false;
+    }
+    FNameBefore.clear();
+}
+
 // --- layer -------------------------------------------------------------------------------------
 
 void TVelaLayer::MakeProps()
@@ -57,30 +90,16 @@ void TVelaLayer::Redraw()
 
 void TVelaLayer::PropChanging(TPropList* sender, TCustomProp* prop)
 {
-    if (prop == NameProp() && FNameBefore.empty() && !FNameRestoring)
-        FNameBefore = Name();
+    if (prop == NameProp())
+        FRename.Changing(*this);
     TVelaServiceControl::PropChanging(sender, prop);
 }
 
 void TVelaLayer::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
     TVelaServiceControl::PropUpdated(sender, prop);
-    if (prop == NameProp() && !FNameRestoring) {
-        // An empty or duplicate name is refused by putting back the one before. When that one
-        // is not valid either (possible after merging documents), it is kept all the same: the
-        // check must come to an end.
-        if (!CheckName(true, true) && Name() != FNameBefore) {
-            FNameRestoring = true;
-            try {
-                SetName(FNameBefore);
-            } catch (...) {
-                FNameRestoring = false;
-                FNameBefore.clear();
-                throw;
-            }
-            FNameRestoring = false;
-        }
-        FNameBefore.clear();
+    if (prop == NameProp()) {
+        FRename.Changed(*this);
     } else if (prop == SelectableProp() && !Selectable() && Owner()) {
         for (TVelaControl* c : std::vector<TVelaControl*>(Owner()->Selection()))
             if (c->Layer() == this)
@@ -133,14 +152,8 @@ void TVelaLayers::DropChild(int index)
     TVelaServiceControl::DropChild(index);
     if (!Owner())
         return;
-    if (ChildIndex(dropped) < 0 && Owner()->ActiveLayer() == dropped) {
-        TVelaLayer* next = nullptr;
-        if (index < ChildCount())
-            next = Layers(index);
-        else if (ChildCount() > 0)
-            next = Layers(ChildCount() - 1);
-        Owner()->SetActiveLayer(next);
-    }
+    if (ChildIndex(dropped) < 0 && Owner()->ActiveLayer() == dropped)
+        Owner()->SetActiveLayer(static_cast<TVelaLayer*>(NeighbourAfterDrop(*this, index)));
     Owner()->DoNotify(this, nkLayerListChanged);
 }
 

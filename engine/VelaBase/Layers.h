@@ -4,6 +4,18 @@
 
 #include "VelaBase/Control.h"
 
+// The rename check of layers and schemes: an empty name, or one a sibling has, is replaced by
+// the name before the change.
+class TRenameCheck {
+public:
+    void Changing(const TVelaControl& c);
+    void Changed(TVelaControl& c);
+
+private:
+    std::string FNameBefore;
+    bool FRestoring = false;
+};
+
 // The common base of the structural controls; the panel recognises them by it.
 class TVelaServiceControl : public TVelaControl {
 public:
@@ -41,8 +53,7 @@ private:
     TBoolProp* FMoveable = nullptr;
     TBoolProp* FResizable = nullptr;
     TBoolProp* FReadOnly = nullptr;
-    std::string FNameBefore;
-    bool FNameRestoring = false;
+    TRenameCheck FRename;
 };
 
 class TVelaLayers : public TVelaServiceControl {
@@ -64,3 +75,8 @@ protected:
 
 // Properties that a structural control keeps fixed: read-only, not stored, no repaint.
 void FixProp(TCustomProp* prop);
+
+// The child of a container that becomes active when the active one, at index, went: the one now
+// at index, else the last one, else none.
+TVelaControl* NeighbourAfterDrop(const TVelaControl& container, int index);
+

@@ -49,27 +49,16 @@ void TVelaCustomScheme::BeforeFree()
 
 void TVelaCustomScheme::PropChanging(TPropList* sender, TCustomProp* prop)
 {
-    if (prop == NameProp() && FNameBefore.empty() && !FNameRestoring)
-        FNameBefore = Name();
+    if (prop == NameProp())
+        FRename.Changing(*this);
     TVelaServiceControl::PropChanging(sender, prop);
 }
 
 void TVelaCustomScheme::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
     TVelaServiceControl::PropUpdated(sender, prop);
-    if (prop == NameProp() && !FNameRestoring) {
-        if (!CheckName(true, true) && Name() != FNameBefore) {
-            FNameRestoring = true;
-            try {
-                SetName(FNameBefore);
-            } catch (...) {
-                FNameRestoring = false;
-                FNameBefore.clear();
-                throw;
-            }
-            FNameRestoring = false;
-        }
-        FNameBefore.clear();
+    if (prop == NameProp()) {
+        FRename.Changed(*this);
     } else if (prop == FDefault && Parent()) {
         if (Default()) {
             for (int i = 0; i < Parent()->ChildCount(); ++i)
@@ -234,14 +223,8 @@ void TVelaSchemes::DropChild(int index)
     TVelaServiceControl::DropChild(index);
     if (!Owner())
         return;
-    if (ChildIndex(dropped) < 0 && Owner()->ActiveScheme() == dropped) {
-        TVelaCustomScheme* next = nullptr;
-        if (index < ChildCount())
-            next = Schemes(index);
-        else if (ChildCount() > 0)
-            next = Schemes(ChildCount() - 1);
-        Owner()->SetActiveScheme(next);
-    }
+    if (ChildIndex(dropped) < 0 && Owner()->ActiveScheme() == dropped)
+        Owner()->SetActiveScheme(static_cast<TVelaCustomScheme*>(NeighbourAfterDrop(*this, index)));
     Owner()->DoNotify(this, nkSchemeListChanged);
 }
 

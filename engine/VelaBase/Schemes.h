@@ -52,8 +52,7 @@ protected:
 
 private:
     TBoolProp* FDefault = nullptr;
-    std::string FNameBefore;
-    bool FNameRestoring = false;
+    TRenameCheck FRename;
 };
 
 class TVelaScheme : public TVelaCustomScheme {
