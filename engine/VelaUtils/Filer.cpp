@@ -338,46 +338,40 @@ TVariant TVelaFiler::DecodeValue(const std::string& v)
     return TVariant(v);
 }
 
-void TVelaFiler::DecodeStrList(std::vector<std::string>& items)
+void TVelaFiler::ReadValueBlock(char closing, const std::function<void(std::string_view)>& take)
 {
     std::string line;
     bool last = false;
     while (!last) {
         if (!ReadLine(line))
             break;  // the stream ended: what was read last is not taken
-        if (!line.empty()) {
-            std::string_view s(line);
-            if (EndsWith(s, ')')) {
-                last = true;
+        if (line.empty())
+            continue;
+        std::string_view s(line);
+        if (EndsWith(s, closing)) {
+            last = true;
+            s.remove_suffix(1);
+            while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
                 s.remove_suffix(1);
-                while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-                    s.remove_suffix(1);
-            }
-            if (s.size() >= 1 && s.front() == '\'' && s.back() == '\'')
-                items.emplace_back(s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string_view());
         }
+        take(s);
     }
+}
+
+void TVelaFiler::DecodeStrList(std::vector<std::string>& items)
+{
+    ReadValueBlock(')', [&](std::string_view s) {
+        if (s.size() >= 1 && s.front() == '\'' && s.back() == '\'')
+            items.emplace_back(s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string_view());
+    });
 }
 
 void TVelaFiler::DecodeData(std::vector<uint8_t>& bytes)
 {
-    std::string line;
-    bool last = false;
-    while (!last) {
-        if (!ReadLine(line))
-            break;  // the stream ended: what was read last is not taken
-        if (!line.empty()) {
-            std::string_view s(line);
-            if (EndsWith(s, '}')) {
-                last = true;
-                s.remove_suffix(1);
-                while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-                    s.remove_suffix(1);
-            }
-            for (size_t i = 0; i + 1 < s.size(); i += 2)
-                bytes.push_back(uint8_t(HexDigitValue(s[i]) << 4 | HexDigitValue(s[i + 1])));
-        }
-    }
+    ReadValueBlock('}', [&](std::string_view s) {
+        for (size_t i = 0; i + 1 < s.size(); i += 2)
+            bytes.push_back(uint8_t(HexDigitValue(s[i]) << 4 | HexDigitValue(s[i + 1])));
+    });
 }
 
 void TVelaFiler::WriteValueLine(const std::string& indent, const std::string& name, const std::string& valueText)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TVelaFilerProcess { fpNone, fpLoading, fpSaving, fpCopying };
@@ -80,6 +81,9 @@ protected:
 private:
     bool Fill();  // refills the read buffer; false at the end of the stream
     bool PeekByte(unsigned char& c);
+    // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
+    // off with the blanks before it), handing each non-empty line to take.
+    void ReadValueBlock(char closing, const std::function<void(std::string_view)>& take);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 
