@@ -1,5 +1,10 @@
 // EndPaint blending a full-HD buffer at transparency 50, beside memcpy of the same bytes (the
-// floor) and QPainter drawing the same ARGB image source-over at opacity 0.5 (the peer).
+// floor) and QPainter drawing the same ARGB image source-over at opacity 0.5 onto the same RGB32
+// target (the peer). The peer is given its best case: a premultiplied source, the form its
+// raster engine blends without converting, and one painter kept open; the straight-alpha
+// source is timed as well. Also timed, for information: a buffer painted on a tenth of its
+// area, where the blend skips the untouched blocks.
+#include "BenchUtil.h"
 #include "VelaAlpha/AlphaBuffer.h"
 
 #include <QImage>
@@ -17,8 +22,8 @@
 
 namespace {
 
-int W() { return std::getenv("VELA_BENCH_TINY") ? 64 : 1920; }
-int H() { return std::getenv("VELA_BENCH_TINY") ? 36 : 1080; }
+int W() { return BenchTiny() ? 64 : 1920; }
+int H() { return BenchTiny() ? 36 : 1080; }
 
 std::map<std::string, double> gBest;  // best nanoseconds per iteration
 std::map<std::string, double> gCpu;   // best process CPU nanoseconds (all threads) per iteration
@@ -48,31 +53,43 @@ void Record(const char* name, double ns)
 // Opaque, varied source colours (fully painted buffer: the worst case).
 uint32_t SourcePixel(int x, int y) { return 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x + y) & 0xFF); }
 
-void BM_EndPaint(benchmark::State& state)
+void RecordCpu(const char* name, double ns)
+{
+    auto it = gCpu.find(name);
+    if (it == gCpu.end() || ns < it->second)
+        gCpu[name] = ns;
+}
+
+// Paints the whole buffer, or only a rectangle of a tenth of its area in the middle.
+void EndPaintCase(benchmark::State& state, bool whole, const char* name)
 {
     TBitmap target(W(), H());
     target.Fill(0x00336699);
     TAlphaBuffer buf;
+    const int pw = whole ? W() : W() / 4, ph = whole ? H() : H() * 2 / 5;
+    const int px = (W() - pw) / 2, py = (H() - ph) / 2;
     for (auto _ : state) {
         state.PauseTiming();
         buf.BeginPaint(&target.Canvas(), {0, 0, W(), H()});
         TBitmap* b = buf.Canvas()->Bitmap();
-        for (int y = 0; y < H(); ++y) {
+        for (int y = py; y < py + ph; ++y) {
             uint32_t* row = b->ScanLine(y);
-            for (int x = 0; x < W(); ++x)
+            for (int x = px; x < px + pw; ++x)
                 row[x] = SourcePixel(x, y);
         }
         state.ResumeTiming();
         Timer t;
         double cpu0 = ProcessCpuNs();
         buf.EndPaint(50);
-        Record("EndPaint", t.Ns());
-        double cpu = ProcessCpuNs() - cpu0;
-        if (!gCpu.count("EndPaint") || cpu < gCpu["EndPaint"])
-            gCpu["EndPaint"] = cpu;
+        Record(name, t.Ns());
+        RecordCpu(name, ProcessCpuNs() - cpu0);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(W()) * H() * 4);
 }
+
+void BM_EndPaint(benchmark::State& state) { EndPaintCase(state, true, "EndPaint"); }
+void BM_EndPaintTenthPainted(benchmark::State& state) { EndPaintCase(state, false, "EndPaint, a tenth painted"); }
+BENCHMARK(BM_EndPaintTenthPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFloor(benchmark::State& state)
@@ -100,19 +117,18 @@ void QPainterPeer(benchmark::State& state, QImage::Format format, const char* na
     src = src.convertToFormat(format);
     QImage target(W(), H(), QImage::Format_RGB32);
     target.fill(0xFF336699u);
+    QPainter p(&target);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(0.5);
     for (auto _ : state) {
         Timer t;
         double cpu0 = ProcessCpuNs();
-        QPainter p(&target);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setOpacity(0.5);
         p.drawImage(0, 0, src);
-        p.end();
         Record(name, t.Ns());
-        double cpu = ProcessCpuNs() - cpu0;
-        if (!gCpu.count(name) || cpu < gCpu[name])
-            gCpu[name] = cpu;
+        RecordCpu(name, ProcessCpuNs() - cpu0);
     }
+    p.end();
+    benchmark::DoNotOptimize(target.constBits());
     state.SetBytesProcessed(state.iterations() * int64_t(W()) * H() * 4);
 }
 
@@ -132,15 +148,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     double ours = gBest["EndPaint"];
-    std::printf("\n%d x %d, transparency 50, best times:\n", W(), H());
+    std::printf("\n%d x %d, transparency 50, best times (the machine may be shared: compare ratios of one run):\n", W(), H());
     for (const auto& [name, ns] : gBest)
         std::printf("  %-32s %8.3f ms wall%s\n", name.c_str(), ns / 1e6,
                     gCpu.count(name) ? (", " + std::to_string(gCpu[name] / 1e6).substr(0, 5) + " ms CPU in all threads").c_str() : "");
-    if (ours > 0) {
-        std::printf("EndPaint / memcpy (floor, goal <= 4):          %.2f\n", ours / gBest["memcpy"]);
-        std::printf("EndPaint / QPainter ARGB32 (peer, goal <= 1):  %.2f\n", ours / gBest["QPainter ARGB32"]);
-        std::printf("EndPaint / QPainter premultiplied:             %.2f\n", ours / gBest["QPainter ARGB32 premultiplied"]);
-        std::printf("EndPaint / QPainter ARGB32, CPU time:          %.2f\n", gCpu["EndPaint"] / gCpu["QPainter ARGB32"]);
+    const char* peer = gBest["QPainter ARGB32 premultiplied"] <= gBest["QPainter ARGB32"] ? "QPainter ARGB32 premultiplied" : "QPainter ARGB32";
+    if (ours > 0 && gBest[peer] > 0 && gBest["memcpy"] > 0) {
+        std::printf("EndPaint / memcpy (floor, goal <= 4):            %.2f\n", ours / gBest["memcpy"]);
+        std::printf("EndPaint / %s (peer, wall, goal <= 1): %.2f\n", peer, ours / gBest[peer]);
+        std::printf("EndPaint / %s (peer, CPU time):        %.2f\n", peer, gCpu["EndPaint"] / gCpu[peer]);
     }
     return 0;
 }

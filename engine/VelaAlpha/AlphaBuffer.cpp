@@ -1,9 +1,6 @@
 #include "VelaAlpha/AlphaBuffer.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 #include <vector>
 
 namespace {
@@ -42,20 +39,19 @@ inline uint32_t Channel(uint32_t d, uint32_t s, int32_t w, int shift)
     return uint32_t((dc + (((sc - dc) * w + 32768) >> 16)) & 0xFF) << shift;
 }
 
+// o x (100 - transparency) / 100 without a division: o * keep * 5243 >> 19 equals it for every
+// o of 0..255 and keep of 0..100 (and leaves o unchanged for keep = 100).
+inline uint32_t OpacityFactor(int transparency) { return uint32_t(100 - transparency) * 5243; }
+inline uint32_t ScaleOpacity(uint32_t o, uint32_t factor) { return (o * factor) >> 19; }
 
-// o x (100 - transparency) / 100 without a division: x * 5243 >> 19 equals x / 100 for every
-// x below 43699, and x is at most 255 x 100 here.
-inline uint32_t ScaleOpacity(uint32_t o, uint32_t keep) { return (o * keep * 5243) >> 19; }
-
-void BlendScalar(const uint32_t* src, uint32_t* dst, int count, int transparency)
+// The blend rule for any destination, one pixel at a time through the tables.
+void BlendScalar(const uint32_t* src, uint32_t* dst, int count, uint32_t factor)
 {
     const TBlendTables& tb = Tables();
-    const uint32_t keep = uint32_t(100 - transparency);
     for (int x = 0; x < count; ++x) {
         uint32_t s = src[x];
-        uint32_t o = s >> 24;  // stored alpha = 255 - T = the source's opacity
-        if (transparency > 0)
-            o = ScaleOpacity(o, keep);
+        // The stored alpha is 255 - T, the source's opacity.
+        uint32_t o = ScaleOpacity(s >> 24, factor);
         // Not painted, or nothing left of it at this transparency (the rule's division would
         // be by zero over an unpainted destination, and changes nothing elsewhere).
         if (o == 0)
@@ -72,105 +68,73 @@ void BlendScalar(const uint32_t* src, uint32_t* dst, int count, int transparency
     }
 }
 
-#if defined(__SSE2__)
-// Four pixels over an opaque destination (T = 0, the usual case): then t = 0, v = 255 and
-// w = ((o << 16) + 127) / 255 = 257 o + (o >= 128), and each channel is
-// dc + ((sc - dc) w + 32768) >> 16 computed in 16-bit lanes: mulhi/mullo give the high and low
-// halves of (sc - dc) w exactly, and the low half's top bit is the rounding carry. w = 65536
-// (o = 255) is taken as 65535, which gives the same result for every difference of -255..255.
-inline __m128i Blend4Opaque(__m128i s, __m128i d, int transparency)
+// Over an opaque destination (T = 0, the usual case) the rule reduces to t = 0, v = 255,
+// w = ((o << 16) + 127) / 255, and for every channel difference of -255..255 and every o
+//   dc + (((sc - dc) w + 32768) >> 16) = (sc o + dc (255 - o) + 127) / 255,
+// so each channel is one exact division by 255 of a 16-bit value: x / 255 = (x + 1 + (x >> 8))
+// >> 8 for x below 65535 (here x <= 65152). Red and blue share one 32-bit word, 16 bits each,
+// so that a pixel costs a handful of multiplies and shifts, and the loop has no branch: the
+// compiler turns it into vector code.
+inline uint32_t BlendOverOpaque(uint32_t s, uint32_t d, uint32_t factor)
 {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i o32 = _mm_srli_epi32(s, 24);
-    __m128i o16 = _mm_packs_epi32(o32, o32);
-    if (transparency > 0) {
-        __m128i x = _mm_mullo_epi16(o16, _mm_set1_epi16(short(100 - transparency)));
-        o16 = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(41944))), 6);  // x / 100
-    }
-    __m128i w = _mm_add_epi16(_mm_mullo_epi16(o16, _mm_set1_epi16(257)), _mm_srli_epi16(o16, 7));
-    w = _mm_add_epi16(w, _mm_cmpeq_epi16(o16, _mm_set1_epi16(255)));
-    __m128i w2 = _mm_unpacklo_epi16(w, w);
-    __m128i wlo = _mm_unpacklo_epi32(w2, w2), whi = _mm_unpackhi_epi32(w2, w2);
-    auto half = [&](__m128i sc, __m128i dc, __m128i wv) {
-        __m128i diff = _mm_sub_epi16(sc, dc);
-        __m128i hi = _mm_add_epi16(_mm_mulhi_epi16(diff, wv), _mm_and_si128(_mm_cmplt_epi16(wv, zero), diff));
-        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(diff, wv), 15);
-        return _mm_add_epi16(dc, _mm_add_epi16(hi, lo));
-    };
-    __m128i rlo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), wlo);
-    __m128i rhi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), whi);
-    return _mm_or_si128(_mm_packus_epi16(rlo, rhi), _mm_set1_epi32(int(0xFF000000u)));
+    uint32_t o = ScaleOpacity(s >> 24, factor), io = 255 - o;
+    uint32_t rb = (s & 0xFF00FFu) * o + (d & 0xFF00FFu) * io + 0x7F007Fu;
+    uint32_t g = ((s >> 8) & 0xFFu) * o + ((d >> 8) & 0xFFu) * io + 0x7Fu;
+    rb = ((rb + 0x10001u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    g = (g + 1 + (g >> 8)) >> 8;
+    return 0xFF000000u | rb | (g << 8);
 }
+
+// Rows go in blocks: a block that nothing was painted in is left alone (not even written), a
+// block over an opaque destination takes the vector loop, any other the full rule.
+constexpr int kBlock = 128;
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+// One build runs everywhere; processors with AVX2 or AVX-512 get the wider vectors.
+#define VELA_BLEND_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+#endif
+#ifndef VELA_BLEND_CLONES
+#define VELA_BLEND_CLONES
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same kernel eight pixels at a time on processors with AVX2 (chosen at run time; every
-// unpack works within 128-bit lanes, so the lane layout matches the SSE2 version's).
-__attribute__((target("avx2"))) inline __m256i HalfAvx2(__m256i sc, __m256i dc, __m256i wv)
+// The loops over whole blocks have a fixed length, which the compiler unrolls and vectorises
+// best; the short block at the end of a row takes the same code with a variable length.
+template <int N>
+inline void BlendBlock(const uint32_t* s, uint32_t* d, int n, uint32_t factor)
 {
-    __m256i diff = _mm256_sub_epi16(sc, dc);
-    __m256i hi = _mm256_add_epi16(_mm256_mulhi_epi16(diff, wv),
-                                  _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_setzero_si256(), wv), diff));
-    __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(diff, wv), 15);
-    return _mm256_add_epi16(dc, _mm256_add_epi16(hi, lo));
-}
-
-__attribute__((target("avx2"))) void BlendRowAvx2(const uint32_t* src, uint32_t* dst, int& x, int count, int transparency)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    for (; x + 8 <= count; x += 8) {
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, opaque), opaque)) != -1) {
-            BlendScalar(src + x, dst + x, 8, transparency);
-            continue;
-        }
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        __m256i o32 = _mm256_srli_epi32(s, 24);
-        __m256i o16 = _mm256_packs_epi32(o32, o32);
-        if (transparency > 0) {
-            __m256i t = _mm256_mullo_epi16(o16, _mm256_set1_epi16(short(100 - transparency)));
-            o16 = _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(short(41944))), 6);
-        }
-        __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(o16, _mm256_set1_epi16(257)), _mm256_srli_epi16(o16, 7));
-        w = _mm256_add_epi16(w, _mm256_cmpeq_epi16(o16, _mm256_set1_epi16(255)));
-        __m256i w2 = _mm256_unpacklo_epi16(w, w);
-        __m256i wlo = _mm256_unpacklo_epi32(w2, w2), whi = _mm256_unpackhi_epi32(w2, w2);
-        __m256i rlo = HalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), wlo);
-        __m256i rhi = HalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), whi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_or_si256(_mm256_packus_epi16(rlo, rhi), opaque));
+    const int len = N > 0 ? N : n;
+    uint32_t painted = 0, opaque = 0xFF000000u;
+    for (int i = 0; i < len; ++i) {
+        painted |= s[i];
+        opaque &= d[i];
     }
+    if ((painted >> 24) == 0)
+        return;
+    if ((opaque >> 24) != 0xFF) {
+        BlendScalar(s, d, len, factor);
+        return;
+    }
+    for (int i = 0; i < len; ++i)
+        d[i] = BlendOverOpaque(s[i], d[i], factor);
 }
 
-bool HasAvx2()
+VELA_BLEND_CLONES void BlendRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int count, uint32_t factor)
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    int x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        BlendBlock<kBlock>(src + x, dst + x, kBlock, factor);
+    if (x < count)
+        BlendBlock<0>(src + x, dst + x, count - x, factor);
 }
-#endif
 
 }  // namespace
 
 void AlphaBlendRow(const uint32_t* src, uint32_t* dst, int count, int transparency)
 {
-    int x = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx2())
-        BlendRowAvx2(src, dst, x, count, transparency);
-#endif
-#if defined(__SSE2__)
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    for (; x + 4 <= count; x += 4) {
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, opaque), opaque)) != 0xFFFF) {
-            BlendScalar(src + x, dst + x, 4, transparency);
-            continue;
-        }
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), Blend4Opaque(s, d, transparency));
-    }
-#endif
-    BlendScalar(src + x, dst + x, count - x, transparency);
+    if (count > 0 && transparency >= 0 && transparency < 100)
+        BlendRow(src, dst, count, OpacityFactor(transparency));
 }
 
 
