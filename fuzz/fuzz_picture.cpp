@@ -1,4 +1,6 @@
-// Picture data as documents hold it: class name, then bitmap, icon, metafile or JPEG bytes.
+// Picture data as documents hold it: class name, then bitmap, icon, metafile or JPEG bytes. What
+// reads is drawn as well, so that the metafile records are replayed.
+#include "platform/Graphics.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/Picture.h"
@@ -15,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (pic.Graphic()) {
             TMemoryStream out;
             pic.WriteData(out);
+            TBitmap target(48, 32);
+            target.Canvas().StretchDraw({0, 0, 48, 32}, *pic.Graphic());
         }
     } catch (const EInvalidGraphic&) {
     } catch (const EStreamError&) {

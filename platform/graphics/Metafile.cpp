@@ -2,6 +2,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/graphics/BmpFormat.h"
+#include "platform/graphics/MetafilePlayer.h"
 #include "platform/qt/QtPrivate.h"
 
 struct TMetafileImpl {
@@ -38,7 +39,13 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& r) const
     }
     if (FBytes.empty())
         return;
-    // Records of foreign metafiles are not replayed: a framed cross stands in for them.
+    // Foreign records are replayed as far as the small reader understands them; when it drew
+    // nothing at all, a framed cross stands in for the picture.
+    if (PlayMetafile(FBytes, canvas, r).Drawn > 0)
+        return;
+    p = PreparePainter(canvas, pmCopy);
+    if (!p)
+        return;
     QRect q(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
     p->setPen(QPen(Qt::gray, 0));
     p->setBrush(Qt::NoBrush);

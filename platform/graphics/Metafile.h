@@ -1,6 +1,7 @@
 // Vector pictures. A metafile either holds enhanced or placeable Windows metafile bytes found in
-// a document (kept and written back unchanged, shown as a framed placeholder of their size), or
-// a recording made through a TMetafileCanvas, replayed scaled into any rectangle.
+// a document (kept and written back unchanged; their common records are replayed, and a framed
+// placeholder of their size stands in when none could be), or a recording made through a
+// TMetafileCanvas, replayed scaled into any rectangle.
 #pragma once
 
 #include "platform/Graphics.h"
