@@ -2,6 +2,9 @@
 
 #include "platform/SysUtils.h"
 #include "platform/graphics/BmpFormat.h"
+#include "platform/qt/QtPrivate.h"
+
+#include <cstring>
 
 namespace {
 
@@ -16,6 +19,23 @@ std::string ReadRest(TStream& stream, int64_t limit)
     while (int64_t(out.size()) < limit && (got = stream.Read(chunk, std::min<int64_t>(sizeof chunk, limit - int64_t(out.size())))) > 0)
         out.append(chunk, size_t(got));
     return out;
+}
+
+// A PNG-compressed icon image. Its size is checked in the header before anything is decoded,
+// against the same limits as every other bitmap.
+void DecodePng(const uint8_t* data, size_t size, TBitmap& out)
+{
+    if (size < 33 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        Bad("PNG image has no header");
+    uint32_t w = uint32_t(data[16]) << 24 | uint32_t(data[17]) << 16 | uint32_t(data[18]) << 8 | data[19];
+    uint32_t h = uint32_t(data[20]) << 24 | uint32_t(data[21]) << 16 | uint32_t(data[22]) << 8 | data[23];
+    if (w == 0 || h == 0 || w > uint32_t(MaxBitmapSide) || h > uint32_t(MaxBitmapSide) || int64_t(w) * h > MaxBitmapPixels)
+        Bad("PNG image size " + std::to_string(w) + " x " + std::to_string(h) + " is out of range");
+    QImage img = QImage::fromData(data, int(std::min<size_t>(size, INT32_MAX)), "PNG");
+    if (img.isNull() || img.width() != int(w) || img.height() != int(h))
+        Bad("PNG image cannot be read");
+    out.SetAlphaFormat(afDefined);
+    SetBitmapImage(out, img.convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace
@@ -66,9 +86,10 @@ void TIcon::LoadFromStream(TStream& stream)
     const uint8_t* e = d + 16 * best;
     uint32_t size = GetLE32(e + 8), offset = GetLE32(e + 12);
     const auto* img = reinterpret_cast<const uint8_t*>(all.data()) + offset;
-    if (size >= 8 && img[0] == 0x89 && img[1] == 'P' && img[2] == 'N' && img[3] == 'G')
-        Bad("PNG-compressed icon images are not supported");
-    DecodeDib(img, size, 0, FImage, true);
+    if (size >= 8 && std::memcmp(img, "\x89PNG\r\n\x1A\n", 8) == 0)
+        DecodePng(img, size, FImage);
+    else
+        DecodeDib(img, size, 0, FImage, true);
     FBytes = std::move(all);
     Changed();
 }

@@ -1,5 +1,5 @@
-// Icons in the ICO file form: the largest image is shown; the file's bytes are kept and written
-// back unchanged.
+// Icons in the ICO file form: the largest image is shown, whether a bitmap with its mask or a
+// PNG-compressed image; the file's bytes are kept and written back unchanged.
 #pragma once
 
 #include "platform/Graphics.h"

@@ -128,6 +128,52 @@ TEST(Graphics, IconsReadTheirImageAndMask)
     }
 }
 
+TEST(Graphics, IconsReadPngCompressedImages)
+{
+    TBitmap src(3, 2);
+    src.SetAlphaFormat(afDefined);
+    src.Fill(0xFF00FF00u);           // opaque green
+    src.ScanLine(0)[1] = 0x80FF0000u;  // half-transparent red
+    std::string path = SaveTestImage(src, "icon_png_source");
+    std::string png;
+    {
+        TFileStream f(path, TFileMode::fmOpenRead);
+        png.resize(size_t(f.Size()));
+        f.ReadBuffer(png.data(), int64_t(png.size()));
+    }
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    TIcon icon;
+    TMemoryStream s(IcoFile(3, 2, uint32_t(png.size()), png));
+    icon.LoadFromStream(s);
+    ASSERT_EQ(icon.Width(), 3);
+    ASSERT_EQ(icon.Height(), 2);
+    EXPECT_EQ(icon.Image().ScanLine(1)[2], 0xFF00FF00u);
+    EXPECT_EQ(icon.Image().ScanLine(0)[1], 0x80FF0000u);
+    TMemoryStream out;
+    icon.SaveToStream(out);
+    EXPECT_EQ(out.Data(), IcoFile(3, 2, uint32_t(png.size()), png));  // written back unchanged
+
+    size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string damaged = png;
+    for (size_t i = idat + 6; i < idat + 12 && i < damaged.size(); ++i)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    std::string huge = png;
+    huge[16] = huge[17] = huge[20] = huge[21] = char(0x7F);  // 2 billion x 2 billion in the header
+    struct Case { const char* what; std::string data; } bad[] = {
+        {"damaged image data", damaged},
+        {"size beyond the limits", huge},
+        {"truncated after the header", png.substr(0, 40)},
+        {"signature only", png.substr(0, 8)},
+    };
+    for (const auto& c : bad) {
+        TMemoryStream in(IcoFile(3, 2, uint32_t(c.data.size()), c.data));
+        TIcon i;
+        EXPECT_THROW(i.LoadFromStream(in), EInvalidGraphic) << c.what;
+        EXPECT_TRUE(i.Empty()) << c.what;
+    }
+}
+
 TEST(Graphics, JpegEncodesDecodesAndRejectsBadData)
 {
     TBitmap b(16, 8);
