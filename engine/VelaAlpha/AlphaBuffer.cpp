@@ -89,7 +89,7 @@ inline uint32_t BlendOverOpaque(uint32_t s, uint32_t d, uint32_t factor)
 // block over an opaque destination takes the vector loop, any other the full rule.
 constexpr int kBlock = 128;
 
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__has_attribute)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 // One build runs everywhere; processors with AVX2 or AVX-512 get the wider vectors.
 #define VELA_BLEND_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))

@@ -334,7 +334,9 @@ private:
         uint32_t style = S.Pen.Style & 0xF;
         p.Style = style == PS_NULL ? psClear : style <= 4 ? TPenStyle(style) : style == PS_INSIDEFRAME ? psInsideFrame : psSolid;
         double w = S.Pen.Width > 0 ? S.Pen.Width * ScaleX() : 1;
-        p.Width = std::max(1, int(std::nearbyint(std::min(w, kMaxPenPixels))));
+        if (!(w < kMaxPenPixels))  // also a mapping gone to infinity
+            w = kMaxPenPixels;
+        p.Width = std::max(1, int(std::nearbyint(w)));
         if (S.Pen.Style & PS_GEOMETRIC) {
             p.Geometric = true;
             uint32_t cap = (S.Pen.Style >> 8) & 0xF, join = (S.Pen.Style >> 12) & 0xF;
@@ -371,7 +373,8 @@ private:
         TFont f;
         if (!S.Font.Face.empty())
             f.Name = S.Font.Face;
-        double h = std::clamp(S.Font.Height * ScaleY(), -kMaxFontPixels, kMaxFontPixels);
+        double h = S.Font.Height * ScaleY();
+        h = h == h ? std::clamp(h, -kMaxFontPixels, kMaxFontPixels) : 0;
         f.Height = int(std::nearbyint(h));
         if (f.Height == 0 && S.Font.Height != 0)
             f.Height = S.Font.Height < 0 ? -1 : 1;
@@ -628,7 +631,8 @@ private:
         } catch (const EInvalidGraphic&) {
             return;  // a bitmap we cannot read is left out, the rest is drawn
         }
-        if (bmp.Empty())
+        // Source coordinates far outside any bitmap are refused before they are added up.
+        if (bmp.Empty() || std::max({std::abs(int64_t(xs)), std::abs(int64_t(ys)), std::abs(int64_t(ws)), std::abs(int64_t(hs))}) > MaxBitmapSide)
             return;
         // Source rows count from the bottom of a bottom-up bitmap.
         const uint8_t* bmi = r.P + bmiOff;
@@ -1013,6 +1017,11 @@ private:
                 Bad();
             std::string text;
             std::vector<int> perUnit;  // code point index of each code unit
+            if (options & 0x10) {
+                // ETO_GLYPH_INDEX: the string holds glyph numbers of the recording machine's
+                // font, which mean nothing to ours; only the opaque rectangle is drawn.
+                count = 0;
+            }
             if (unit == 2) {
                 text = Utf16(r.P + offString, count, false, &perUnit);
             } else {

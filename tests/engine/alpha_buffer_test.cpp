@@ -261,3 +261,32 @@ TEST(AlphaBuffer, FastBlendMatchesTheRuleExactly)
                 }
     }
 }
+
+TEST(AlphaBuffer, MixedRowsMatchTheRuleAcrossBlocks)
+{
+    // Rows of assorted lengths whose pixels mix painted, partly painted and unpainted sources
+    // over opaque, partly painted and unpainted destinations, with long unpainted stretches and
+    // lone non-opaque destination pixels among opaque ones.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int len : {1, 7, 127, 128, 129, 300, 1000}) {
+        for (int transparency : {0, 50, 73}) {
+            const size_t n = size_t(len);
+            std::vector<uint32_t> src(n), dst(n), want(n);
+            for (int i = 0; i < len; ++i) {
+                uint32_t r = next();
+                uint32_t so = (i / 150) % 2 ? 0 : (r % 4 == 0 ? 0 : r % 4 == 1 ? 255 : r & 0xFF);
+                uint32_t da = r % 37 == 0 ? (r >> 8) & 0xFF : 0xFF;  // mostly opaque
+                src[size_t(i)] = (so << 24) | (next() & 0xFFFFFF);
+                dst[size_t(i)] = (da << 24) | (next() & 0xFFFFFF);
+                want[size_t(i)] = ReferenceBlend(src[size_t(i)], dst[size_t(i)], transparency);
+            }
+            AlphaBlendRow(src.data(), dst.data(), len, transparency);
+            for (int i = 0; i < len; ++i)
+                ASSERT_EQ(dst[size_t(i)], want[size_t(i)]) << "length " << len << " pixel " << i << " transparency " << transparency;
+        }
+    }
+}
