@@ -121,8 +121,8 @@ static constexpr int kHitSlopPixels = 8;
 
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
-    // The paint order read from the top: layers from the last to the first (selectable ones
-    // only), within a layer the children from the last to the first. One pass over the children
+    // The paint order read from the top: layers from the last to the first (selectable and
+    // visible ones only), within a layer the children from the last to the first. One pass over the children
     // serves every layer: a hit on a layer stops the search below it on that layer, and only
     // controls of higher layers are still tried. Nothing is allocated for the few layers a
     // document usually has.
@@ -141,7 +141,8 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
     int selectable = 0;
     for (int li = 0; li < layerCount; ++li) {
         TVelaLayer* l = layers->Layers(li);
-        if (l->Selectable())
+        // A hidden layer's controls are not seen, so they are not under the mouse either.
+        if (l->Selectable() && l->Visible())
             ranked[selectable++] = l;
     }
     if (selectable == 0)
