@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -107,7 +106,17 @@ void SendKeyEvent(TScrollingWinControl& c, QEvent::Type type, int virtualKey, TS
     QWidget* v = Viewport(c);
     if (!v)
         return;
-    QKeyEvent e(type, QtKey(virtualKey), Modifiers(shift));
+    // The window system reports the state before the key: for a modifier key itself, its own
+    // bit is flipped, which the key event flips back.
+    int key = QtKey(virtualKey);
+    Qt::KeyboardModifiers m = Modifiers(shift);
+    if (key == Qt::Key_Shift)
+        m ^= Qt::ShiftModifier;
+    else if (key == Qt::Key_Control)
+        m ^= Qt::ControlModifier;
+    else if (key == Qt::Key_Alt)
+        m ^= Qt::AltModifier;
+    QKeyEvent e(type, key, m);
     QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &e);
 }
 
@@ -137,5 +146,5 @@ std::string SendHintRequest(TScrollingWinControl& c, int x, int y)
     QPoint local(x, y);
     QHelpEvent e(QEvent::ToolTip, local, v->mapToGlobal(local));
     QApplication::sendEvent(v, &e);
-    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    return c.HintShown();
 }

@@ -86,6 +86,7 @@ public:
         setFrameShape(QFrame::NoFrame);
     }
     QPainter* Painter = nullptr;
+    std::string HintText;
 
 protected:
     bool viewportEvent(QEvent* e) override
@@ -97,10 +98,13 @@ protected:
         bool show = false;
         if (FOwner->ShowHint())
             CallGuarded([&] { show = FOwner->DoHintQuery(he->pos().x(), he->pos().y(), text); });
-        if (show && !text.empty())
+        if (show && !text.empty()) {
             QToolTip::showText(he->globalPos(), QString::fromUtf8(text.c_str()), viewport());
-        else
+            HintText = text;
+        } else {
             QToolTip::hideText();
+            HintText.clear();
+        }
         return true;
     }
     void paintEvent(QPaintEvent* e) override
@@ -381,16 +385,22 @@ void TScrollingWinControl::SetShowHint(bool show)
 
 void TScrollingWinControl::ActivateHint(const std::string& text, TPoint clientPos)
 {
-    if (FImpl->Area)
-        QToolTip::showText(FImpl->Area->viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y + 20)),
-                           QString::fromUtf8(text.c_str()), FImpl->Area->viewport());
+    if (!FImpl->Area)
+        return;
+    QToolTip::showText(FImpl->Area->viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y + 20)),
+                       QString::fromUtf8(text.c_str()), FImpl->Area->viewport());
+    FImpl->Area->HintText = text;
 }
 
 void TScrollingWinControl::CancelHint()
 {
-    if (FImpl->Area)
+    if (FImpl->Area && !FImpl->Area->HintText.empty()) {
         QToolTip::hideText();
+        FImpl->Area->HintText.clear();
+    }
 }
+
+std::string TScrollingWinControl::HintShown() const { return FImpl->Area ? FImpl->Area->HintText : std::string(); }
 
 TShiftState TScrollingWinControl::KeyState() const
 {

@@ -75,6 +75,8 @@ public:
     // Shows text as the hint now, below clientPos; CancelHint drops a shown or pending hint.
     void ActivateHint(const std::string& text, TPoint clientPos);
     void CancelHint();
+    // The hint this window put up and has not taken down, empty when none.
+    std::string HintShown() const;
     // The key state the window system has now (Ctrl and Shift).
     TShiftState KeyState() const;
 

@@ -313,11 +313,11 @@ TEST(Interaction, ResizingByAHandle)
     EXPECT_EQ(f.a->Height(), 111000);
     EXPECT_EQ(f.a->Left(), 10000);
     // Dragging the right edge past the left one turns the box over: the left edge stays put.
-    SendMouseMove(f.panel, 134, 60);
+    SendMouseMove(f.panel, 136, 65);  // the right handle, beside the new right edge
     ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
-    SendMousePress(f.panel, 134, 60);
-    SendMouseMove(f.panel, 0, 60, ssLeft);
-    SendMouseRelease(f.panel, 0, 60);
+    SendMousePress(f.panel, 136, 65);
+    SendMouseMove(f.panel, 0, 65, ssLeft);
+    SendMouseRelease(f.panel, 0, 65);
     EXPECT_EQ(f.a->Left() + f.a->Width(), 10000);
     EXPECT_EQ(f.panel.ToolMode(), tmSelect);
     EXPECT_GE(modes, 6);
