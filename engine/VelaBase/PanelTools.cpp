@@ -15,15 +15,18 @@
 
 void TVelaPanel::SetCreatingControlClass(TVelaControlClass controlClass)
 {
-    FCreatingClass = controlClass;
-    FCreatingCursor = 0;
-    FCreatingConnector = false;
+    int cursor = 0;
+    bool connector = false;
     if (controlClass) {
-        // The class's own answers, from an instance that belongs to no panel.
+        // The class's own answers, from an instance that belongs to no panel. A class that cannot
+        // be made raises here and leaves the setting as it was.
         TControlPtr<TVelaControl> probe(controlClass(nullptr, nullptr, nullptr));
-        FCreatingCursor = probe->CreationCursor();
-        FCreatingConnector = probe->IsConnectorClass();
+        cursor = probe->CreationCursor();
+        connector = probe->IsConnectorClass();
     }
+    FCreatingClass = controlClass;
+    FCreatingCursor = cursor;
+    FCreatingConnector = connector;
     UpdateCursor();
 }
 
