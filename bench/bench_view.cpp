@@ -1,7 +1,7 @@
 // The view: a full repaint at 1920 x 1080 of 10 000 boxes and 1 000 texts beside Qt's
 // QGraphicsScene rendering the same rectangles and texts into the same size of image (the peer);
-// one frame of scrolling by 10 pixels (only the uncovered strip is painted); and one mouse move
-// over 10 000 controls (hit test and mouse-control update).
+// and one frame of scrolling by 10 pixels (only the uncovered strip is painted). The mouse over
+// the same document is measured in bench_mouse.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -112,15 +112,6 @@ void BM_VelartScrollStrip(benchmark::State& state)
     }
 }
 
-void BM_MouseMove(benchmark::State& state)
-{
-    auto panel = MakePanel();
-    std::mt19937 rng(3);
-    std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1);
-    for (auto _ : state)
-        panel->DoMouseMove(0, x(rng), y(rng));
-}
-
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -140,7 +131,6 @@ public:
 BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QGraphicsSceneRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelartScrollStrip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -80,14 +80,71 @@ void SendMouseWheel(TScrollingWinControl& c, int x, int y, int delta, TShiftStat
     QApplication::sendEvent(v, &e);
 }
 
-void SendKey(TScrollingWinControl& c, int virtualKey, TShiftState shift)
+namespace {
+
+int QtKey(int virtualKey)
+{
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
+        return Qt::Key_F1 + (virtualKey - VK_F1);
+    switch (virtualKey) {
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    default: return virtualKey;
+    }
+}
+
+void SendKeyEvent(TScrollingWinControl& c, QEvent::Type type, int virtualKey, TShiftState shift)
 {
     QWidget* v = Viewport(c);
     if (!v)
         return;
-    int qtKey = virtualKey >= VK_F1 && virtualKey < VK_F1 + 24 ? Qt::Key_F1 + (virtualKey - VK_F1) : virtualKey;
-    QKeyEvent press(QEvent::KeyPress, qtKey, Modifiers(shift));
-    QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Modifiers(shift));
-    QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &release);
+    // The window system reports the state before the key: for a modifier key itself, its own
+    // bit is flipped, which the key event flips back.
+    int key = QtKey(virtualKey);
+    Qt::KeyboardModifiers m = Modifiers(shift);
+    if (key == Qt::Key_Shift)
+        m ^= Qt::ShiftModifier;
+    else if (key == Qt::Key_Control)
+        m ^= Qt::ControlModifier;
+    else if (key == Qt::Key_Alt)
+        m ^= Qt::AltModifier;
+    QKeyEvent e(type, key, m);
+    QApplication::sendEvent(v->parentWidget() ? v->parentWidget() : v, &e);
+}
+
+}  // namespace
+
+void SendKey(TScrollingWinControl& c, int virtualKey, TShiftState shift)
+{
+    SendKeyEvent(c, QEvent::KeyPress, virtualKey, shift);
+    SendKeyEvent(c, QEvent::KeyRelease, virtualKey, shift);
+}
+
+void SendKeyDown(TScrollingWinControl& c, int virtualKey, TShiftState shift)
+{
+    SendKeyEvent(c, QEvent::KeyPress, virtualKey, shift);
+}
+
+void SendKeyUp(TScrollingWinControl& c, int virtualKey, TShiftState shift)
+{
+    SendKeyEvent(c, QEvent::KeyRelease, virtualKey, shift);
+}
+
+std::string SendHintRequest(TScrollingWinControl& c, int x, int y)
+{
+    QWidget* v = Viewport(c);
+    if (!v)
+        return {};
+    QPoint local(x, y);
+    QHelpEvent e(QEvent::ToolTip, local, v->mapToGlobal(local));
+    QApplication::sendEvent(v, &e);
+    return c.HintShown();
 }

@@ -4,8 +4,16 @@
 
 #include "platform/WinControl.h"
 
+#include <string>
+
 void SendMouseMove(TScrollingWinControl& control, int x, int y, TShiftState shift = 0);
 void SendMousePress(TScrollingWinControl& control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
 void SendMouseRelease(TScrollingWinControl& control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
 void SendMouseWheel(TScrollingWinControl& control, int x, int y, int delta, TShiftState shift = 0);
+// A key pressed and released; or only pressed, or only released (to hold Ctrl or Shift).
 void SendKey(TScrollingWinControl& control, int virtualKey, TShiftState shift = 0);
+void SendKeyDown(TScrollingWinControl& control, int virtualKey, TShiftState shift = 0);
+void SendKeyUp(TScrollingWinControl& control, int virtualKey, TShiftState shift = 0);
+// The window system's question when the mouse rests at (x, y): the hint text then showing, empty
+// when none is.
+std::string SendHintRequest(TScrollingWinControl& control, int x, int y);

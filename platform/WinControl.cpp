@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -75,24 +76,6 @@ int VirtualKey(int qtKey)
     }
 }
 
-Qt::CursorShape ShapeOf(int cursor)
-{
-    switch (cursor) {
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNo: return Qt::ForbiddenCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
-
 class TScrollArea : public QAbstractScrollArea {
 public:
     TScrollArea(TScrollingWinControl* owner, QWidget* parent) : QAbstractScrollArea(parent), FOwner(owner)
@@ -103,8 +86,27 @@ public:
         setFrameShape(QFrame::NoFrame);
     }
     QPainter* Painter = nullptr;
+    std::string HintText;
 
 protected:
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QAbstractScrollArea::viewportEvent(e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        std::string text;
+        bool show = false;
+        if (FOwner->ShowHint())
+            CallGuarded([&] { show = FOwner->DoHintQuery(he->pos().x(), he->pos().y(), text); });
+        if (show && !text.empty()) {
+            QToolTip::showText(he->globalPos(), QString::fromUtf8(text.c_str()), viewport());
+            HintText = text;
+        } else {
+            QToolTip::hideText();
+            HintText.clear();
+        }
+        return true;
+    }
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(viewport());
@@ -196,6 +198,7 @@ private:
 struct TWinControlImpl {
     TScrollArea* Area = nullptr;  // owned by its Qt parent, or by us when top-level
     int Cursor = crDefault;
+    bool ShowHint = true;
     bool BarsShown = true;
     int HRange = 0, VRange = 0;
 };
@@ -349,7 +352,7 @@ void TScrollingWinControl::SetCursor(int cursor)
 {
     FImpl->Cursor = cursor;
     if (FImpl->Area)
-        FImpl->Area->viewport()->setCursor(QCursor(ShapeOf(cursor)));
+        FImpl->Area->viewport()->setCursor(MakeQCursor(cursor));
 }
 
 int TScrollingWinControl::Cursor() const { return FImpl->Cursor; }
@@ -372,14 +375,32 @@ void TScrollingWinControl::SetFocus()
         FImpl->Area->setFocus();
 }
 
-void TScrollingWinControl::ShowHint(const std::string& text, TPoint clientPos)
+bool TScrollingWinControl::ShowHint() const { return FImpl->ShowHint; }
+void TScrollingWinControl::SetShowHint(bool show)
 {
-    if (FImpl->Area)
-        QToolTip::showText(FImpl->Area->viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y + 20)),
-                           QString::fromUtf8(text.c_str()), FImpl->Area->viewport());
+    FImpl->ShowHint = show;
+    if (!show)
+        CancelHint();
 }
 
-void TScrollingWinControl::CancelHint() { QToolTip::hideText(); }
+void TScrollingWinControl::ActivateHint(const std::string& text, TPoint clientPos)
+{
+    if (!FImpl->Area)
+        return;
+    QToolTip::showText(FImpl->Area->viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y + 20)),
+                       QString::fromUtf8(text.c_str()), FImpl->Area->viewport());
+    FImpl->Area->HintText = text;
+}
+
+void TScrollingWinControl::CancelHint()
+{
+    if (FImpl->Area && !FImpl->Area->HintText.empty()) {
+        QToolTip::hideText();
+        FImpl->Area->HintText.clear();
+    }
+}
+
+std::string TScrollingWinControl::HintShown() const { return FImpl->Area ? FImpl->Area->HintText : std::string(); }
 
 TShiftState TScrollingWinControl::KeyState() const
 {

@@ -26,7 +26,8 @@ inline constexpr int VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_
                      VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46, VK_ADD = 107,
                      VK_SUBTRACT = 109, VK_F1 = 112;
 
-// Standard cursors; the engine's own cursors are numbered from 1 and drawn by the platform.
+// Standard cursors; the engine's own cursors are numbered from 1 and drawn by the platform
+// (Cursors.h).
 inline constexpr int crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
                      crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11, crDrag = -12, crNo = -18, crHandPoint = -21,
                      crSizeAll = -22;
@@ -67,8 +68,15 @@ public:
     void SetMouseCapture(bool capture);
     bool Focused() const;
     void SetFocus();
-    void ShowHint(const std::string& text, TPoint clientPos);
+    // Whether the window shows hints at all; when it does, the window system asks DoHintQuery
+    // once the mouse rests.
+    bool ShowHint() const;
+    void SetShowHint(bool show);
+    // Shows text as the hint now, below clientPos; CancelHint drops a shown or pending hint.
+    void ActivateHint(const std::string& text, TPoint clientPos);
     void CancelHint();
+    // The hint this window put up and has not taken down, empty when none.
+    std::string HintShown() const;
     // The key state the window system has now (Ctrl and Shift).
     TShiftState KeyState() const;
 
@@ -87,6 +95,12 @@ public:
     virtual void DoKeyUp(int& key, TShiftState shift);
     virtual void DoClick();
     virtual void DoDblClick();
+    // The mouse rests at (x, y): true and the text when a hint is to be shown there.
+    virtual bool DoHintQuery(int x, int y, std::string& text)
+    {
+        (void)x, (void)y, (void)text;
+        return false;
+    }
     virtual void DoEnter() {}
     virtual void DoExit() {}
 

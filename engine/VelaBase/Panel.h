@@ -196,7 +196,6 @@ public:
     bool HideSelection = false;
     bool EditingEnabled = false;
     bool ShowEditPointGuide = true;
-    TRect RubberBand;
     // The connector link point under the mouse: its control, point index (-1: none) and point.
     struct {
         TVelaControl* Control = nullptr;
@@ -208,22 +207,59 @@ public:
     // --- interaction -----------------------------------------------------------------------------
     TVelaToolMode ToolMode() const { return FToolMode; }
     void SetToolMode(TVelaToolMode m);
+    // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
+    TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
+    // The class a press in tmSelect creates (nullptr: none). The hosting editor sets it; its
+    // creation cursor and whether it is a connector are read once, from an instance without owner.
+    TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
+    void SetCreatingControlClass(TVelaControlClass controlClass);
     virtual void SetMouseControl(TVelaControl* control, TVelaControl* subControl);
     virtual void DoMouseControlChange();
     virtual TVelaControl* ControlAt(int x, int y);
     virtual void DoNeedHint(bool& isNeedHint);
     virtual void DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint);
     virtual void UpdateCursor();
+    // The selection handle at client (x, y): 0 none, 1 top-left, 2 top, 3 top-right, 4 left,
+    // 5 right, 6 bottom-left, 7 bottom, 8 bottom-right.
+    virtual int ResizeHandleAt(int x, int y);
     void UpdateHover();
     TVelaControl* HintControl() const { return FHintControl; }
     TPoint LastMouse() const { return FLastMouse; }
-    bool FrostPan = false;
+    // The rubber band in document units; a change repaints the old and the new band.
+    const TRect& RubberBand() const { return FRubberBand; }
+    void SetRubberBand(const TRect& r);
+    // Panning with a frozen picture: the view is painted once into a bitmap when panning begins
+    // and only that bitmap moves. A change takes effect only while not panning.
+    bool FrostPan() const { return FFrostPan; }
+    void SetFrostPan(bool v);
     bool FrostPanFullDoc = false;
+    const TBitmap* PanSnapshot() const { return FPanSnapshot.get(); }
+    // Draws the pan snapshot over paintRect during panning; false (nothing drawn) otherwise.
+    bool PaintPanSnapshot(TCanvas* canvas, const TRect& paintRect);
     std::function<void(TVelaPanel*)> OnMouseControlChange;
     TVelaNeedHintEvent OnNeedHint;
     TVelaShowHintEvent OnShowHint;
     TVelaUpdateCursorEvent OnUpdateCursor;
     std::function<void(TVelaPanel*)> OnToolMode;
+
+    // The commands the gestures drive. Moving shifts the selected controls that sit on a scheme;
+    // resizing scales them into the rectangle the dragged handle spans (Ctrl keeps proportions).
+    // Selection updates and history groups around them come with the selection and history.
+    virtual void MoveSelected(int32_t dx, int32_t dy);
+    virtual void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, int handle,
+                                bool snapAllSides, bool preferLarger);
+    // Frees the selected controls, the last selected first.
+    void DeleteSelected();
+    // Point editing: drags point index of control from document point (x, y) (tmPointMoving).
+    virtual bool StartPointDrag(TVelaControl* control, int index, int32_t x, int32_t y);
+    // The steps of point editing that belong to the point selection; the base does nothing.
+    virtual void PointEditPress(TShiftState shift, TPoint p) { (void)shift, (void)p; }
+    virtual void ContinueFigure(TPoint p) { (void)p; }
+    virtual bool CanContinueAtMouse() { return false; }
+    virtual void UpdateMarkers() {}
+    // The dragged point of point editing, -1 for none; its selection flags (one per point).
+    int DraggedPoint = -1;
+    TSelectedArray PointSelection;
 
     // The window's side.
     void DoPaint(const TRect& updateRect) override;
@@ -236,6 +272,7 @@ public:
     void DoKeyDown(int& key, TShiftState shift) override;
     void DoKeyUp(int& key, TShiftState shift) override;
     void DoClick() override;
+    bool DoHintQuery(int x, int y, std::string& text) override;
     // Document to client pixels and back, at the scale and the view origin.
     TPoint DocToClient(TPoint p) const;
     TPoint ClientToDoc(TPoint p) const;
@@ -264,9 +301,11 @@ public:
     void SetAlphaBuffer(TAlphaBuffer* buffer) { FAlphaBuffer = buffer; }
     // Invalidates the control's area; true when the control lies on the scheme that is shown.
     virtual bool InvalidateControl(TVelaControl* control);
-    // The panel's cursor and mouse control, cleared when their control goes.
+    // The control of the active scheme under the mouse, and its child under the mouse (or itself).
     TVelaControl* MouseControl = nullptr;
     TVelaControl* MouseSubControl = nullptr;
+    // Forgets a control that is being freed wherever the interaction still points at it.
+    void ForgetInteractionControl(TVelaControl* control);
 
 protected:
     // The root list is kept by the controls themselves as they are detached and attached.
@@ -315,14 +354,50 @@ private:
     int32_t FSavedOriginY = 0;
     int32_t FSavedScale = 100;
     bool FDestroying = false;
+    // Interaction state (see the interaction files).
+    void UpdateLinkTarget();
+    void UpdateHint();
+    void DragStep(TPoint p, TShiftState shift);
+    void ResizeStep(TPoint p, TShiftState shift);
+    void PanStep(int x, int y, TShiftState shift);
+    void LeaveToolMode(TVelaToolMode mode);
+    void EnterToolMode(TVelaToolMode mode, TPoint p);
+    bool CtrlHeld() const { return (FShift & ssCtrl) != 0; }
     TVelaToolMode FToolMode = tmSelect;
     TVelaToolMode FBaseToolMode = tmSelect;
+    TVelaControlClass FCreatingClass = nullptr;
+    int FCreatingCursor = 0;
+    bool FCreatingConnector = false;
     TVelaControl* FHintControl = nullptr;
     TPoint FLastMouse;
-    TShiftState FLastShift = 0;
-    TPoint FPressPoint;
+    TShiftState FLastShift = 0;  // of the last key event
+    TShiftState FShift = 0;      // of the last mouse or key event
+    TRect FRubberBand;
+    TPoint FDragOrigin;   // document units
+    TPoint FAnchor;       // document units
+    TPoint FMoveAcc;      // document units
+    TPoint FZoomPress;    // client pixels
+    bool FZoomIn = true;
+    int FResizeHandle = 0;
+    TRect FResizeRect;
+    TPoint FResizeOrigin;
+    std::vector<std::pair<TVelaControl*, TRect>> FResizeStart;
+    bool FOverMarker = false;
+    int FHoverPoint = -1;  // the edit point under the mouse
+    bool FCtrlInPointEdit = false;
+    bool FSegmentHit = false;
+    bool FSegmentBezier = false;
+    TPoint FSegmentPos;
+    TPoint FSegmentPos0;
+    int32_t FSegmentStart = -1;
+    int32_t FSegmentEnd = -1;
+    double FSegmentT = 0;
+    bool FCreating = false;  // a press created the control being sized
     int32_t FPanStartH = 0;
     int32_t FPanStartV = 0;
+    TPoint FPanPress;
+    bool FFrostPan = false;
+    std::unique_ptr<TBitmap> FPanSnapshot;
     std::unique_ptr<TAlphaBuffer> FOwnAlphaBuffer;
     TAlphaBuffer* FAlphaBuffer = nullptr;
     TVelaPaintList FPaintList{this};

@@ -366,12 +366,7 @@ void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
         break;
     }
     if (kind == nkControlDestroying && control) {
-        if (control == MouseControl) {
-            MouseControl = nullptr;
-            MouseSubControl = nullptr;
-        } else if (control == MouseSubControl) {
-            MouseSubControl = MouseControl;
-        }
+        ForgetInteractionControl(control);
         // A scheme or layer that became active outside its root (a misplaced one that a load
         // creates and then refuses) must not stay active once freed. Inside the roots, their
         // containers choose the next active one as it leaves.

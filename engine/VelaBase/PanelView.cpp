@@ -260,6 +260,10 @@ void TVelaPanel::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin,
         FScale = std::clamp<int32_t>(scale, 1, 50000);
         canvas->SetBrushOrigin({-OriginX, -OriginY});
         int32_t docW = MulDiv(FDocWidth, FScale, 100000), docH = MulDiv(FDocHeight, FScale, 100000);
+        if (!forExport && outermost && PaintPanSnapshot(canvas, paintRect)) {
+            restore();
+            return;
+        }
         bool frame = !SchemeBkStretch && NeedDocFrame();
         if (!forExport) {
             canvas->Brush.Color = Color;
@@ -468,11 +472,11 @@ void TVelaPanel::PaintSelectionMarks(TCanvas* canvas)
 
 void TVelaPanel::PaintRubberBand(TCanvas* canvas)
 {
-    if (RubberBand.Width() < 2 || RubberBand.Height() < 2)
+    if (RubberBand().Width() < 2 || RubberBand().Height() < 2)
         return;
     canvas->Brush.Color = clWhite;
     canvas->Brush.Style = bsSolid;
-    canvas->DrawFocusRect(DocToClientRect(RubberBand));
+    canvas->DrawFocusRect(DocToClientRect(RubberBand()));
 }
 
 void TVelaPanel::PaintPlaceholder(TCanvas* canvas, TVelaControl* control)

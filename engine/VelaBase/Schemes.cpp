@@ -5,6 +5,9 @@
 #include "VelaProps/BackgroundProp.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PictureProp.h"
+#include "VelaUtils/Units.h"
+
+#include <vector>
 
 // --- custom scheme -------------------------------------------------------------------------
 
@@ -112,25 +115,74 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
     return true;
 }
 
+// A control is hit, if at all, inside its paint bounds widened by the hit tolerance of the shapes
+// (4 pixels beyond their outline, taken twice here). Only there is its own, precise test asked.
+static constexpr int kHitSlopPixels = 8;
+
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
-    // The paint order read from the top: layers from the last to the first (selectable ones
-    // only), within a layer the children from the last to the first. Walked in place, so that a
-    // mouse move costs no allocation.
-    TVelaLayers* layers = Owner() ? Owner()->Layers() : nullptr;
+    // The paint order read from the top: layers from the last to the first (selectable and
+    // visible ones only), within a layer the children from the last to the first. One pass over the children
+    // serves every layer: a hit on a layer stops the search below it on that layer, and only
+    // controls of higher layers are still tried. Nothing is allocated for the few layers a
+    // document usually has.
+    TVelaPanel* owner = Owner();
+    TVelaLayers* layers = owner ? owner->Layers() : nullptr;
     if (!layers)
         return nullptr;
-    for (int li = layers->ChildCount() - 1; li >= 0; --li) {
-        TVelaLayer* layer = layers->Layers(li);
-        if (!layer->Selectable())
+    const int layerCount = layers->ChildCount();
+    TVelaLayer* fewLayers[16];
+    std::vector<TVelaLayer*> manyLayers;
+    TVelaLayer** ranked = fewLayers;
+    if (layerCount > 16) {
+        manyLayers.resize(size_t(layerCount));
+        ranked = manyLayers.data();
+    }
+    int selectable = 0;
+    for (int li = 0; li < layerCount; ++li) {
+        TVelaLayer* l = layers->Layers(li);
+        // A hidden layer's controls are not seen, so they are not under the mouse either.
+        if (l->Selectable() && l->Visible())
+            ranked[selectable++] = l;
+    }
+    if (selectable == 0)
+        return nullptr;
+    // The mouse, once, in this scheme's document coordinates.
+    const TRect me = DocRect();
+    const TPoint m = owner->ClientToDoc({x, y});
+    const int64_t mx = int64_t(m.X) - me.Left, my = int64_t(m.Y) - me.Top;
+    const int64_t slop = MulDiv(kHitSlopPixels, 100000, owner->Scale()) + 1;
+    TVelaControl* best = nullptr;
+    int bestRank = -1;
+    TVelaLayer* lastLayer = nullptr;
+    int lastRank = -1;
+    for (int i = ChildCount() - 1; i >= 0; --i) {
+        TVelaControl* c = Children(i);
+        TVelaLayer* l = c->Layer();
+        if (l != lastLayer) {
+            lastLayer = l;
+            lastRank = -1;
+            for (int k = selectable - 1; k >= 0; --k)
+                if (ranked[k] == l) {
+                    lastRank = k;
+                    break;
+                }
+        }
+        if (lastRank <= bestRank)
             continue;
-        for (int i = ChildCount() - 1; i >= 0; --i) {
-            TVelaControl* c = Children(i);
-            if (c->Layer() == layer && c->Visible() && c->ContainsPoint(x, y))
-                return c;
+        TRect b;
+        c->GetPaintBounds(c->Left(), c->Top(), b);
+        // Sizes are at least one unit, so the bounds come normalised.
+        if (mx < b.Left - slop || mx >= b.Right + slop || my < b.Top - slop || my >= b.Bottom + slop)
+            continue;
+        if (c->Visible() && c->ContainsPoint(x, y)) {
+            best = c;
+            bestRank = lastRank;
+            if (bestRank == selectable - 1)
+                break;
         }
     }
-    return nullptr;
+    return best;
 }
 
 // --- scheme ------------------------------------------------------------------------------------

@@ -43,7 +43,7 @@ void TWidgetControl::SetBounds(int left, int top, int width, int height) { W(FWi
 TRect TWidgetControl::BoundsRect() const { return FromQRect(W(FWidget)->geometry()); }
 void TWidgetControl::SetCursor(int cursor)
 {
-    W(FWidget)->setCursor(cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    W(FWidget)->setCursor(MakeQCursor(cursor));
 }
 
 // ---- label -----------------------------------------------------------------------------------

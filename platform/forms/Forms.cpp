@@ -80,16 +80,6 @@ int QtKey(int vk)
     }
 }
 
-Qt::CursorShape CursorShape(int cursor)
-{
-    switch (cursor) {
-    case crHourGlass: return Qt::WaitCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
 }  // namespace
 
 void EnsureWidgetApplication()
@@ -386,7 +376,7 @@ void* TPaintBox::Widget() const { return FImpl->Widget; }
 int TPaintBox::ClientWidth() const { return FImpl->Widget->width(); }
 int TPaintBox::ClientHeight() const { return FImpl->Widget->height(); }
 void TPaintBox::Invalidate() { FImpl->Widget->update(); }
-void TPaintBox::SetCursor(int cursor) { FImpl->Widget->setCursor(CursorShape(cursor)); }
+void TPaintBox::SetCursor(int cursor) { FImpl->Widget->setCursor(MakeQCursor(cursor)); }
 
 // ---- timer -----------------------------------------------------------------------------------
 
@@ -465,7 +455,7 @@ void SetScreenCursor(int cursor)
         if (g_screenCursor != crDefault)
             QGuiApplication::restoreOverrideCursor();
         if (cursor != crDefault)
-            QGuiApplication::setOverrideCursor(QCursor(CursorShape(cursor)));
+            QGuiApplication::setOverrideCursor(MakeQCursor(cursor));
     }
     g_screenCursor = cursor;
 }

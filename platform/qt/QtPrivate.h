@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -21,6 +22,9 @@ inline QColor ToQColor(TColor c)
     TColor rgb = ColorToRGB(c);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
+
+// The Qt cursor of a cursor id: a standard shape, or one of the engine's drawn images.
+QCursor MakeQCursor(int cursor);
 
 // The image of a bitmap (its pixels are the bitmap's own memory).
 QImage& BitmapImage(TBitmap& bmp);

@@ -4,6 +4,7 @@
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
 #include "VelaProps/BrushProp.h"
+#include "platform/Cursors.h"
 #include "platform/SyntheticInput.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,63 @@ TEST(Interaction, MouseControlFollowsTheTopmostSelectableControl)
     top->SetSelectable(true);
     SendMouseMove(f.panel, p.X + 1, p.Y);
     EXPECT_EQ(f.panel.MouseControl, f.b);
+    top->SetVisible(false);  // nor is a control on a hidden layer under the mouse
+    SendMouseMove(f.panel, p.X + 2, p.Y);
+    EXPECT_EQ(f.panel.MouseControl, nullptr);
+}
+
+TEST(Interaction, AHigherLayerWinsOverLaterChildren)
+{
+    // Paint order is layer by layer: A, created first but on the top layer, is painted last.
+    Fixture f;
+    TVelaLayer* top = f.panel.Layers()->NewLayer();
+    f.a->SetLayer(top);
+    TPoint p = f.At(60, 60);
+    SendMouseMove(f.panel, p.X, p.Y);
+    EXPECT_EQ(f.panel.MouseControl, f.a);
+    p = f.At(140, 140);  // only B
+    SendMouseMove(f.panel, p.X, p.Y);
+    EXPECT_EQ(f.panel.MouseControl, f.b);
+}
+
+TEST(Interaction, SubControlIsTheChildUnderTheMouse)
+{
+    Fixture f;
+    auto* child = TVelaControl::Create<TVelaBox>(&f.panel, f.b, f.panel.ActiveLayer());
+    child->PlaceAt({60000, 60000, 80000, 80000});
+    child->Brush()->SetColor(clRed);
+    TPoint p = f.At(70, 70);
+    SendMouseMove(f.panel, p.X, p.Y);
+    EXPECT_EQ(f.panel.MouseControl, f.b);
+    EXPECT_EQ(f.panel.MouseSubControl, child);
+    int before = f.changes;
+    p = f.At(120, 120);  // B itself
+    SendMouseMove(f.panel, p.X, p.Y);
+    EXPECT_EQ(f.panel.MouseSubControl, f.b);
+    EXPECT_EQ(f.changes, before + 1);  // a change of the sub-control alone is reported
+
+    // A control that goes leaves nothing behind that points at it.
+    child->SetHint("inner");
+    p = f.At(70, 70);
+    SendMouseMove(f.panel, p.X, p.Y);
+    ASSERT_EQ(f.panel.HintControl(), child);
+    child->Free();
+    EXPECT_EQ(f.panel.MouseSubControl, f.b);
+    EXPECT_EQ(f.panel.HintControl(), nullptr);
+    f.b->Free();
+    EXPECT_EQ(f.panel.MouseControl, nullptr);
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");
+}
+
+TEST(Interaction, DoubleClickReachesTheApplicationOnly)
+{
+    Fixture f;
+    int presses = 0;
+    f.panel.OnMouseDown = [&](TMouseButton, TShiftState, int, int) { ++presses; };
+    TPoint p = f.At(20, 20);
+    f.panel.DoMouseDown(mbLeft, ssLeft | ssDouble, p.X, p.Y);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(f.panel.MouseControl, nullptr);
 }
 
 TEST(Interaction, HintControlIsTheNearestControlWithAHint)
@@ -75,9 +133,31 @@ TEST(Interaction, HintControlIsTheNearestControlWithAHint)
     bool show = true;
     f.panel.HintControl()->FillHint(info, show);
     EXPECT_EQ(info.HintStr, "Box A");
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "Box A");  // what the window shows
     p = f.At(300, 250);  // empty part of the page: the scheme
     SendMouseMove(f.panel, p.X, p.Y);
     EXPECT_EQ(f.panel.HintControl(), f.panel.ActiveScheme());
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");  // which has no text
+
+    // The application may veto or rewrite the hint; a panel without hints shows none.
+    p = f.At(20, 20);
+    SendMouseMove(f.panel, p.X, p.Y);
+    f.panel.OnShowHint = [](TVelaPanel*, TVelaControl*, THintInfo& info, bool&) { info.HintStr += "!"; };
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "Box A!");
+    f.panel.OnShowHint = [](TVelaPanel*, TVelaControl*, THintInfo&, bool& show) { show = false; };
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");
+    f.panel.OnShowHint = nullptr;
+    f.panel.SetShowHint(false);
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");
+    f.panel.SetShowHint(true);
+    f.a->SetShowHint(false);  // the control's own switch
+    SendMouseMove(f.panel, p.X + 1, p.Y);
+    EXPECT_EQ(f.panel.HintControl(), nullptr);
+    // Outside tmSelect no hint is needed.
+    f.a->SetShowHint(true);
+    f.panel.SetToolMode(tmZoom);
+    SendMouseMove(f.panel, p.X, p.Y);
+    EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");
 }
 
 TEST(Interaction, ZoomKeepsThePointAndPanMovesTheOrigin)
@@ -101,6 +181,20 @@ TEST(Interaction, ZoomKeepsThePointAndPanMovesTheOrigin)
     EXPECT_EQ(f.panel.OriginX, ox + 30);
     EXPECT_EQ(f.panel.OriginY, oy + 10);
     EXPECT_EQ(f.panel.ToolMode(), tmPan);
+
+    // FrostPan: the view is painted once and freed when panning ends.
+    f.panel.SetFrostPan(true);
+    SendMousePress(f.panel, 200, 150);
+    ASSERT_NE(f.panel.PanSnapshot(), nullptr);
+    EXPECT_EQ(f.panel.PanSnapshot()->Width(), f.panel.ClientWidth());
+    f.panel.SetFrostPan(false);  // ignored while panning
+    EXPECT_TRUE(f.panel.FrostPan());
+    SendMouseMove(f.panel, 150, 120, ssLeft | ssCtrl);  // Ctrl: along the longer axis only
+    EXPECT_EQ(f.panel.OriginX, ox + 30 + 50);
+    EXPECT_EQ(f.panel.OriginY, oy + 10);
+    f.panel.Repaint();
+    SendMouseRelease(f.panel, 150, 120);
+    EXPECT_EQ(f.panel.PanSnapshot(), nullptr);
 
     // Ctrl and the wheel zoom about the mouse.
     f.panel.SetToolMode(tmSelect);
@@ -150,4 +244,112 @@ TEST(Interaction, EditingSelectsAndMovesWithTheMouse)
     SendMouseRelease(f.panel, e.X, e.Y);
     EXPECT_TRUE(f.b->Selected());
     EXPECT_FALSE(f.a->Selected());
+}
+
+TEST(Interaction, ZoomBandAndZoomOut)
+{
+    Fixture f;
+    f.panel.SetToolMode(tmZoom);
+    EXPECT_EQ(f.panel.Cursor(), crZoomIn);
+    // A band of 100 x 50 pixels in a 400 x 300 client area: four times, the band in the middle.
+    SendMousePress(f.panel, 50, 50);
+    SendMouseMove(f.panel, 150, 100, ssLeft);
+    EXPECT_FALSE(IsRectEmpty(f.panel.RubberBand()));
+    SendMouseRelease(f.panel, 150, 100);
+    EXPECT_EQ(f.panel.Scale(), 400);
+    EXPECT_TRUE(IsRectEmpty(f.panel.RubberBand()));
+    TPoint c = f.panel.DocToClient({100000, 75000});
+    EXPECT_NEAR(c.X, f.panel.ClientWidth() / 2, 2);
+    EXPECT_NEAR(c.Y, f.panel.ClientHeight() / 2, 2);
+
+    // Holding Ctrl turns the cursor without a move, and a click then halves the scale.
+    SendKeyDown(f.panel, VK_CONTROL, ssCtrl);
+    EXPECT_EQ(f.panel.Cursor(), crZoomOut);
+    SendMousePress(f.panel, 100, 100, mbLeft, ssCtrl);
+    SendMouseRelease(f.panel, 100, 100, mbLeft, ssCtrl);
+    EXPECT_EQ(f.panel.Scale(), 200);
+    SendKeyUp(f.panel, VK_CONTROL, 0);
+    EXPECT_EQ(f.panel.Cursor(), crZoomIn);
+    EXPECT_EQ(f.panel.ToolMode(), tmZoom);
+}
+
+TEST(Interaction, CursorFollowsTheToolMode)
+{
+    Fixture f;
+    struct {
+        TVelaToolMode mode;
+        int cursor;
+    } cases[] = {{tmPan, crPan}, {tmPointEdit, crShape}, {tmZoom, crZoomIn}, {tmSelect, crDefault}};
+    for (const auto& c : cases) {
+        f.panel.SetToolMode(c.mode);
+        EXPECT_EQ(f.panel.Cursor(), c.cursor) << c.mode;
+    }
+    // The application has the last word.
+    f.panel.OnUpdateCursor = [](TVelaPanel*, int& cursor) { cursor = crShapeAdd; };
+    SendMouseMove(f.panel, 5, 5);
+    EXPECT_EQ(f.panel.Cursor(), crShapeAdd);
+}
+
+TEST(Interaction, ResizingByAHandle)
+{
+    Fixture f;
+    f.panel.EditingEnabled = true;
+    int modes = 0;
+    f.panel.OnToolMode = [&](TVelaPanel*) { ++modes; };
+    f.panel.Select(f.a);  // A spans (10, 10) to (110, 110) pixels
+    // The bottom-right handle sits just outside the corner.
+    SendMouseMove(f.panel, 113, 113);
+    ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 113), 8);
+    EXPECT_EQ(f.panel.ResizeHandleAt(6, 6), 1);
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 60), 5);
+    EXPECT_EQ(f.panel.ResizeHandleAt(60, 60), 0);  // inside the selection: no handle
+    EXPECT_EQ(f.panel.Cursor(), crSizeNWSE);
+    SendMousePress(f.panel, 113, 113);
+    EXPECT_EQ(f.panel.ToolMode(), tmResizing);
+    SendMouseMove(f.panel, 133, 123, ssLeft);
+    SendMouseRelease(f.panel, 133, 123);
+    EXPECT_EQ(f.a->Width(), 121000);  // 20 pixels more, and the pixel under the mouse
+    EXPECT_EQ(f.a->Height(), 111000);
+    EXPECT_EQ(f.a->Left(), 10000);
+    // Dragging the right edge past the left one turns the box over: the left edge stays put.
+    SendMouseMove(f.panel, 136, 65);  // the right handle, beside the new right edge
+    ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
+    SendMousePress(f.panel, 136, 65);
+    SendMouseMove(f.panel, 0, 65, ssLeft);
+    SendMouseRelease(f.panel, 0, 65);
+    EXPECT_EQ(f.a->Left() + f.a->Width(), 10000);
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_GE(modes, 6);
+}
+
+TEST(Interaction, CreatingControlsWithTheMouse)
+{
+    Fixture f;
+    f.panel.EditingEnabled = true;
+    f.panel.SetCreatingControlClass(&TVelaBox::CreateInstance);
+    SendMouseMove(f.panel, 200, 200);
+    EXPECT_EQ(f.panel.Cursor(), crCreateRect);
+    int count = f.panel.ActiveScheme()->ChildCount();
+    SendMousePress(f.panel, 200, 200);
+    EXPECT_EQ(f.panel.ToolMode(), tmCreating);
+    SendMouseMove(f.panel, 240, 230, ssLeft);
+    SendMouseRelease(f.panel, 240, 230);
+    ASSERT_EQ(f.panel.ActiveScheme()->ChildCount(), count + 1);
+    TVelaControl* made = f.panel.ActiveScheme()->Children(count);
+    EXPECT_EQ(made->DocRect(), (TRect{200000, 200000, 241000, 231000}));
+    EXPECT_TRUE(made->Selected());
+    // A click without a drag creates nothing.
+    SendMousePress(f.panel, 300, 250);
+    SendMouseRelease(f.panel, 300, 250);
+    EXPECT_EQ(f.panel.ActiveScheme()->ChildCount(), count + 1);
+    EXPECT_TRUE(f.panel.Selection().empty());
+    // A hidden layer refuses the new control; nothing is left half made.
+    f.panel.ActiveLayer()->SetVisible(false);
+    EXPECT_THROW(f.panel.DoMouseDown(mbLeft, ssLeft, 300, 250), std::exception);
+    f.panel.DoMouseUp(mbLeft, 0, 300, 250);
+    EXPECT_EQ(f.panel.ActiveScheme()->ChildCount(), count + 1);
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    f.panel.SetCreatingControlClass(nullptr);
+    EXPECT_EQ(f.panel.Cursor(), crDefault);
 }

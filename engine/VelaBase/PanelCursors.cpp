@@ -1,0 +1,92 @@
+// The panel's cursor: chosen by tool mode, then offered to the application.
+#include "VelaBase/Panel.h"
+
+#include "VelaBase/Layers.h"
+#include "platform/Cursors.h"
+
+namespace {
+
+int SizingCursor(int handle)
+{
+    switch (handle) {
+    case 1:
+    case 8: return crSizeNWSE;
+    case 2:
+    case 7: return crSizeNS;
+    case 3:
+    case 6: return crSizeNESW;
+    case 4:
+    case 5: return crSizeWE;
+    default: return crDefault;
+    }
+}
+
+}  // namespace
+
+void TVelaPanel::UpdateCursor()
+{
+    int cursor = crDefault;
+    switch (FToolMode) {
+    case tmSelect:
+    case tmCreating:
+        if (FCreatingClass)
+            cursor = FCreatingCursor;
+        else if (!EditingEnabled && MouseControl && MouseControl->Reference())
+            cursor = crHandPoint;
+        break;
+    case tmZoom:
+    case tmZooming:
+        FZoomIn = !CtrlHeld();
+        cursor = FZoomIn ? crZoomIn : crZoomOut;
+        break;
+    case tmMoveReady:
+    case tmMoving:
+        cursor = crSizeAll;
+        break;
+    case tmResizeReady:
+    case tmResizing:
+        cursor = SizingCursor(FResizeHandle);
+        break;
+    case tmPointEdit: {
+        TVelaControl* c = EditPointControl;
+        if (!c) {
+            cursor = crShape;
+        } else if (!FCtrlInPointEdit || (c->Layer() && !c->Layer()->Moveable())) {
+            cursor = FOverMarker ? crShapeMove : FSegmentBezier ? crShapeMoveCurve : FSegmentHit ? crShapeMoveLine : crShape;
+        } else if (FOverMarker) {
+            // Ctrl over the end of an open outline closes it; over any other point removes it.
+            int last = c->PointTotal() - 1;
+            bool openEnd = !c->IsConnectorClass() && !c->IsClosedPath() &&
+                           (FHoverPoint == 0 || (FHoverPoint == last && last > 0));
+            cursor = openEnd ? crShapeClose : crShapeDel;
+        } else {
+            cursor = crShape;  // the insertion guide comes with point editing
+        }
+        break;
+    }
+    case tmPointSelecting:
+        cursor = crShape;
+        break;
+    case tmPointMoving:
+        cursor = FBaseToolMode != tmPointEdit && FCreatingClass ? FCreatingCursor : crShapeMove;
+        break;
+    case tmSegmentMoving:
+        cursor = FSegmentBezier ? crShapeMoveCurve : crShapeMove;
+        break;
+    case tmCurveContinue:
+        cursor = crContPoly;
+        break;
+    case tmPan:
+        cursor = crPan;
+        break;
+    case tmPanning:
+        cursor = crPanning;
+        break;
+    default:
+        break;
+    }
+    if (OnUpdateCursor)
+        OnUpdateCursor(this, cursor);
+    if (cursor != Cursor())
+        SetCursor(cursor);
+}
