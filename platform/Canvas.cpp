@@ -341,8 +341,13 @@ static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const 
     if (inside && c.Pen.Style == psInsideFrame && c.Pen.Width > 1) {
         qreal w = c.Pen.Width;
         QRectF box(inside->Left + w / 2, inside->Top + w / 2, inside->Width() - w, inside->Height() - w);
-        if (box.width() < 0 || box.height() < 0)
+        if (box.width() <= 0 || box.height() <= 0) {
+            // A figure no wider or higher than the pen is all pen. Stroking the flat figure left
+            // would turn back on itself, and its mitred ends would reach beyond the figure.
+            if (pen.style() != Qt::NoPen)
+                p->fillPath(insideShape(QRectF(ToQRect(*inside))), pen.color());
             return;
+        }
         pen.setJoinStyle(Qt::MiterJoin);
         StrokeWithPen(c, p, insideShape(box).translated(-0.5, -0.5), pen);
         return;

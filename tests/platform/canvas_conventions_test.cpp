@@ -176,6 +176,27 @@ TEST(CanvasConventions, WidePensAreCentredAndInsideFrameStaysInside)
     EXPECT_EQ(t.Inked(&n), (TRect{10, 10, 30, 30}));
     EXPECT_EQ(n, 20 * 20 - 12 * 12);
     SaveTestImage(t.Bmp, "conventions_inside_frame");
+    // A figure no wider or higher than the pen is all pen, and nothing beyond it.
+    for (TRect narrow : {TRect{10, 10, 14, 30}, TRect{10, 10, 12, 30}, TRect{10, 10, 30, 11}, TRect{10, 10, 13, 13}}) {
+        for (bool ellipse : {false, true}) {
+            Sheet u;
+            u.C.Pen.Width = 4;
+            u.C.Pen.Style = psInsideFrame;
+            u.C.Brush.Style = bsClear;
+            if (ellipse)
+                u.C.Ellipse(narrow);
+            else
+                u.C.Rectangle(narrow);
+            TRect inked = u.Inked(&n);
+            EXPECT_TRUE(inked.Left >= narrow.Left && inked.Top >= narrow.Top && inked.Right <= narrow.Right &&
+                        inked.Bottom <= narrow.Bottom)
+                << narrow.Left << "," << narrow.Top << "," << narrow.Right << "," << narrow.Bottom << " ellipse " << ellipse;
+            if (!ellipse)
+                EXPECT_EQ(n, narrow.Width() * narrow.Height());
+            else
+                EXPECT_GT(n, 0);
+        }
+    }
 }
 
 TEST(CanvasConventions, RasterOpsAreExactOnOpaqueBitmaps)
