@@ -114,9 +114,17 @@ struct TPixelSink {
         if (x < Bounds.left() || x > Bounds.right() || t > btm)
             return;
         uint32_t* px = Bits + t * StridePx + x;
-        for (int y = t; y <= btm; ++y, px += StridePx)
-            if (!HasClip || Clip.contains(QPoint(x, y)))
+        if (HasClip) {
+            for (int y = t; y <= btm; ++y, px += StridePx)
+                if (Clip.contains(QPoint(x, y)))
+                    *px = ApplyRop(Mode, *px, PenPx);
+        } else if (Mode == pmCopy) {
+            for (int y = t; y <= btm; ++y, px += StridePx)
+                *px = 0xFF000000u | PenPx;
+        } else {
+            for (int y = t; y <= btm; ++y, px += StridePx)
                 *px = ApplyRop(Mode, *px, PenPx);
+        }
     }
 };
 
