@@ -14,9 +14,12 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,6 +144,41 @@ void BM_VelartScrollStrip(benchmark::State& state)
     }
 }
 
+// One frame of scrolling a window by 10 pixels: the window moves the pixels it shows, the view
+// paints the uncovered strip into its off-screen bitmap and copies it in. The document is
+// taller than the window; each frame scrolls 10 pixels down, or up once the end is reached.
+void BM_VelartScrollWindow(benchmark::State& state)
+{
+    auto panel = MakePanel();
+    double paintedPixels = 0;
+    int paints = 0;
+    panel->OnPaintScheme = [&](TVelaPanel* p, TCanvas*, TVelaCustomScheme* scheme, bool, bool) {
+        if (scheme) {
+            paintedPixels += double(p->CurrentPaintRect.Width()) * p->CurrentPaintRect.Height();
+            ++paints;
+        }
+    };
+    panel->CreateWindowIn(nullptr);
+    panel->SetClientSize(kW, kH - 180);
+    panel->UpdateScrollBars();
+    auto* area = static_cast<QAbstractScrollArea*>(panel->Widget());
+    area->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const int last = area->verticalScrollBar()->maximum();
+    int step = 10;
+    paintedPixels = 0;
+    paints = 0;
+    for (auto _ : state) {
+        int pos = panel->ScrollPos(false);
+        if (pos + step > last || pos + step < 0)
+            step = -step;
+        panel->SetScrollPos(false, pos + step);
+        QCoreApplication::processEvents();
+    }
+    state.counters["painted_px_per_frame"] = paints ? paintedPixels / double(state.iterations()) : 0;
+    state.counters["paints_per_frame"] = double(paints) / double(state.iterations());
+}
+
 void BM_MouseMove(benchmark::State& state)
 {
     auto panel = MakePanel();
@@ -169,6 +207,7 @@ public:
 BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QGraphicsSceneRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelartScrollStrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VelartScrollWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
