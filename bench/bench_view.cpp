@@ -10,16 +10,22 @@
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
 #include "platform/GuiApp.h"
+#include "platform/graphics/PngExport.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <random>
 
 namespace {
@@ -69,12 +75,23 @@ std::unique_ptr<TVelaPanel> MakePanel()
 
 double g_ours = 0, g_peer = 0;
 
+// VELA_BENCH_PNG=<folder> keeps the last frame of each side as a PNG there, to look at.
+std::string PngPath(const char* name)
+{
+    const char* dir = std::getenv("VELA_BENCH_PNG");
+    return dir && *dir ? std::string(dir) + "/" + name : std::string();
+}
+
 void BM_VelartFullRepaint(benchmark::State& state)
 {
     auto panel = MakePanel();
     TBitmap bmp(kW, kH);
+    // The first paint loads the fonts; a window has done that long before it scrolls or repaints.
+    panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, kH), {0, 0}, 100, nullptr, false, false, false, false);
     for (auto _ : state)
         panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, kH), {0, 0}, 100, nullptr, false, false, false, false);
+    if (std::string png = PngPath("view_ours.png"); !png.empty())
+        SaveBitmapAsPng(bmp, png);
 }
 
 void BM_QGraphicsSceneRender(benchmark::State& state)
@@ -82,34 +99,84 @@ void BM_QGraphicsSceneRender(benchmark::State& state)
     EnsureGuiApplication();
     QGraphicsScene scene(0, 0, kW, kH);
     int i = 0;
+    // The same pixels as the document: a one-pixel outline of a w x h box inks w x h pixels
+    // there, while Qt's outline of a w x h rectangle inks (w + 1) x (h + 1).
     for (const TRect& r : TheLayout().boxes) {
-        auto* item = scene.addRect(r.Left, r.Top, r.Width(), r.Height(), QPen(Qt::black),
+        auto* item = scene.addRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1, QPen(Qt::black),
                                    QBrush(QColor(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13))));
         (void)item;
         ++i;
     }
+    // The text shape's default font: Arial with an 11-pixel character height, unhinted and
+    // without kerning, as the document draws it.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
     for (const TRect& r : TheLayout().texts) {
-        auto* t = scene.addSimpleText("Cell text");
+        auto* t = scene.addSimpleText("Cell text", font);
         t->setPos(r.Left, r.Top);
     }
     QImage img(kW, kH, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        scene.render(&p, QRectF(0, 0, kW, kH), QRectF(0, 0, kW, kH));
+    }
     for (auto _ : state) {
         img.fill(Qt::white);
         QPainter p(&img);
         scene.render(&p, QRectF(0, 0, kW, kH), QRectF(0, 0, kW, kH));
     }
+    if (std::string png = PngPath("view_peer.png"); !png.empty())
+        img.save(QString::fromStdString(png), "PNG");
 }
 
 void BM_VelartScrollStrip(benchmark::State& state)
 {
     auto panel = MakePanel();
     TBitmap bmp(kW, 10);
+    panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, 10), {0, 0}, 100, nullptr, false, false, false, false);
     int y = 0;
     for (auto _ : state) {
         // The strip a scroll by 10 pixels uncovers.
         panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, 10), {0, y}, 100, nullptr, false, false, false, false);
         y = (y + 10) % (kH - 10);
     }
+}
+
+// One frame of scrolling a window by 10 pixels: the window moves the pixels it shows, the view
+// paints the uncovered strip into its off-screen bitmap and copies it in. The document is
+// taller than the window; each frame scrolls 10 pixels down, or up once the end is reached.
+void BM_VelartScrollWindow(benchmark::State& state)
+{
+    auto panel = MakePanel();
+    double paintedPixels = 0;
+    int paints = 0;
+    panel->OnPaintScheme = [&](TVelaPanel* p, TCanvas*, TVelaCustomScheme* scheme, bool, bool) {
+        if (scheme) {
+            paintedPixels += double(p->CurrentPaintRect.Width()) * p->CurrentPaintRect.Height();
+            ++paints;
+        }
+    };
+    panel->CreateWindowIn(nullptr);
+    panel->SetClientSize(kW, kH - 180);
+    panel->UpdateScrollBars();
+    auto* area = static_cast<QAbstractScrollArea*>(panel->Widget());
+    area->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const int last = area->verticalScrollBar()->maximum();
+    int step = 10;
+    paintedPixels = 0;
+    paints = 0;
+    for (auto _ : state) {
+        int pos = panel->ScrollPos(false);
+        if (pos + step > last || pos + step < 0)
+            step = -step;
+        panel->SetScrollPos(false, pos + step);
+        QCoreApplication::processEvents();
+    }
+    state.counters["painted_px_per_frame"] = paints ? paintedPixels / double(state.iterations()) : 0;
+    state.counters["paints_per_frame"] = double(paints) / double(state.iterations());
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -131,6 +198,7 @@ public:
 BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QGraphicsSceneRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelartScrollStrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VelartScrollWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

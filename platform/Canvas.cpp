@@ -22,6 +22,7 @@ QPainter* TCanvasImpl::Begin()
     if (!dev)
         return nullptr;
     Painter = std::make_unique<QPainter>();
+    AppliedClip = 0;
     if (!Painter->begin(dev)) {
         Painter.reset();
         return nullptr;
@@ -34,6 +35,25 @@ void TCanvasImpl::EndPainter()
     if (Painter && Painter->isActive())
         Painter->end();
     Painter.reset();
+}
+
+void TCanvasImpl::SyncClip(const TCanvas& canvas, const QRect* ink)
+{
+    uint32_t wanted = kPainterUnclipped;
+    if (canvas.FClip) {
+        const QRegion& rgn = canvas.FClip->Impl()->Rgn;
+        // QRegion::contains(QRect) tells overlap, not containment: only a one-rectangle clip is
+        // checked.
+        if (!ink || rgn.rectCount() != 1 || !rgn.boundingRect().contains(*ink))
+            wanted = canvas.FClipVersion;
+    }
+    if (AppliedClip == wanted)
+        return;
+    if (wanted == kPainterUnclipped)
+        Painter->setClipping(false);
+    else
+        Painter->setClipRegion(canvas.FClip->Impl()->Rgn);
+    AppliedClip = wanted;
 }
 
 TCanvas::TCanvas(TBitmap* bitmap) : FImpl(std::make_unique<TCanvasImpl>()) { FImpl->Bitmap = bitmap; }
@@ -57,6 +77,7 @@ void TCanvas::ResetState()
     Font = TFont();
     CopyMode = cmSrcCopy;
     FClip.reset();
+    ClipChanged();
     FPenPos = {};
     FBrushOrigin = {};
     FFillMode = ALTERNATE;
@@ -121,25 +142,32 @@ static QPainter::CompositionMode Composition(TPenMode mode)
     }
 }
 
-QPainter* PreparePainter(TCanvas& canvas, TPenMode mode)
+QPainter* PreparePainter(TCanvas& canvas, TPenMode mode, const QRect* ink)
 {
     if (mode == pmNop)
         return nullptr;
-    QPainter* p = canvas.Impl()->Begin();
+    TCanvasImpl* impl = canvas.Impl();
+    QPainter* p = impl->Begin();
     if (!p)
         return nullptr;
-    p->resetTransform();
-    p->setOpacity(1.0);
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->setRenderHint(QPainter::TextAntialiasing, true);
-    std::unique_ptr<TRegion> clip = canvas.GetClipRgn();
-    if (clip)
-        p->setClipRegion(clip->Impl()->Rgn);
-    else
-        p->setClipping(false);
-    p->setCompositionMode(Composition(mode));
-    p->setBrushOrigin(canvas.BrushOrigin().X, canvas.BrushOrigin().Y);
+    // Every setter of the painter costs a state change in the paint engine even when the value
+    // is the same: only what differs from the wanted state is set.
+    if (!p->transform().isIdentity())
+        p->resetTransform();
+    if (p->opacity() != 1.0)
+        p->setOpacity(1.0);
+    const QPainter::RenderHints hints = p->renderHints();
+    if (hints & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform))
+        p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+    if (!(hints & QPainter::TextAntialiasing))
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+    impl->SyncClip(canvas, ink);
+    const QPainter::CompositionMode composition = Composition(mode);
+    if (p->compositionMode() != composition)
+        p->setCompositionMode(composition);
+    const QPoint origin(canvas.BrushOrigin().X, canvas.BrushOrigin().Y);
+    if (p->brushOrigin() != origin)
+        p->setBrushOrigin(origin);
     return p;
 }
 
@@ -257,6 +285,21 @@ void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& path)
     p->fillPath(path, MakeQBrush(c.Brush));
 }
 
+// Fills the pixels of r with the brush: solid colours take the paint engine's rectangle fill,
+// which a path of the same rectangle does not reach.
+void FillRectWithBrush(TCanvas& c, QPainter* p, const QRect& r)
+{
+    if (!HasBrush(c) || r.isEmpty())
+        return;
+    if (c.Brush.Style == bsSolid && !c.Brush.Bitmap) {
+        p->fillRect(r, ToQColor(c.Brush.Color));
+        return;
+    }
+    QPainterPath path;
+    path.addRect(QRectF(r));
+    FillPathWithBrush(c, p, path);
+}
+
 // Strokes a figure given in point coordinates.
 void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen)
 {
@@ -298,8 +341,13 @@ static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const 
     if (inside && c.Pen.Style == psInsideFrame && c.Pen.Width > 1) {
         qreal w = c.Pen.Width;
         QRectF box(inside->Left + w / 2, inside->Top + w / 2, inside->Width() - w, inside->Height() - w);
-        if (box.width() < 0 || box.height() < 0)
+        if (box.width() <= 0 || box.height() <= 0) {
+            // A figure no wider or higher than the pen is all pen. Stroking the flat figure left
+            // would turn back on itself, and its mitred ends would reach beyond the figure.
+            if (pen.style() != Qt::NoPen)
+                p->fillPath(insideShape(QRectF(ToQRect(*inside))), pen.color());
             return;
+        }
         pen.setJoinStyle(Qt::MiterJoin);
         StrokeWithPen(c, p, insideShape(box).translated(-0.5, -0.5), pen);
         return;
@@ -419,15 +467,32 @@ void TCanvas::PolyBezierTo(const TPoint* pts, int count)
 void TCanvas::Rectangle(int l, int t, int r, int b)
 {
     TRect n = Normalize(l, t, r, b);
-    QPainterPath path;
-    path.addRect(QRectF(n.Left, n.Top, n.Width() - 1, n.Height() - 1));
+    const QRectF figure(n.Left, n.Top, n.Width() - 1, n.Height() - 1);
     if (FPathOpen) {
+        QPainterPath path;
+        path.addRect(figure);
         FImpl->Path.addPath(path);
         return;
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, true, &n, RectShape);
+    if (Pen.Width > 1 && Pen.Style != psClear) {
+        QPainterPath path;
+        path.addRect(figure);
+        DrawFigure(*this, path, true, &n, RectShape);
+        return;
+    }
+    // The common box: an exact rectangle fill and the one-pixel outline's walk around the
+    // figure's corners, the pixels a path of the figure gives.
+    QPainter* p = PreparePainter(*this, Pen.Mode);
+    if (!p)
+        return;
+    FillRectWithBrush(*this, p, QRect(n.Left, n.Top, n.Width() - 1, n.Height() - 1));
+    if (Pen.Style == psClear)
+        return;
+    const int x1 = n.Right - 1, y1 = n.Bottom - 1;
+    const QPoint outline[5] = {{n.Left, n.Top}, {x1, n.Top}, {x1, y1}, {n.Left, y1}, {n.Left, n.Top}};
+    StrokeCosmeticPolyline(*this, p, outline, 5, Pen);
 }
 
 void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
@@ -529,11 +594,8 @@ void TCanvas::FillRect(const TRect& r)
     if (IsRectEmpty(n) || !HasBrush(*this))
         return;
     QPainter* p = PreparePainter(*this, pmCopy);
-    if (!p)
-        return;
-    QPainterPath path;
-    path.addRect(QRectF(ToQRect(n)));
-    FillPathWithBrush(*this, p, path);
+    if (p)
+        FillRectWithBrush(*this, p, ToQRect(n));
 }
 
 void TCanvas::FrameRect(const TRect& r)
@@ -618,6 +680,7 @@ void TCanvas::SelectClipRgn(const TRegion* rgn)
         FClip = std::make_unique<TRegion>(*rgn);
     else
         FClip.reset();
+    ClipChanged();
 }
 
 void TCanvas::IntersectClipRect(const TRect& r)
@@ -627,6 +690,7 @@ void TCanvas::IntersectClipRect(const TRect& r)
         FClip->Combine(rgn, RGN_AND);
     else
         FClip = std::make_unique<TRegion>(std::move(rgn));
+    ClipChanged();
 }
 
 TRect TCanvas::ClipRect() const

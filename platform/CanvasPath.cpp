@@ -128,5 +128,6 @@ bool TCanvas::SelectClipPath(TRegionCombine mode)
         FClip = std::move(rgn);
     else
         FClip->Combine(*rgn, mode);
+    ClipChanged();
     return true;
 }

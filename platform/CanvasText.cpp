@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 int TFont::Size() const
 {
@@ -35,6 +36,7 @@ struct TFontInfo {
     TTextMetric Tm;
     int UnitsPerEm = 0;
     qreal DesignAscent = 0, DesignDescent = 0, DesignGap = 0;
+    mutable std::unordered_map<quint32, QRect> InkBoxes;  // see GlyphInkBox
 };
 
 QFont BaseFont(const TFont& f)
@@ -190,21 +192,27 @@ TSize TCanvas::TextExtent(const std::string& text)
     return {int(std::lround(fm.horizontalAdvance(ToQString(text)))), fi.Tm.tmHeight};
 }
 
+// The box of the pixels a glyph inks, relative to its origin on the baseline; empty when the
+// font reports none. Kept per font: the metrics are read once per glyph.
+static QRect GlyphInkBox(const TFontInfo& fi, quint32 glyph)
+{
+    auto it = fi.InkBoxes.find(glyph);
+    if (it != fi.InkBoxes.end())
+        return it->second;
+    if (fi.InkBoxes.size() > 4096)
+        fi.InkBoxes.clear();
+    QRect box = fi.Raw.boundingRect(glyph).toAlignedRect();
+    fi.InkBoxes.emplace(glyph, box);
+    return box;
+}
+
 // Draws one run with its cell's top-left corner at (x, y), rotated by the font's escapement.
 static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, const QRect* clip)
 {
     const TFontInfo& fi = FontInfo(c.Font);
-    QPainter* p = PreparePainter(c, pmCopy);
-    if (!p)
-        return;
-    if (clip)
-        p->setClipRect(*clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    p->setRenderHint(QPainter::Antialiasing, true);  // text only
-    p->translate(x, y);
-    if (c.Font.Escapement)
-        p->rotate(-c.Font.Escapement / 10.0);
     QList<quint32> glyphs = fi.Raw.glyphIndexesForString(s);
     QList<QPointF> pos;
+    pos.reserve(glyphs.size());
     qreal at = 0;
     if (dx) {
         // One advance per character: surrogate pairs make one glyph of two code units.
@@ -223,7 +231,40 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
             at += a.x();
         }
     }
-    if (c.BkMode() == OPAQUE)
+    const bool opaque = c.BkMode() == OPAQUE;
+    const bool decorated = c.Font.Style & (fsUnderline | fsStrikeOut);
+    // Clipping makes the paint engine blend every glyph span by span. When all the run can ink
+    // lies inside the clip, the clip changes no pixel and is left out. Known for upright runs
+    // without lines: a glyph inks within its outline's box, plus the column its fractional
+    // position moves it right, and one pixel more to the right and bottom to be safe. The left
+    // and top get no margin, or text drawn at its clip's corner would always be clipped.
+    QRect ink;
+    if (!c.Font.Escapement && !decorated) {
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            QRect box = GlyphInkBox(fi, glyphs[i]);
+            if (box.isEmpty())
+                continue;
+            ink |= box.translated(int(std::floor(pos[i].x())), int(std::floor(pos[i].y())));
+        }
+        if (opaque)
+            ink |= QRect(0, 0, int(std::ceil(at)), fi.Tm.tmHeight);
+        if (!ink.isEmpty())
+            ink = ink.adjusted(0, 0, 2, 1).translated(x, y);
+    }
+    QPainter* p = PreparePainter(c, pmCopy, ink.isEmpty() ? nullptr : &ink);
+    if (!p)
+        return;
+    if (clip && (ink.isEmpty() || !clip->contains(ink))) {
+        p->setClipRect(*clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        c.Impl()->AppliedClip = 0;  // the next drawing call gives the painter the canvas's clip again
+    }
+    // Glyphs are antialiased by the text hint; the background and the lines by this one.
+    if (opaque || decorated)
+        p->setRenderHint(QPainter::Antialiasing, true);
+    p->translate(x, y);
+    if (c.Font.Escapement)
+        p->rotate(-c.Font.Escapement / 10.0);
+    if (opaque)
         p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
     QGlyphRun run;
     run.setRawFont(fi.Raw);
@@ -265,7 +306,7 @@ namespace {
 
 struct TTextLine {
     QString Text;
-    qreal Width = 0;
+    qreal Width = -1;  // measured when first needed: left-aligned drawing never needs it
 };
 
 // Breaks a paragraph at blanks so that each line fits maxWidth; a word longer than the line
@@ -295,8 +336,7 @@ void WrapParagraph(const QString& para, qreal maxWidth, const std::function<qrea
             }
             end = fit;
         }
-        QString line = para.mid(start, end - start);
-        out.push_back({line, width(line)});
+        out.push_back({para.mid(start, end - start)});
         if (end >= para.size())
             break;
         start = end;
@@ -339,10 +379,17 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
         }
         return x;
     };
+    auto lineWidth = [&](TTextLine& l) {
+        if (l.Width < 0)
+            l.Width = width(l.Text);
+        return l.Width;
+    };
     std::vector<TTextLine> lines;
     if (flags & DT_SINGLELINE) {
         s.replace(u'\r', u' ').replace(u'\n', u' ');
-        lines.push_back({s, width(s)});
+        lines.push_back({s});
+    } else if (!s.contains(u'\r') && !s.contains(u'\n') && !(flags & DT_WORDBREAK)) {
+        lines.push_back({s});
     } else {
         s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const QStringList paras = s.split(u'\n');
@@ -352,15 +399,15 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
             if (flags & DT_WORDBREAK)
                 WrapParagraph(paras[i], r.Width(), width, lines);
             else
-                lines.push_back({paras[i], width(paras[i])});
+                lines.push_back({paras[i]});
         }
     }
     const int lineH = fi.Tm.tmHeight;
     const int height = lineH * int(lines.size());
     if (flags & DT_CALCRECT) {
         qreal maxW = 0;
-        for (const TTextLine& l : lines)
-            maxW = std::max(maxW, l.Width);
+        for (TTextLine& l : lines)
+            maxW = std::max(maxW, lineWidth(l));
         int w = int(std::ceil(maxW));
         if (!(flags & DT_WORDBREAK) || w > r.Width())
             r.Right = r.Left + w;
@@ -375,13 +422,12 @@ int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags)
             y = r.Bottom - lineH;
     }
     QRect clip = ToQRect(r);
-    for (const TTextLine& l : lines) {
+    for (TTextLine& l : lines) {
         int x = r.Left;
-        int lw = int(std::lround(l.Width));
         if (flags & DT_CENTER)
-            x = r.Left + (r.Width() - lw) / 2;
+            x = r.Left + (r.Width() - int(std::lround(lineWidth(l)))) / 2;
         else if (flags & DT_RIGHT)
-            x = r.Right - lw;
+            x = r.Right - int(std::lround(lineWidth(l)));
         if (!l.Text.isEmpty()) {
             if (expandTabs && l.Text.contains(u'\t')) {
                 const QStringList parts = l.Text.split(u'\t');

@@ -246,6 +246,7 @@ public:
     // Clipping: no clip region means the whole device.
     bool HasClipRgn() const { return FClip != nullptr; }
     std::unique_ptr<TRegion> GetClipRgn() const;  // nullptr when there is none
+    const TRegion* ClipRegion() const { return FClip.get(); }  // the canvas's own, not a copy
     void SelectClipRgn(const TRegion* rgn);      // nullptr removes clipping
     void IntersectClipRect(const TRect& r);
     TRect ClipRect() const;  // the clip box, or the device rectangle
@@ -299,6 +300,8 @@ private:
     friend struct TCanvasImpl;
     std::unique_ptr<TCanvasImpl> FImpl;
     std::unique_ptr<TRegion> FClip;
+    uint32_t FClipVersion = 1;  // changes with every change of FClip, so painters resync lazily
+    void ClipChanged() { FClipVersion = FClipVersion >= UINT32_MAX - 1 ? 1 : FClipVersion + 1; }
     TPoint FPenPos;
     TPoint FBrushOrigin;
     TPolyFillMode FFillMode = ALTERNATE;

@@ -6,6 +6,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaUtils/Units.h"
 
+#include <algorithm>
 #include <memory>
 
 void TVelaControl::PaintSelf(TCanvas*, TRect&) {}
@@ -22,6 +23,46 @@ static int32_t EffectiveTransparency(int32_t own, const TVelaLayer* layer)
     return t;
 }
 
+namespace {
+
+// The paint area in document units, grown by two pixels: bounds outside it are outside the area
+// after their conversion to pixels too, whatever the rounding, and are skipped without it. Worked
+// out once per paint area, origin and scale.
+struct TDocArea {
+    TRect Area;
+    int32_t OriginX = 0, OriginY = 0, Scale = 0;
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+
+    // Truncated, so within one unit of the exact value: the tests below keep a unit of room.
+    static int64_t ToDoc(int64_t pixels, int32_t scale) { return pixels * 100000 / scale; }
+
+    void Update(const TVelaPanel& panel)
+    {
+        const TRect& a = panel.CurrentPaintRect;
+        if (Scale != 0 && Area == a && OriginX == panel.OriginX && OriginY == panel.OriginY &&
+            Scale == panel.Scale())
+            return;
+        Area = a;
+        OriginX = panel.OriginX;
+        OriginY = panel.OriginY;
+        Scale = std::max<int32_t>(panel.Scale(), 1);
+        Left = ToDoc(int64_t(a.Left) + OriginX - 2, Scale);
+        Top = ToDoc(int64_t(a.Top) + OriginY - 2, Scale);
+        Right = ToDoc(int64_t(a.Right) + OriginX + 2, Scale) + 1;
+        Bottom = ToDoc(int64_t(a.Bottom) + OriginY + 2, Scale) + 1;
+    }
+
+    bool Outside(const TRect& b) const
+    {
+        return std::max(b.Left, b.Right) < Left || std::min(b.Left, b.Right) > Right ||
+               std::max(b.Top, b.Bottom) < Top || std::min(b.Top, b.Bottom) > Bottom;
+    }
+};
+
+TDocArea g_docArea;
+
+}  // namespace
+
 void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
 {
     if (!Visible() || (FLayer && !FLayer->Visible()))
@@ -30,6 +71,9 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     if (!FNoCulling && owner) {
         TRect bounds;
         GetPaintBounds(paintX, paintY, bounds);
+        g_docArea.Update(*owner);
+        if (g_docArea.Outside(bounds))
+            return;
         TRect r = NormalizeRect(owner->DocToClientRect(bounds));
         const TRect& area = owner->CurrentPaintRect;
         // Rectangles that only touch along an edge count as meeting.

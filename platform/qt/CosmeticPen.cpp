@@ -3,6 +3,7 @@
 // cosmetic stroker decides differently which end pixel it leaves out, depending on direction.
 #include "platform/qt/CosmeticPen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,10 +40,29 @@ struct TPixelSink {
     bool OpaqueGaps;
     size_t DashIndex = 0;
     int DashLeft = 0;
-    QImage* Img = nullptr;
-    QRegion Clip;
+    // Direct access: the pixels are read through one pointer, taken once per stroke.
+    uint32_t* Bits = nullptr;
+    qsizetype StridePx = 0;
+    QRect Bounds;  // the device, intersected with a rectangular clip
+    QRegion Clip;  // a clip that is not one rectangle, checked pixel by pixel
     bool HasClip = false;
     std::vector<QRect> Runs[2];  // pen and gap pixels, for devices without direct access
+
+    TPixelSink(TCanvas& c, const TPen& pen, const std::vector<int>* dashes)
+        : C(c), Mode(pen.Mode), PenPx(ColorToPixel(pen.Color)), GapPx(ColorToPixel(c.BkColor())), Dashes(dashes),
+          OpaqueGaps(dashes && c.BkMode() == OPAQUE)
+    {
+    }
+
+    bool Direct() const { return Bits != nullptr; }
+
+    void Ink(int x, int y, bool on)
+    {
+        if (!Bounds.contains(x, y) || (HasClip && !Clip.contains(QPoint(x, y))))
+            return;
+        uint32_t* px = Bits + y * StridePx + x;
+        *px = ApplyRop(on ? Mode : pmCopy, *px, on ? PenPx : GapPx);
+    }
 
     void Put(int x, int y)
     {
@@ -57,7 +77,7 @@ struct TPixelSink {
             if (!on && !OpaqueGaps)
                 return;
         }
-        if (!Img) {
+        if (!Direct()) {
             std::vector<QRect>& runs = Runs[on ? 0 : 1];
             if (!runs.empty() && runs.back().top() == y && runs.back().right() + 1 == x)
                 runs.back().setRight(x);
@@ -65,18 +85,63 @@ struct TPixelSink {
                 runs.emplace_back(x, y, 1, 1);
             return;
         }
-        if (x < 0 || y < 0 || x >= Img->width() || y >= Img->height())
+        Ink(x, y, on);
+    }
+
+    // The pixels (x, y) for x from a to b inclusive (either order) of an undashed pen: the same
+    // pixels as the walk, without stepping through it.
+    void PutRow(int a, int b, int y)
+    {
+        int l = std::max(std::min(a, b), Bounds.left()), r = std::min(std::max(a, b), Bounds.right());
+        if (y < Bounds.top() || y > Bounds.bottom() || l > r)
             return;
-        if (HasClip && !Clip.contains(QPoint(x, y)))
+        uint32_t* row = Bits + y * StridePx;
+        if (HasClip) {
+            for (int x = l; x <= r; ++x)
+                if (Clip.contains(QPoint(x, y)))
+                    row[x] = ApplyRop(Mode, row[x], PenPx);
+        } else if (Mode == pmCopy) {
+            std::fill(row + l, row + r + 1, 0xFF000000u | PenPx);
+        } else {
+            for (int x = l; x <= r; ++x)
+                row[x] = ApplyRop(Mode, row[x], PenPx);
+        }
+    }
+
+    void PutColumn(int x, int a, int b)
+    {
+        int t = std::max(std::min(a, b), Bounds.top()), btm = std::min(std::max(a, b), Bounds.bottom());
+        if (x < Bounds.left() || x > Bounds.right() || t > btm)
             return;
-        auto* px = reinterpret_cast<uint32_t*>(Img->scanLine(y)) + x;
-        *px = ApplyRop(on ? Mode : pmCopy, *px, on ? PenPx : GapPx);
+        uint32_t* px = Bits + t * StridePx + x;
+        if (HasClip) {
+            for (int y = t; y <= btm; ++y, px += StridePx)
+                if (Clip.contains(QPoint(x, y)))
+                    *px = ApplyRop(Mode, *px, PenPx);
+        } else if (Mode == pmCopy) {
+            for (int y = t; y <= btm; ++y, px += StridePx)
+                *px = 0xFF000000u | PenPx;
+        } else {
+            for (int y = t; y <= btm; ++y, px += StridePx)
+                *px = ApplyRop(Mode, *px, PenPx);
+        }
     }
 };
 
 // Bresenham from (x0, y0) towards (x1, y1), leaving out the end point.
 void Walk(TPixelSink& sink, int x0, int y0, int x1, int y1)
 {
+    if (sink.Direct() && !sink.Dashes) {
+        // Rows and columns, the outlines of boxes, as spans.
+        if (y0 == y1 && x0 != x1) {
+            sink.PutRow(x0, x1 > x0 ? x1 - 1 : x1 + 1, y0);
+            return;
+        }
+        if (x0 == x1 && y0 != y1) {
+            sink.PutColumn(x0, y0, y1 > y0 ? y1 - 1 : y1 + 1);
+            return;
+        }
+    }
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -94,31 +159,60 @@ void Walk(TPixelSink& sink, int x0, int y0, int x1, int y1)
     }
 }
 
+const std::vector<int>* DashesOf(TPenStyle style)
+{
+    static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case psDash: return &kDash;
+    case psDot: return &kDot;
+    case psDashDot: return &kDashDot;
+    case psDashDotDot: return &kDashDotDot;
+    default: return nullptr;
+    }
+}
+
+// Sets up the sink for the canvas's device; false when nothing can be drawn.
+bool OpenSink(TPixelSink& sink, TCanvas& c)
+{
+    if (sink.Dashes)
+        sink.DashLeft = (*sink.Dashes)[0];
+    TBitmap* bmp = c.Bitmap();
+    if (!bmp || bmp->Empty())
+        return true;
+    QImage& img = BitmapImage(*bmp);
+    sink.Bits = reinterpret_cast<uint32_t*>(img.bits());
+    sink.StridePx = img.bytesPerLine() / 4;
+    sink.Bounds = QRect(0, 0, img.width(), img.height());
+    if (const TRegion* clip = c.ClipRegion()) {
+        const QRegion& rgn = clip->Impl()->Rgn;
+        if (rgn.rectCount() <= 1) {
+            sink.Bounds &= rgn.boundingRect();
+        } else {
+            sink.Clip = rgn;
+            sink.HasClip = true;
+        }
+    }
+    return !sink.Bounds.isEmpty();
+}
+
+void FlushRuns(TPixelSink& sink, TCanvas& c, QPainter* p, const TPen& pen)
+{
+    if (sink.Direct() || !p)
+        return;
+    for (const QRect& r : sink.Runs[1])
+        p->fillRect(r, ToQColor(c.BkColor()));
+    for (const QRect& r : sink.Runs[0])
+        p->fillRect(r, ToQColor(pen.Color));
+}
+
 }  // namespace
 
 void StrokeCosmetic(TCanvas& c, QPainter* p, const QPainterPath& path, const TPen& pen)
 {
-    static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3};
-    const std::vector<int>* dashes = nullptr;
-    switch (pen.Style) {
-    case psDash: dashes = &kDash; break;
-    case psDot: dashes = &kDot; break;
-    case psDashDot: dashes = &kDashDot; break;
-    case psDashDotDot: dashes = &kDashDotDot; break;
-    default: break;
-    }
-    TPixelSink sink{c, pen.Mode, ColorToPixel(pen.Color), ColorToPixel(c.BkColor()), dashes,
-                    dashes && c.BkMode() == OPAQUE};
-    if (dashes)
-        sink.DashLeft = (*dashes)[0];
-    TBitmap* bmp = c.Bitmap();
-    if (bmp && !bmp->Empty()) {
-        sink.Img = &BitmapImage(*bmp);
-        if (std::unique_ptr<TRegion> clip = c.GetClipRgn()) {
-            sink.Clip = clip->Impl()->Rgn;
-            sink.HasClip = true;
-        }
-    }
+    const std::vector<int>* dashes = DashesOf(pen.Style);
+    TPixelSink sink(c, pen, dashes);
+    if (!OpenSink(sink, c))
+        return;
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         if (poly.isEmpty())
             continue;
@@ -129,12 +223,16 @@ void StrokeCosmetic(TCanvas& c, QPainter* p, const QPainterPath& path, const TPe
             prev = next;
         }
     }
-    if (sink.Img)
+    FlushRuns(sink, c, p, pen);
+}
+
+void StrokeCosmeticPolyline(TCanvas& c, QPainter* p, const QPoint* pts, int count, const TPen& pen)
+{
+    const std::vector<int>* dashes = DashesOf(pen.Style);
+    TPixelSink sink(c, pen, dashes);
+    if (count < 2 || !OpenSink(sink, c))
         return;
-    if (p) {
-        for (const QRect& r : sink.Runs[1])
-            p->fillRect(r, ToQColor(c.BkColor()));
-        for (const QRect& r : sink.Runs[0])
-            p->fillRect(r, ToQColor(pen.Color));
-    }
+    for (int i = 1; i < count; ++i)
+        Walk(sink, pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y());
+    FlushRuns(sink, c, p, pen);
 }

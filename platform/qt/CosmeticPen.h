@@ -7,5 +7,7 @@
 // with a one-pixel pen, its dash style and raster operation. p draws on devices without direct
 // pixel access (metafiles).
 void StrokeCosmetic(TCanvas& c, QPainter* p, const QPainterPath& path, const TPen& pen);
+// The same for one open figure of whole points, without building a path.
+void StrokeCosmeticPolyline(TCanvas& c, QPainter* p, const QPoint* pts, int count, const TPen& pen);
 // Strokes a point-coordinate figure with the canvas's pen, whatever its width.
 void StrokePathWithPen(TCanvas& c, QPainter* p, const QPainterPath& path);

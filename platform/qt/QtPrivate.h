@@ -47,8 +47,15 @@ struct TCanvasImpl {
     QPainterPath Path;       // path bracket contents, in point coordinates (pixel centres)
     QPainterPath ClosedPath;  // the path after EndPath
 
+    // The clip version last given to the painter, kPainterUnclipped, or 0 when unknown.
+    static constexpr uint32_t kPainterUnclipped = UINT32_MAX;
+    uint32_t AppliedClip = 0;
+
     QPainter* Begin();
     void EndPainter();
+    // Gives the painter the canvas's clip unless it has it already; no clip at all when the
+    // drawing stays inside ink, which the clip contains.
+    void SyncClip(const TCanvas& canvas, const QRect* ink);
 };
 
 // A pen as Qt draws it, or a NoPen pen for an invisible one.
@@ -56,5 +63,6 @@ QPen MakeQPen(const TPen& pen);
 QBrush MakeQBrush(const TBrush& brush);
 QFont MakeQFont(const TFont& font);
 // The painter of a canvas set up for one drawing call in the given mode: clip, composition,
-// brush origin, no transform, no antialiasing. nullptr for pmNop or without a device.
-QPainter* PreparePainter(TCanvas& canvas, TPenMode mode);
+// brush origin, no transform, no antialiasing. nullptr for pmNop or without a device. ink, when
+// given, holds every pixel the call can change: a clip that contains it is left out.
+QPainter* PreparePainter(TCanvas& canvas, TPenMode mode, const QRect* ink = nullptr);

@@ -176,6 +176,27 @@ TEST(CanvasConventions, WidePensAreCentredAndInsideFrameStaysInside)
     EXPECT_EQ(t.Inked(&n), (TRect{10, 10, 30, 30}));
     EXPECT_EQ(n, 20 * 20 - 12 * 12);
     SaveTestImage(t.Bmp, "conventions_inside_frame");
+    // A figure no wider or higher than the pen is all pen, and nothing beyond it.
+    for (TRect narrow : {TRect{10, 10, 14, 30}, TRect{10, 10, 12, 30}, TRect{10, 10, 30, 11}, TRect{10, 10, 13, 13}}) {
+        for (bool ellipse : {false, true}) {
+            Sheet u;
+            u.C.Pen.Width = 4;
+            u.C.Pen.Style = psInsideFrame;
+            u.C.Brush.Style = bsClear;
+            if (ellipse)
+                u.C.Ellipse(narrow);
+            else
+                u.C.Rectangle(narrow);
+            TRect inked = u.Inked(&n);
+            EXPECT_TRUE(inked.Left >= narrow.Left && inked.Top >= narrow.Top && inked.Right <= narrow.Right &&
+                        inked.Bottom <= narrow.Bottom)
+                << narrow.Left << "," << narrow.Top << "," << narrow.Right << "," << narrow.Bottom << " ellipse " << ellipse;
+            if (!ellipse)
+                EXPECT_EQ(n, narrow.Width() * narrow.Height());
+            else
+                EXPECT_GT(n, 0);
+        }
+    }
 }
 
 TEST(CanvasConventions, RasterOpsAreExactOnOpaqueBitmaps)
@@ -216,4 +237,78 @@ TEST(CanvasConventions, ClipRegionLimitsDrawing)
     EXPECT_EQ(s.Inked(), (TRect{10, 10, 20, 20}));
     s.C.SelectClipRgn(nullptr);
     EXPECT_FALSE(s.C.HasClipRgn());
+}
+
+// Every pixel of a box drawn with a one-pixel pen, against the model: the frame in the pen's
+// colour, the inside in the brush's, nothing outside the clip or the device.
+TEST(CanvasConventions, BoxesInkExactlyTheirFrameAndInsideUnderAnyClip)
+{
+    struct Case {
+        TRect Box;
+    };
+    const Case boxes[] = {{{10, 10, 20, 20}}, {{-5, -5, 8, 8}},   {{35, 30, 45, 50}},
+                          {{10, 10, 11, 20}}, {{10, 10, 20, 11}}, {{10, 10, 12, 12}}};
+    // No clip, one rectangle, and an L of two rectangles (checked pixel by pixel).
+    TRegion ell = CreateRectRgn(0, 0, 15, 40);
+    ell.Combine(CreateRectRgn(0, 25, 40, 40), RGN_OR);
+    const TRegion clips[] = {CreateRectRgn(0, 0, 40, 40), CreateRectRgn(12, 0, 40, 15), ell};
+    for (const TRegion& clip : clips)
+        for (const Case& k : boxes) {
+            for (TPenMode mode : {pmCopy, pmXor}) {
+                const TRect& b = k.Box;
+                const bool thin = b.Width() < 2 || b.Height() < 2;
+                if (mode == pmXor && thin)
+                    continue;  // a one-pixel-wide frame walks its pixels twice
+                Sheet s;
+                s.C.SelectClipRgn(&clip);
+                s.C.Pen.Color = RGB(0xF0, 0x0F, 0xAA);
+                s.C.Pen.Mode = mode;
+                s.C.Brush.Color = clBlue;
+                s.C.Brush.Style = mode == pmXor ? bsClear : bsSolid;
+                s.C.Rectangle(b);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const bool in = x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
+                        const bool frame = in && (x == b.Left || x == b.Right - 1 || y == b.Top || y == b.Bottom - 1);
+                        TColor want = clWhite;
+                        if (clip.Contains(x, y) && frame)
+                            want = mode == pmXor ? RGB(0xFF ^ 0xF0, 0xFF ^ 0x0F, 0xFF ^ 0xAA) : RGB(0xF0, 0x0F, 0xAA);
+                        else if (clip.Contains(x, y) && in)
+                            want = mode == pmXor ? clWhite : clBlue;
+                        ASSERT_EQ(s.Bmp.Pixel(x, y), want) << "box " << b.Left << "," << b.Top << "," << b.Right << ","
+                                                           << b.Bottom << " mode " << mode << " at " << x << "," << y;
+                    }
+                if (mode == pmXor) {
+                    s.C.Rectangle(b);  // the second frame takes the first away
+                    EXPECT_EQ(CountColor(s.Bmp, clWhite, {0, 0, 40, 40}), 1600);
+                }
+            }
+        }
+}
+
+// The canvas hands its clip to the drawing engine lazily: every change must still reach the
+// next drawing call, also after text that clipped itself to its own rectangle.
+TEST(CanvasConventions, ClipChangesReachTheNextDrawing)
+{
+    Sheet s;
+    s.C.Brush.Color = clRed;
+    s.C.IntersectClipRect({0, 0, 10, 10});
+    s.C.FillRect({0, 0, 40, 40});
+    EXPECT_EQ(s.Inked(), (TRect{0, 0, 10, 10}));
+    s.C.IntersectClipRect({5, 5, 40, 40});
+    s.C.Brush.Color = clBlue;
+    s.C.FillRect({0, 0, 40, 40});
+    EXPECT_EQ(CountColor(s.Bmp, clBlue, {0, 0, 40, 40}), 25);
+    TRegion other = CreateRectRgn(30, 30, 40, 40);
+    s.C.SelectClipRgn(&other);
+    s.C.FillRect({0, 0, 40, 40});
+    EXPECT_EQ(CountColor(s.Bmp, clBlue, {30, 30, 40, 40}), 100);
+    s.C.SelectClipRgn(nullptr);
+    s.C.Brush.Style = bsClear;
+    s.C.Font.Height = -10;
+    s.C.TextRect({0, 20, 4, 24}, 0, 20, "W");
+    s.C.Brush.Style = bsSolid;
+    s.C.Brush.Color = clGreen;
+    s.C.FillRect({0, 0, 40, 40});
+    EXPECT_EQ(CountColor(s.Bmp, clGreen, {0, 0, 40, 40}), 1600);
 }

@@ -303,3 +303,47 @@ TEST(Colors, SystemColoursResolveToFixedRgb)
     EXPECT_EQ(c, clBtnFace);
     EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
 }
+
+// Text that fits its clip looks the same with and without it, also when it starts on the
+// clip's corner; text that does not fit is cut at the clip, whichever clip it is.
+TEST(CanvasStyles, TextClipsCutOnlyWhatOverflows)
+{
+    const std::string texts[] = {"Cell text", "Wg|_jy", "AVAV"};
+    for (const std::string& text : texts)
+        for (int height : {-11, -20}) {
+            auto free = WhiteSheet(120, 40), clipped = WhiteSheet(120, 40), own = WhiteSheet(120, 40);
+            for (TBitmap* b : {free.get(), clipped.get(), own.get()}) {
+                b->Canvas().Font.Height = height;
+                b->Canvas().Brush.Style = bsClear;
+            }
+            TRect r{10, 5, 110, 35};
+            free->Canvas().DrawText(text, r, DT_NOCLIP);
+            TRegion clip = CreateRectRgn(10, 5, 110, 35);
+            clipped->Canvas().SelectClipRgn(&clip);
+            clipped->Canvas().DrawText(text, r, DT_NOCLIP);
+            own->Canvas().DrawText(text, r, 0);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 120; ++x) {
+                    ASSERT_EQ(clipped->Pixel(x, y), free->Pixel(x, y)) << text << " at " << x << "," << y;
+                    ASSERT_EQ(own->Pixel(x, y), free->Pixel(x, y)) << text << " at " << x << "," << y;
+                }
+        }
+    // A long line in a narrow box: nothing outside it, with either clip.
+    auto b = WhiteSheet(120, 40);
+    TCanvas& c = b->Canvas();
+    c.Font.Height = -20;
+    c.Brush.Style = bsClear;
+    TRect r{10, 5, 40, 30};
+    c.DrawText("Overflowing text", r, 0);
+    TRegion clip = CreateRectRgn(60, 5, 70, 30);
+    c.SelectClipRgn(&clip);
+    TRect r2{60, 5, 200, 30};
+    c.DrawText("Overflowing text", r2, 0);
+    EXPECT_LT(CountColor(*b, clWhite, {10, 5, 40, 30}), 30 * 25);
+    EXPECT_LT(CountColor(*b, clWhite, {60, 5, 70, 30}), 10 * 25);
+    EXPECT_EQ(CountColor(*b, clWhite, {0, 0, 10, 40}) + CountColor(*b, clWhite, {40, 0, 60, 40}) +
+                  CountColor(*b, clWhite, {70, 0, 120, 40}) + CountColor(*b, clWhite, {10, 0, 40, 5}) +
+                  CountColor(*b, clWhite, {10, 30, 40, 40}) + CountColor(*b, clWhite, {60, 0, 70, 5}) +
+                  CountColor(*b, clWhite, {60, 30, 70, 40}),
+              10 * 40 + 20 * 40 + 50 * 40 + 30 * 5 + 30 * 10 + 10 * 5 + 10 * 10);
+}

@@ -2,8 +2,10 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Text.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
+#include "VelaUtils/Units.h"
 #include "platform/Region.h"
 #include "platform/graphics/PngExport.h"
 
@@ -139,4 +141,40 @@ TEST(View, WindowPaintsFrameAroundASmallDocument)
     EXPECT_EQ(bmp.Pixel(left + 10, 100), clGreen);
     EXPECT_EQ(bmp.Pixel(left - 1, 100), clBlack);  // the frame
     SaveBitmapAsPng(bmp, VELA_TEST_OUT "/view_window.png");
+}
+
+// Painting a part of the view gives exactly the pixels of that part of a full paint: culling
+// may skip only controls that ink nothing there, at any scale and origin, for boxes with wide
+// pens that reach beyond their rectangles and for text.
+TEST(View, APaintedStripEqualsThatStripOfAFullPaint)
+{
+    TVelaPanel panel;
+    panel.SetDocWidth(300000);
+    panel.SetDocHeight(200000);
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (int i = 0; i < 150; ++i) {
+        TVelaBox* b = SolidBox(panel, Bounds(next(300000), next(200000), 1 + next(30000), 1 + next(30000)),
+                               RGB(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13)));
+        b->Pen()->SetColor(clBlack);
+        b->Pen()->SetWidth(next(4) * 1500);
+    }
+    for (int i = 0; i < 20; ++i)
+        panel.CreateControl<TVelaText>(next(300000), next(200000), 60000, 15000)->SetText("Strip text");
+    for (int scale : {37, 100, 173, 250}) {
+        const int w = MulDiv(300000, scale, 100000), h = MulDiv(200000, scale, 100000);
+        TBitmap full(w, h);
+        panel.PaintTo(&full.Canvas(), Rect(0, 0, w, h), {0, 0}, scale, nullptr, false, false, false, false);
+        for (int top = -3; top < h; top += 7) {
+            TBitmap strip(w, 7);
+            panel.PaintTo(&strip.Canvas(), Rect(0, 0, w, 7), {0, top}, scale, nullptr, false, false, false, false);
+            for (int y = std::max(0, -top); y < 7 && top + y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(strip.Pixel(x, y), full.Pixel(x, top + y))
+                        << "scale " << scale << " at " << x << "," << top + y;
+        }
+    }
 }
