@@ -104,6 +104,9 @@ public:
     virtual void BeginLoading();
     virtual void EndLoading();
     bool IsLoading() const { return FLoadingCount > 0; }
+    // Counts every change that can move what lies under a point: a property changed, a control
+    // notified, the scale changed. Hit tests keep what they worked out while it stays the same.
+    uint64_t GeometryStamp() const { return FGeometryStamp; }
     TPropRefList& RefList() { return FRefList; }
     bool Modified = false;
 
@@ -327,6 +330,7 @@ private:
     TIdPool FIdPool;
     TPropRefList FRefList;
     int FLoadingCount = 0;
+    uint64_t FGeometryStamp = 0;
     int FLoadMode = 0;
     int FFilerProcess = 0;
     THistory* FHistory = nullptr;

@@ -354,6 +354,8 @@ void TVelaPanel::UnselectAll()
 
 void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
 {
+    if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
+        ++FGeometryStamp;
     switch (kind) {
     case nkChildrenChanged:
     case nkLayerListChanged:
@@ -389,6 +391,7 @@ void TVelaPanel::DoPropBeforeChanged(TVelaControl* control, TCustomProp* prop)
 
 void TVelaPanel::DoPropChanged(TVelaControl* control, TCustomProp* prop)
 {
+    ++FGeometryStamp;
     Modified = true;
     if (OnPropChanged)
         OnPropChanged(control, prop);

@@ -119,6 +119,27 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
 // (4 pixels beyond their outline, taken twice here). Only there is its own, precise test asked.
 static constexpr int kHitSlopPixels = 8;
 
+const std::vector<TVelaCustomScheme::THitEntry>& TVelaCustomScheme::HitBounds(TVelaPanel* owner)
+{
+    const size_t n = size_t(ChildCount());
+    bool valid = FHitBoundsValid && FHitBoundsStamp == owner->GeometryStamp() && FHitBounds.size() == n;
+    // Children are added, removed and reordered with notifications, but a cheap identity check
+    // keeps a stale list from ever being trusted.
+    for (size_t i = 0; valid && i < n; ++i)
+        valid = FHitBounds[i].Control == Children(int(i));
+    if (!valid) {
+        FHitBounds.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            TVelaControl* c = Children(int(i));
+            FHitBounds[i].Control = c;
+            c->GetPaintBounds(c->Left(), c->Top(), FHitBounds[i].Bounds);
+        }
+        FHitBoundsStamp = owner->GeometryStamp();
+        FHitBoundsValid = true;
+    }
+    return FHitBounds;
+}
+
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
     // The paint order read from the top: layers from the last to the first (selectable and
@@ -152,12 +173,17 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
     const TPoint m = owner->ClientToDoc({x, y});
     const int64_t mx = int64_t(m.X) - me.Left, my = int64_t(m.Y) - me.Top;
     const int64_t slop = MulDiv(kHitSlopPixels, 100000, owner->Scale()) + 1;
+    const std::vector<THitEntry>& hits = HitBounds(owner);
     TVelaControl* best = nullptr;
     int bestRank = -1;
     TVelaLayer* lastLayer = nullptr;
     int lastRank = -1;
-    for (int i = ChildCount() - 1; i >= 0; --i) {
-        TVelaControl* c = Children(i);
+    for (size_t i = hits.size(); i-- > 0;) {
+        const TRect& b = hits[i].Bounds;
+        // Sizes are at least one unit, so the bounds come normalised.
+        if (mx < b.Left - slop || mx >= b.Right + slop || my < b.Top - slop || my >= b.Bottom + slop)
+            continue;
+        TVelaControl* c = hits[i].Control;
         TVelaLayer* l = c->Layer();
         if (l != lastLayer) {
             lastLayer = l;
@@ -169,11 +195,6 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
                 }
         }
         if (lastRank <= bestRank)
-            continue;
-        TRect b;
-        c->GetPaintBounds(c->Left(), c->Top(), b);
-        // Sizes are at least one unit, so the bounds come normalised.
-        if (mx < b.Left - slop || mx >= b.Right + slop || my < b.Top - slop || my >= b.Bottom + slop)
             continue;
         if (c->Visible() && c->ContainsPoint(x, y)) {
             best = c;

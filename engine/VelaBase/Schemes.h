@@ -51,8 +51,19 @@ protected:
     void BeforeFree() override;
 
 private:
+    // The children's paint bounds in paint order, as the last hit test found them; valid while
+    // the owner's geometry stamp is unchanged and the children are the same.
+    struct THitEntry {
+        TVelaControl* Control;
+        TRect Bounds;
+    };
+    const std::vector<THitEntry>& HitBounds(TVelaPanel* owner);
+
     TBoolProp* FDefault = nullptr;
     TRenameCheck FRename;
+    std::vector<THitEntry> FHitBounds;
+    uint64_t FHitBoundsStamp = 0;
+    bool FHitBoundsValid = false;
 };
 
 class TVelaScheme : public TVelaCustomScheme {

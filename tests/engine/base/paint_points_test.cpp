@@ -3,6 +3,8 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
+#include "VelaControls/Box.h"
+#include "VelaProps/PenProp.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
@@ -179,4 +181,37 @@ TEST(Points, LinkedPointsFollowResizeAndRotation)
     EXPECT_EQ(link->LinkPoint(), (TPoint{60, 50}));
     box->Free();
     EXPECT_EQ(link->LinkedControl(), nullptr);
+}
+
+// The scheme keeps the bounds it found for the last hit test; every later change must still be seen.
+TEST(Painting, HitTestingFollowsChangesMadeAfterAnEarlierHitTest)
+{
+    TVelaPanel panel;
+    panel.SelectAsFilled = true;  // hollow boxes are hit on their whole area
+    auto* a = panel.CreateControl<TVelaBox>(0, 0, 10000, 10000);
+    auto* b = panel.CreateControl<TVelaBox>(20000, 0, 10000, 10000);
+    TVelaCustomScheme* scheme = panel.ActiveScheme();
+    EXPECT_EQ(scheme->ChildAt(5, 5), a);
+    EXPECT_EQ(scheme->ChildAt(25, 5), b);
+    EXPECT_EQ(scheme->ChildAt(25, 25), nullptr);
+
+    a->SetLeft(40000);  // moved
+    EXPECT_EQ(scheme->ChildAt(5, 5), nullptr);
+    EXPECT_EQ(scheme->ChildAt(45, 5), a);
+
+    b->Pen()->SetSolidAsInside(false);
+    b->Pen()->SetWidth(40000);  // a wide pen reaches further than the box
+    EXPECT_EQ(scheme->ChildAt(25, 25), b);
+    b->Pen()->SetWidth(1);
+    EXPECT_EQ(scheme->ChildAt(25, 25), nullptr);
+
+    panel.SetScale(200);  // the same document point lies elsewhere on the screen
+    EXPECT_EQ(scheme->ChildAt(5, 5), nullptr);
+    EXPECT_EQ(scheme->ChildAt(45, 5), b);
+    EXPECT_EQ(scheme->ChildAt(95, 5), a);
+
+    auto* c = panel.CreateControl<TVelaBox>(40000, 0, 10000, 10000);  // on top of a
+    EXPECT_EQ(scheme->ChildAt(95, 5), c);
+    c->Free();
+    EXPECT_EQ(scheme->ChildAt(95, 5), a);
 }
