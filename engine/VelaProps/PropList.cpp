@@ -384,7 +384,8 @@ bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std
 {
     BeginSaving();
     TLoadSaveGuard guard{*this};
-    bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, std::string()));
+    static const std::string kOwnValue;
+    bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, kOwnValue));
     if (!stored)
         return false;
     if (name.empty())

@@ -225,51 +225,81 @@ TVelaFiler::TWriteScope::~TWriteScope() noexcept(false)
 
 void TVelaFiler::Flush()
 {
-    if (FOut.empty())
+    if (FOutLen == 0)
         return;
-    bool ok = FStream && FStream->Write(FOut.data(), int64_t(FOut.size())) == int64_t(FOut.size());
-    FOut.clear();
-    if (!ok)
+    size_t n = FOutLen;
+    FOutLen = 0;
+    if (!FStream || FStream->Write(FOutBuf.get(), int64_t(n)) != int64_t(n))
         WriteError("");
 }
 
-void TVelaFiler::EndOutLine(size_t start)
+char* TVelaFiler::OutReserve(size_t n)
 {
-    if (HasHighBytes(FOut.data() + start, FOut.size() - start)) {
-        std::string ansi = Utf8ToAnsi(FOut.substr(start));
-        FOut.resize(start);
-        FOut += ansi;
+    if (FOutLen + n > FOutCap) {
+        size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
+        std::unique_ptr<char[]> buf(new char[cap]);
+        if (FOutLen)
+            std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
+        FOutBuf = std::move(buf);
+        FOutCap = cap;
     }
-    FOut += "\r\n";
-    if (FWriteDepth == 0 || FOut.size() >= kBufferSize)
+    return FOutBuf.get() + FOutLen;
+}
+
+void TVelaFiler::EndOutLine(size_t start, bool high)
+{
+    if (high) {
+        std::string ansi = Utf8ToAnsi(std::string(FOutBuf.get() + start, FOutLen - start));
+        FOutLen = start;
+        std::memcpy(OutReserve(ansi.size()), ansi.data(), ansi.size());
+        FOutLen += ansi.size();
+    }
+    char* p = OutReserve(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    FOutLen += 2;
+    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
         Flush();
 }
 
-void TVelaFiler::WriteLine(std::string_view text)
-{
-    if (FBinary)
-        WriteError("Binary documents cannot be written by this version");
-    size_t start = FOut.size();
-    FOut.append(text);
-    EndOutLine(start);
-}
+void TVelaFiler::WriteLine(std::string_view text) { WriteLineParts({text}); }
 
 void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts)
 {
     if (FBinary)
         WriteError("Binary documents cannot be written by this version");
-    size_t start = FOut.size();
+    size_t total = 0;
     for (std::string_view p : parts)
-        FOut.append(p);
-    EndOutLine(start);
+        total += p.size();
+    size_t start = FOutLen;
+    char* out = OutReserve(total);
+    // The parts are short (indents, names, numbers): copied in place, testing on the way for
+    // characters that need the conversion to Windows-1252.
+    unsigned char any = 0;
+    for (std::string_view p : parts) {
+        if (p.size() > 32) {
+            std::memcpy(out, p.data(), p.size());
+            any |= HasHighBytes(p.data(), p.size()) ? 0x80 : 0;
+        } else {
+            for (char c : p) {
+                *out++ = c;
+                any |= static_cast<unsigned char>(c);
+            }
+            continue;
+        }
+        out += p.size();
+    }
+    FOutLen += total;
+    EndOutLine(start, (any & 0x80) != 0);
 }
 
 void TVelaFiler::WriteRaw(const void* buffer, size_t count)
 {
     if (FBinary)
         WriteError("Binary documents cannot be written by this version");
-    FOut.append(static_cast<const char*>(buffer), count);
-    if (FWriteDepth == 0 || FOut.size() >= kBufferSize)
+    std::memcpy(OutReserve(count), buffer, count);
+    FOutLen += count;
+    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
         Flush();
 }
 

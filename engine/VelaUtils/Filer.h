@@ -108,9 +108,11 @@ private:
     // off with the blanks before it), handing each non-empty line to take.
     template <class Take>
     void ReadValueBlock(char closing, Take&& take);
-    // Ends a line collected in FOut from start: the ANSI form, CR LF, and on to the stream when
-    // no scope is open or enough has collected.
-    void EndOutLine(size_t start);
+    // Room for n more bytes of output.
+    char* OutReserve(size_t n);
+    // Ends a line collected in the output from start: the ANSI form (when it holds characters
+    // beyond ASCII), CR LF, and on to the stream when no scope is open or enough has collected.
+    void EndOutLine(size_t start, bool high);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 
@@ -131,6 +133,8 @@ private:
     std::unique_ptr<TVelaBinaryData> FBinaryData;
     std::string FRaw;   // reused line buffer (Windows-1252 bytes)
     std::string FLine;  // a line converted to UTF-8, or one that crossed a buffer refill
-    std::string FOut;   // writes not yet handed to the stream
+    std::unique_ptr<char[]> FOutBuf;  // writes not yet handed to the stream
+    size_t FOutLen = 0;
+    size_t FOutCap = 0;
     int FWriteDepth = 0;
 };
