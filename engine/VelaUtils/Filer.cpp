@@ -116,12 +116,16 @@ bool TVelaFiler::PeekByte(unsigned char& c)
 bool TVelaFiler::ReadLine(std::string& line)
 {
     std::string_view v;
-    bool ok = ReadLineView(v);
+    bool ok = ReadLineCore(v);
     line.assign(v.data(), v.size());
     return ok;
 }
 
-bool TVelaFiler::ReadLineView(std::string_view& line)
+bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line); }
+
+// One body for both forms of reading a line, inlined into each: the line split is the floor
+// every loader is measured against.
+[[gnu::always_inline]] inline bool TVelaFiler::ReadLineCore(std::string_view& line)
 {
     if (FBinary)
         ReadError("Binary documents cannot be read by this version");

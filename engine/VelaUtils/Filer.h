@@ -103,6 +103,7 @@ protected:
 
 private:
     bool Fill();  // refills the read buffer; false at the end of the stream
+    bool ReadLineCore(std::string_view& line);
     bool PeekByte(unsigned char& c);
     // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
     // off with the blanks before it), handing each non-empty line to take.
