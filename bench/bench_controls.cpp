@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -31,18 +32,27 @@ protected:
 
 int Count() { return BenchTiny() ? 1000 : 100000; }
 
+double SysSeconds(const rusage& r) { return double(r.ru_stime.tv_sec) + r.ru_stime.tv_usec / 1e6; }
+
 void BM_CreateControls(benchmark::State& state)
 {
     const int n = Count();
-    double bytesPer = 0;
+    double bytesPer = 0, faults = 0, sys = 0;
     for (auto _ : state) {
         TVelaPanel panel;
         TVelaCustomScheme* scheme = panel.ActiveScheme();
         size_t before = mallinfo2().uordblks;
+        rusage r0{}, r1{};
+        getrusage(RUSAGE_SELF, &r0);
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i)
             TVelaControl::Create<TPlain>(&panel, scheme, panel.ActiveLayer());
         auto t1 = std::chrono::steady_clock::now();
+        getrusage(RUSAGE_SELF, &r1);
+        // Fresh memory costs the kernel a page fault per page on first touch: shown apart, as
+        // it depends on the machine more than on the code.
+        faults += double(r1.ru_minflt - r0.ru_minflt);
+        sys += SysSeconds(r1) - SysSeconds(r0);
         size_t after = mallinfo2().uordblks;
         bytesPer = double(after - before) / n;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -53,6 +63,8 @@ void BM_CreateControls(benchmark::State& state)
     state.counters["ns_per_control"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
                                                                          benchmark::Counter::kInvert);
     state.counters["bytes_per_control"] = bytesPer;
+    state.counters["page_faults_per_control"] = faults / double(state.iterations()) / n;
+    state.counters["kernel_ns_per_control"] = sys * 1e9 / double(state.iterations()) / n;
 }
 
 void BM_FreeControls(benchmark::State& state)

@@ -4,7 +4,7 @@
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Text.h"
-#include "VelaProps/Prop.h"
+#include "VelaProps/PropList.h"
 
 namespace {
 
@@ -64,10 +64,10 @@ const std::vector<TVelaControlClassEntry>& ControlClasses()
     return Registry().Classes;
 }
 
-const TVelaControlClassEntry* FindControlClass(const std::string& name)
+const TVelaControlClassEntry* FindControlClass(std::string_view name)
 {
     for (const auto& e : ControlClasses())
-        if (SameText(e.Name, name))
+        if (e.Name.size() == name.size() && CompareText(e.Name, name) == 0)
             return &e;
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "VelaBase/Control.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TVelaControlClassEntry {
@@ -24,6 +25,6 @@ void RegisterControlClass(const std::string& name)
 // first time this is asked.
 const std::vector<TVelaControlClassEntry>& ControlClasses();
 // The first class whose name equals name without regard to case; nullptr when none.
-const TVelaControlClassEntry* FindControlClass(const std::string& name);
+const TVelaControlClassEntry* FindControlClass(std::string_view name);
 // Empties the registry (shutdown, and tests that need an empty one).
 void ClearControlClasses();

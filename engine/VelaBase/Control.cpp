@@ -16,29 +16,23 @@ void TVelaControlDeleter::operator()(TVelaControl* c) const
         c->Free();
 }
 
-TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner)
+TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this, this)
 {
     FState = csCreating;
 }
 
 TVelaControl::~TVelaControl() = default;
 
-void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
+void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer, TPropArena* arena)
 {
     try {
         FAlphaMode = 0;
-        FProps = std::make_unique<TPropList>(this);
-        FProps->OnPropChanged = [this](TPropList* s, TCustomProp* p) { PropUpdated(s, p); };
-        FProps->OnPropChanging = [this](TPropList* s, TCustomProp* p) { PropChanging(s, p); };
-        FProps->OnPropStored = [this](TPropList* s, TCustomProp* p, const std::string& n, bool& st) {
-            QueryPropStored(s, p, n, st);
-        };
-        FProps->OnPropReadOnly = [this](TPropList* s, TCustomProp* p, bool& ro) { QueryPropReadOnly(s, p, ro); };
-        if (OverridesHistoryAction())
-            FProps->OnPropHistoryAction = [this](TPropList* s, TCustomProp* p, THistoryActionClass& k) {
-                QueryPropHistoryAction(s, p, k);
-            };
-        MakeProps();
+        // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
+        // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
+        {
+            TPropArena::TScope scope(arena);
+            MakeProps();
+        }
         AnchorVisible = true;
         SetParent(parent);
         if (!FParent && FOwner && !dynamic_cast<TVelaLayers*>(this) && !dynamic_cast<TVelaSchemes*>(this) &&
@@ -57,7 +51,7 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
         }
         SetStateFlag(csCreating, false);
         if (FOwner)
-            FProps->History = FOwner->History();
+            FProps.History = FOwner->History();
         if (HasState(csHistoryGroup)) {
             SetStateFlag(csHistoryGroup, false);
             if (FOwner && FOwner->History())
@@ -96,6 +90,7 @@ void TVelaControl::DoneControl()
         DropAllChildren();
         SetParent(nullptr);
         if (FOwner) {
+            FOwner->UnindexControlId(this);
             if (ID() != 0)
                 FOwner->IdPool().Release(int32_t(ID()));
             FOwner->RemoveFromRootList(this);
@@ -115,10 +110,10 @@ void TVelaControl::DoneControl()
         throw;
     }
     // Values of this control still waiting for the end of a load must not outlive it.
-    if (FOwner && FProps)
-        for (int i = 0; i < FProps->Count(); ++i)
-            FOwner->RefList().RemoveProp(FProps->Props(i));
-    FProps.reset();
+    if (FOwner && FOwner->RefList().Count() > 0)
+        for (int i = 0; i < FProps.Count(); ++i)
+            FOwner->RefList().RemoveProp(FProps.Props(i));
+    FProps.Clear();
     FChildren.clear();
     FNotifyLink.reset();
     FLinkedPoints.reset();
@@ -126,7 +121,7 @@ void TVelaControl::DoneControl()
 
 void TVelaControl::MakeProps()
 {
-    TPropList* l = FProps.get();
+    TPropList* l = &FProps;
     FID = new TLongWordProp(l, "ID");
     FID->Options |= poNoRepaint;
     FTag = new TIntProp(l, "Tag");
@@ -236,14 +231,16 @@ int TVelaControl::AttachChild(TVelaControl* c)
         }
     }
     try {
-        bool hadParent = c->FParent != nullptr;
         c->SetStateFlag(csReparenting, true);
         if (c->FParent)
             c->FParent->DetachChild(c);
         if (!sameOwner)
             c->MoveToPanel(FOwner);
         FChildren.push_back(c);
-        if (!hadParent && FOwner)
+        // Detaching from the old parent put C on the root list (as every detached control is);
+        // with a parent again it leaves it, or a control moved on to another panel later would
+        // stay listed here after that panel freed it.
+        if (FOwner)
             FOwner->RemoveFromRootList(c);
         c->FParent = this;
         c->SetStateFlag(csReparenting, false);
@@ -344,7 +341,7 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
         return;
     if (layer && layer->Owner() != FOwner)
         return;
-    if (FProps->IsReadOnly(FLayerProp))
+    if (FProps.IsReadOnly(FLayerProp))
         return;
     TCustomProp* prop = FLayerProp;
     prop->DoBeforeChanged();
@@ -368,14 +365,14 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
     THistory* oldHistory = old ? old->History() : nullptr;
     bool destroyGroup = oldHistory && oldHistory->OpenDestroyGroup(this);
     if (old) {
-        if (!FParent)
-            old->RemoveFromRootList(this);
-        else if (FParent->FOwner != panel)
+        if (FParent && FParent->FOwner != panel)
             FParent->DetachChild(this);
+        old->RemoveFromRootList(this);
+        old->UnindexControlId(this);
         if (ID() != 0)
             old->IdPool().Release(int32_t(ID()));
         old->Unselect(this);
-        FProps->History = nullptr;
+        FProps.History = nullptr;
     }
     FOwner = panel;
     bool createGroup = false;
@@ -384,7 +381,8 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
             // ID 0, or taken there: a fresh one. The guard-free path assigns it silently.
             panel->GenerateID(this);
         }
-        FProps->History = panel->History();
+        panel->IndexControlId(this);
+        FProps.History = panel->History();
         if (!FParent)
             panel->AddToRootList(this);
         createGroup = panel->History() && panel->History()->OpenCreateGroup(this);

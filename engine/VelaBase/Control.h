@@ -11,8 +11,11 @@
 #include "VelaUtils/NotifyLink.h"
 #include "platform/Types.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,17 +76,33 @@ struct TVelaControlDeleter {
 template <class T>
 using TControlPtr = std::unique_ptr<T, TVelaControlDeleter>;
 
-class TVelaControl {
+class TVelaControl : public TPropListSink {
 public:
     // The virtual constructor: creates a control of class T, runs its creation protocol, and
-    // frees it again when that raises.
+    // frees it again when that raises. The control and the properties it makes while it is
+    // created share one block; each class remembers how much room its properties took.
     template <class T>
     static T* Create(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
     {
-        T* c = new T(owner);
-        c->InitControl(parent, layer);
+        static std::atomic<size_t> propBytes{0};
+        constexpr size_t head = (sizeof(T) + 15) & ~size_t(15);
+        size_t room = propBytes.load(std::memory_order_relaxed);
+        void* block = ::operator new(head + room);
+        T* c;
+        try {
+            c = ::new (block) T(owner);
+        } catch (...) {
+            ::operator delete(block);
+            throw;
+        }
+        TPropArena arena(static_cast<char*>(block) + head, room);
+        c->InitControl(parent, layer, &arena);
+        if (arena.Wanted() > room)
+            propBytes.store(arena.Wanted(), std::memory_order_relaxed);
         return c;
     }
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
     static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
     // Frees the control and its subtree: it leaves its parent and releases its ID.
     void Free();
@@ -115,8 +134,8 @@ public:
     // --- state -----------------------------------------------------------------------------
     uint8_t State() const { return FState; }
     bool HasState(TVelaControlState s) const { return (FState & s) != 0; }
-    TPropList& Props() { return *FProps; }
-    const TPropList& Props() const { return *FProps; }
+    TPropList& Props() { return FProps; }
+    const TPropList& Props() const { return FProps; }
 
     uint32_t ID() const { return FID->Value(); }
     void SetID(uint32_t v) { FID->SetValue(v); }
@@ -188,13 +207,13 @@ public:
     virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
     virtual void BeginResizeSnapshot(TPoint origin);
     virtual void EndResizeSnapshot();
-    virtual void PropChanging(TPropList* sender, TCustomProp* prop);
-    virtual void PropUpdated(TPropList* sender, TCustomProp* prop);
-    virtual void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored);
-    virtual void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly);
+    void PropChanging(TPropList* sender, TCustomProp* prop) override;
+    void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly) override;
     // Overridden by classes that choose the history action of a property change.
-    virtual bool OverridesHistoryAction() const { return false; }
-    virtual void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass);
+    bool OverridesHistoryAction() const override { return false; }
+    void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
     virtual void GetAnchor(TPoint& pt);
     virtual void GetConnectorLinks(TLinkPointProp*& linkA, TLinkPointProp*& linkB);
     virtual void GetLinkPointPos(int index, TPoint& pt);
@@ -277,7 +296,8 @@ protected:
     TVelaControl(const TVelaControl&) = delete;
     TVelaControl& operator=(const TVelaControl&) = delete;
 
-    void InitControl(TVelaControl* parent, TVelaLayer* layer);
+    // arena: where the properties that MakeProps makes are put (nullptr: the heap).
+    void InitControl(TVelaControl* parent, TVelaLayer* layer, TPropArena* arena = nullptr);
     void DoneControl();
     virtual void MakeProps();
     virtual void AfterCreate();
@@ -303,8 +323,9 @@ private:
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
     std::vector<TVelaControl*> FChildren;
-    std::unique_ptr<TPropList> FProps;
+    TPropList FProps;
     uint32_t FOldID = 0;
+    uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
     int32_t FUpdateCount = 0;
     int32_t FPointEditCount = 0;
     std::unique_ptr<TNotifyLink> FNotifyLink;

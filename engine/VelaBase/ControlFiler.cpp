@@ -7,12 +7,17 @@
 
 void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
 {
-    filer.WriteLine(indent + kwObject + " " + Name() + ": " + ClassName());
-    std::string inner = indent + "  ";
-    FProps->SaveProps(filer, inner, false);
+    TVelaFiler::TWriteScope batch(filer);
+    std::string computed;
+    const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
+    filer.WriteLineParts({indent, kwObject, " ", name, ": ", ClassName()});
+    std::string inner;
+    inner.reserve(indent.size() + 2);
+    inner.append(indent).append("  ");
+    FProps.SaveProps(filer, inner, false);
     for (TVelaControl* c : FChildren)
         c->WriteToFiler(filer, inner);
-    filer.WriteLine(indent + kwEnd);
+    filer.WriteLineParts({indent, kwEnd});
     filer.SetSaved(filer.Saved() + 1);
 }
 
@@ -30,8 +35,8 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
                 C->FOwner->EndLoading();
         }
     } guard{this};
-    std::string line;
-    while (filer.ReadLine(line)) {
+    std::string_view line;
+    while (filer.ReadLineView(line)) {
         if (MatchesKeyword(line, kwEnd))
             break;
         if (MatchesKeyword(line, kwObject)) {
@@ -40,7 +45,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
             else
                 filer.SkipBlock();
         } else {
-            FProps->LoadPropDeferred(filer, line, FOwner ? &FOwner->RefList() : nullptr);
+            FProps.LoadPropDeferred(filer, line, FOwner ? &FOwner->RefList() : nullptr);
         }
     }
     SendNotify(nkLoadDone);

@@ -38,6 +38,8 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
     } else if (prop == FID) {
         if (ID() != FOldID && FOwner && FOwner->IdChanged(this, FOldID))
             SendNotify(nkIdChanged);
+        if (FOwner)
+            FOwner->IndexControlId(this);
     } else if (prop == FSelectable) {
         if (!Selectable() && FOwner && FOwner->IsSelected(this))
             FOwner->Unselect(this);
@@ -144,6 +146,12 @@ bool TVelaControl::UnlockGroupFit()
 
 void TVelaControl::Redraw()
 {
+    // While a document loads, controls come by the thousand: the view is repainted once when
+    // the load ends instead of control by control.
+    if (FOwner && FOwner->IsLoading()) {
+        FOwner->NoteRedrawWhileLoading();
+        return;
+    }
     if (FOwner && FOwner->InvalidateControl(this))
         for (TVelaControl* c : FChildren)
             c->Redraw();

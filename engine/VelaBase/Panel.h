@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -114,7 +115,8 @@ public:
     std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, int process, bool binary);
     bool LoadFromFile(const std::string& fileName);
     virtual bool LoadFromFiler(TVelaFiler& filer, int mode);
-    virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, const std::string& firstLine,
+    // firstLine may be a view into the filer's buffer.
+    virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, std::string_view firstLine,
                                       bool keepOrphan);
     bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
     void SaveToFile(const std::string& fileName);
@@ -315,10 +317,18 @@ protected:
     friend class TVelaControl;
     void AddToRootList(TVelaControl* control);
     void RemoveFromRootList(TVelaControl* control);
+    // The ID index follows the controls: an ID given or changed, a control that leaves.
+    void IndexControlId(TVelaControl* control);
+    void UnindexControlId(TVelaControl* control);
+    // A control asked to be repainted while the document loads: the whole view is, at the end.
+    void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
     void DoProgress(int progress, TVelaFilerProcess process);
 
 private:
     void ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent);
+    void BuildIdIndex() const;
+    // Pre-order search of the document for id (the lookup of record when the index cannot say).
+    TVelaControl* SearchControlByID(uint32_t id, TVelaControl* parent) const;
     void CentreInWindow(TVelaControl* control);
 
     TVelaSchemes* FSchemes = nullptr;
@@ -340,6 +350,12 @@ private:
     std::unordered_set<const TVelaControl*> FSelectedSet;
     std::unordered_set<const TVelaControl*> FRootSet;
     TVelaControl* FIdGuard = nullptr;
+    // ID to control, built by the first lookup by ID and kept in step from then on; dropped with
+    // the document. IDs that two controls share (possible only for read-only ID properties) are
+    // left out and searched for.
+    mutable std::unique_ptr<std::unordered_map<uint32_t, TVelaControl*>> FIdIndex;
+    mutable std::unordered_set<uint32_t> FSharedIds;
+    bool FRedrawAfterLoading = false;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     int32_t FDocWidth = 320000;
     int32_t FDocHeight = 240000;

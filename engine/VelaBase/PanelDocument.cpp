@@ -69,6 +69,9 @@ void TVelaPanel::SetActiveLayer(TVelaLayer* layer)
 void TVelaPanel::ClearDocument()
 {
     THistorySuspension suspend(FHistory);
+    // Rebuilt by the next lookup; the controls that go need not leave it one by one.
+    FIdIndex.reset();
+    FSharedIds.clear();
     UnselectAll();
     FActiveScheme = nullptr;
     FSchemes->DropAllChildren();
@@ -268,10 +271,86 @@ TVelaControl* TVelaPanel::FindControl(const std::string& name, TVelaControl* par
     return search(FLayers);
 }
 
+void TVelaPanel::UnindexControlId(TVelaControl* control)
+{
+    uint32_t was = control->FIndexedID;
+    control->FIndexedID = 0;
+    if (!FIdIndex || was == 0)
+        return;
+    auto it = FIdIndex->find(was);
+    if (it != FIdIndex->end() && it->second == control)
+        FIdIndex->erase(it);
+}
+
+void TVelaPanel::IndexControlId(TVelaControl* control)
+{
+    if (!FIdIndex) {
+        control->FIndexedID = 0;
+        return;
+    }
+    uint32_t id = control->ID();
+    if (control->FIndexedID == id && id != 0) {
+        auto it = FIdIndex->find(id);
+        if (it != FIdIndex->end() && it->second == control)
+            return;
+    }
+    UnindexControlId(control);
+    if (id == 0)
+        return;
+    control->FIndexedID = id;
+    if (FSharedIds.count(id))
+        return;
+    auto [it, added] = FIdIndex->emplace(id, control);
+    if (!added && it->second != control) {
+        FIdIndex->erase(it);
+        FSharedIds.insert(id);
+    }
+}
+
+void TVelaPanel::BuildIdIndex() const
+{
+    FIdIndex = std::make_unique<std::unordered_map<uint32_t, TVelaControl*>>();
+    FSharedIds.clear();
+    auto* self = const_cast<TVelaPanel*>(this);
+    auto index = [self](TVelaControl* root) {
+        TPassControlRec pass;
+        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
+            self->IndexControlId(c);
+    };
+    index(FSchemes);
+    index(FLayers);
+    for (TVelaControl* r : FRootList)
+        index(r);
+}
+
 TVelaControl* TVelaPanel::FindControlByID(uint32_t id, TVelaControl* parent) const
 {
     if (!FIdPool.Used(int32_t(id)))
         return nullptr;
+    if (!FIdIndex)
+        BuildIdIndex();
+    if (!FSharedIds.count(id)) {
+        auto it = FIdIndex->find(id);
+        if (it != FIdIndex->end() && it->second->ID() == id) {
+            // The one control with this ID; the answer when it lies where the search would go.
+            TVelaControl* c = it->second;
+            if (parent) {
+                for (TVelaControl* a = c; a; a = a->Parent())
+                    if (a == parent)
+                        return c;
+                return nullptr;
+            }
+            TVelaControl* top = c->Root();
+            return top == FSchemes || top == FLayers || FRootSet.count(top) ? c : nullptr;
+        }
+    }
+    // A shared ID, or one the index has not seen (a control out of the document's reach when
+    // the index was built): the search decides.
+    return SearchControlByID(id, parent);
+}
+
+TVelaControl* TVelaPanel::SearchControlByID(uint32_t id, TVelaControl* parent) const
+{
     if (TVelaControl* c = (parent ? parent : FSchemes)->FindByID(id))
         return c;
     if (parent)
@@ -296,8 +375,13 @@ void TVelaPanel::BeginLoading() { ++FLoadingCount; }
 
 void TVelaPanel::EndLoading()
 {
-    if (FLoadingCount > 0 && --FLoadingCount == 0)
+    if (FLoadingCount > 0 && --FLoadingCount == 0) {
         FRefList.ResolveAll();
+        if (FRedrawAfterLoading && FLoadingCount == 0) {
+            FRedrawAfterLoading = false;
+            InvalidateControl(nullptr);
+        }
+    }
 }
 
 void TVelaPanel::AddToRootList(TVelaControl* control)

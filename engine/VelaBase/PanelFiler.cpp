@@ -148,8 +148,8 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
 
 void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
 {
-    std::string line;
-    while (filer.ReadLine(line)) {
+    std::string_view line;
+    while (filer.ReadLineView(line)) {
         if (MatchesKeyword(line, kwEnd))
             break;
         if (MatchesKeyword(line, kwObject))
@@ -159,7 +159,7 @@ void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
     }
 }
 
-TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, const std::string& firstLine,
+TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, std::string_view firstLine,
                                       bool keepOrphan)
 {
     if (ControlClasses().empty())
@@ -177,14 +177,13 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
             filer.SkipBlock();
             return nullptr;
         }
-        std::string className(TrimBlank(std::string_view(firstLine).substr(colon + 1)));
-        const TVelaControlClassEntry* cls = FindControlClass(className);
+        // firstLine may lie in the filer's buffer: it is read through before the filer reads on.
+        const TVelaControlClassEntry* cls = FindControlClass(TrimBlank(firstLine.substr(colon + 1)));
         if (!cls) {
             filer.SkipBlock();
             return nullptr;
         }
-        std::string name =
-            colon > 6 ? std::string(TrimBlank(std::string_view(firstLine).substr(6, colon - 6))) : std::string();
+        std::string name = colon > 6 ? std::string(TrimBlank(firstLine.substr(6, colon - 6))) : std::string();
         c = cls->Create(this, parent, nullptr);
         try {
             c->SetName(name);
@@ -228,6 +227,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
 bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control, bool childrenOnly)
 {
     filer.SetBinary(SaveAsBinary);
+    TVelaFiler::TWriteScope batch(filer);
     if (!selectionOnly) {
         filer.WriteLine(std::string(kwDocument) + " " + FSchemes->Name());
         if (!control) {

@@ -53,15 +53,18 @@ TVelaPanel* FindPanelByDocName(const std::string& name)
 
 // --- layer reference -----------------------------------------------------------------------
 
-TLayerProp::TLayerProp(TPropList* list, const std::string& name) : TStrProp(list, name)
+TLayerProp::TLayerProp(TPropList* list, TPropName name) : TStrProp(list, name)
 {
     Options |= poDeferred;
     HasValueList = true;
-    if (TVelaControl* c = list ? list->Owner() : nullptr)
-        OnGetValue = [c](TStrProp*, std::string& v) {
-            if (c->Layer())
-                v = c->Layer()->Name();
-        };
+}
+
+std::string TLayerProp::GetValue() const
+{
+    TVelaControl* c = PropList() ? PropList()->Owner() : nullptr;
+    if (!c || OnGetValue)
+        return TStrProp::GetValue();
+    return c->Layer() ? c->Layer()->Name() : std::string();
 }
 
 void TLayerProp::SetValue(const std::string& text)
@@ -97,7 +100,7 @@ void TLayerProp::GetEnumList(std::vector<std::string>& strings)
 
 // --- scheme reference ----------------------------------------------------------------------
 
-TSchemeRefProp::TSchemeRefProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+TSchemeRefProp::TSchemeRefProp(TPropList* list, TPropName name) : TCustomProp(list, name)
 {
     Options |= poDeferred;
     HasValueList = true;
@@ -278,7 +281,7 @@ bool ParseLinkText(const std::string& text, TVelaPanel* panel, TVelaControl*& co
 
 // --- link property ---------------------------------------------------------------------------
 
-TLinkProp::TLinkProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+TLinkProp::TLinkProp(TPropList* list, TPropName name) : TCustomProp(list, name)
 {
     Options |= poDeferred;
     FLink = std::make_unique<TNotifyLink>(this);
@@ -415,7 +418,7 @@ static TVelaControl* RequireControl(TPropList* list)
     return c;
 }
 
-TLinkPointProp::TLinkPointProp(TPropList* list, const std::string& name)
+TLinkPointProp::TLinkPointProp(TPropList* list, TPropName name)
     : TLinkProp((RequireControl(list), list), name), FOwnControl(list->Owner())
 {
 }

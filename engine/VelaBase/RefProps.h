@@ -19,15 +19,17 @@ class TPropRefList;
 
 class TLayerProp : public TStrProp {
 public:
-    TLayerProp(TPropList* list, const std::string& name);
+    TLayerProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TLayerProp"; }
     void SetValue(const std::string& text) override;
+    // The name of the control's layer (the stored string is not used by a control's property).
+    std::string GetValue() const override;
     void GetEnumList(std::vector<std::string>& strings) override;
 };
 
 class TSchemeRefProp : public TCustomProp {
 public:
-    TSchemeRefProp(TPropList* list, const std::string& name);
+    TSchemeRefProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TSchemeRefProp"; }
     TVelaCustomScheme* Scheme() const { return FScheme; }
     void SetScheme(TVelaCustomScheme* s);
@@ -46,7 +48,7 @@ using TLinkFreeEvent = std::function<void()>;
 
 class TLinkProp : public TCustomProp {
 public:
-    TLinkProp(TPropList* list, const std::string& name);
+    TLinkProp(TPropList* list, TPropName name);
     ~TLinkProp() override;
     const char* ClassName() const override { return "TLinkProp"; }
 
@@ -84,7 +86,7 @@ private:
 class TLinkPointProp : public TLinkProp {
 public:
     // Raises "Can't create link prop" unless the list belongs to a control.
-    TLinkPointProp(TPropList* list, const std::string& name);
+    TLinkPointProp(TPropList* list, TPropName name);
     ~TLinkPointProp() override;
     const char* ClassName() const override { return "TLinkPointProp"; }
     bool SetLinked(TVelaControl* control, TCustomProp* prop) override;

@@ -21,7 +21,7 @@ public:
     static constexpr TBackgroundPictureOptions kDefaultOptions =
         BpSet(bpStretchHoriz) | BpSet(bpStretchVert) | BpSet(bpScaledSize);
 
-    TBackgroundOptionsProp(TPropList* list, const std::string& name) : TComplexProp(list, name) {}
+    TBackgroundOptionsProp(TPropList* list, TPropName name) : TComplexProp(list, name) {}
     const char* ClassName() const override { return "TBackgroundOptionsProp"; }
 
     std::string GetDisplayValue() override { return "(BackgroundOptions)"; }

@@ -17,7 +17,7 @@ const std::vector<std::string> kGradStyleNames = {"gsHorizontal", "gsVertical", 
 
 }  // namespace
 
-TBrushProp::TBrushProp(TPropList* list, const std::string& name) : TComplexProp(list, name) {}
+TBrushProp::TBrushProp(TPropList* list, TPropName name) : TComplexProp(list, name) {}
 
 TBrushProp::~TBrushProp() { Detach(); }
 

@@ -14,7 +14,7 @@ enum TBrushMethod { bmHatch, bmGradient, bmBitmap };
 
 class TBrushProp : public TComplexProp {
 public:
-    TBrushProp(TPropList* list, const std::string& name);
+    TBrushProp(TPropList* list, TPropName name);
     ~TBrushProp() override;
     const char* ClassName() const override { return "TBrushProp"; }
 

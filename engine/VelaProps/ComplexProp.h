@@ -12,7 +12,7 @@
 
 class TComplexProp : public TCustomProp {
 public:
-    TComplexProp(TPropList* list, const std::string& name) : TCustomProp(list, name) { ValueKind = vkComplex; }
+    TComplexProp(TPropList* list, TPropName name) : TCustomProp(list, name) { ValueKind = vkComplex; }
 
 protected:
     // The setter protocol: equal value or read-only -> nothing; else before, store, after.

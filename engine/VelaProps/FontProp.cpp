@@ -18,7 +18,7 @@ TFontDialogExecute& FontDialog()
 
 void SetFontDialog(TFontDialogExecute execute) { FontDialog() = std::move(execute); }
 
-TFontProp::TFontProp(TPropList* list, const std::string& name) : TComplexProp(list, name)
+TFontProp::TFontProp(TPropList* list, TPropName name) : TComplexProp(list, name)
 {
     Options |= poHasEditor;
     FFont.Color = clBlack;

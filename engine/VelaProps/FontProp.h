@@ -10,7 +10,7 @@
 
 class TFontProp : public TComplexProp {
 public:
-    TFontProp(TPropList* list, const std::string& name);
+    TFontProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TFontProp"; }
 
     std::string GetDisplayValue() override { return "(Font)"; }

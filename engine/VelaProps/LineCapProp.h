@@ -7,7 +7,7 @@
 
 class TLineCapProp : public TComplexProp {
 public:
-    TLineCapProp(TPropList* list, const std::string& name) : TComplexProp(list, name) {}
+    TLineCapProp(TPropList* list, TPropName name) : TComplexProp(list, name) {}
     const char* ClassName() const override { return "TLineCapProp"; }
 
     std::string GetDisplayValue() override { return "(LineCap)"; }

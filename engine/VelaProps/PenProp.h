@@ -12,7 +12,7 @@ enum TPenJoin { pjBevel, pjMiter, pjRound };
 
 class TPenProp : public TComplexProp {
 public:
-    TPenProp(TPropList* list, const std::string& name) : TComplexProp(list, name) {}
+    TPenProp(TPropList* list, TPropName name) : TComplexProp(list, name) {}
     const char* ClassName() const override { return "TPenProp"; }
 
     std::string GetDisplayValue() override { return "(Pen)"; }

@@ -24,7 +24,7 @@ struct TFlagScope {
 
 }  // namespace
 
-TPictureProp::TPictureProp(TPropList* list, const std::string& name) : TComplexProp(list, name)
+TPictureProp::TPictureProp(TPropList* list, TPropName name) : TComplexProp(list, name)
 {
     FPicture.OnChange = [this](TPicture*) { PictureChanged(); };
 }

@@ -16,7 +16,7 @@ class TDummyFiler;
 
 class TPictureProp : public TComplexProp {
 public:
-    TPictureProp(TPropList* list, const std::string& name);
+    TPictureProp(TPropList* list, TPropName name);
     ~TPictureProp() override;
     const char* ClassName() const override { return "TPictureProp"; }
 

@@ -87,7 +87,57 @@ int64_t TextToSet(const TSubProp& s, std::string text)
 
 }  // namespace
 
-TCustomProp::TCustomProp(TPropList* list, const std::string& name)
+// --- arena ---------------------------------------------------------------------------------
+
+thread_local TPropArena* TPropArena::FCurrent = nullptr;
+
+void* TPropArena::Allocate(size_t size)
+{
+    TPropArena* a = FCurrent;
+    if (!a)
+        return nullptr;
+    size = (size + 7) & ~size_t(7);
+    a->FWanted += size;
+    if (size_t(a->FEnd - a->FPos) < size)
+        return nullptr;
+    void* p = a->FPos;
+    a->FPos += size;
+    return p;
+}
+
+bool TPropArena::Owns(const void* p)
+{
+    const TPropArena* a = FCurrent;
+    return a && p >= a->FBegin && p < a->FEnd;
+}
+
+void* TCustomProp::operator new(std::size_t size)
+{
+    static_assert(alignof(std::max_align_t) >= 8);
+    if (void* p = TPropArena::Allocate(size))
+        return p;
+    return ::operator new(size);
+}
+
+// Only reached when a constructor raises: the arena's bytes stay with its block.
+void TCustomProp::operator delete(void* p)
+{
+    if (!TPropArena::Owns(p))
+        ::operator delete(p);
+}
+
+void TCustomProp::operator delete(TCustomProp* p, std::destroying_delete_t)
+{
+    bool inArena = p->FInArena;
+    void* block = dynamic_cast<void*>(p);
+    p->~TCustomProp();
+    if (!inArena)
+        ::operator delete(block);
+}
+
+// --- property ------------------------------------------------------------------------------
+
+TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
 {
     if (list)
         list->Add(this, name);
@@ -109,13 +159,11 @@ void TCustomProp::DoBeforeChanged()
     if (FPropList) {
         if (FPropList->History && !NoHistory) {
             THistoryActionClass actionClass = &TPropHistoryAction;
-            if (FPropList->OnPropHistoryAction)
-                FPropList->OnPropHistoryAction(FPropList, this, actionClass);
+            FPropList->QueryHistoryAction(this, actionClass);
             if (actionClass)
                 FPropList->History->RecordPropChange(this, actionClass);
         }
-        if (FPropList->OnPropChanging)
-            FPropList->OnPropChanging(FPropList, this);
+        FPropList->PropChanging(this);
     }
     if (FNotifyLink)
         FNotifyLink->NotifyProp(this, true);
@@ -123,11 +171,15 @@ void TCustomProp::DoBeforeChanged()
 
 void TCustomProp::DoChanged()
 {
-    if (FPropList && FPropList->OnPropChanged)
-        FPropList->OnPropChanged(FPropList, this);
+    if (FPropList)
+        FPropList->PropChanged(this);
     if (FNotifyLink)
         FNotifyLink->NotifyProp(this, false);
 }
+
+bool TCustomProp::SetValueText(std::string_view) { return false; }
+
+void TCustomProp::TakePropValue(TVariant&& value) { SetPropValue("", value); }
 
 void TCustomProp::SetPropValue(const std::string& propName, const TVariant& value)
 {
@@ -258,13 +310,7 @@ void TCustomProp::GetPublishedNames(std::vector<std::string>& strings) const
             strings.push_back(s.Name);
 }
 
-std::string TCustomProp::GetName() const
-{
-    if (!FPropList)
-        return {};
-    int i = FPropList->IndexOf(this);
-    return i < 0 ? std::string() : FPropList->Names(i);
-}
+std::string TCustomProp::GetName() const { return FPropList ? std::string(Name()) : std::string(); }
 
 TNotifyLink* TCustomProp::GetNotifyLink()
 {

@@ -6,16 +6,85 @@
 #include "VelaProps/SubProps.h"
 #include "VelaUtils/Variant.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 class TPropList;
 class TNotifyLink;
 class TCanvas;
 
-enum TPropValueKind { vkSimple, vkComplex, vkStrList, vkData };
+enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
+
+// The name a property is created under. A string literal is kept by reference (every control of a
+// class shares the same bytes); any other text is copied by the list that takes the property.
+class TPropName {
+public:
+    // Arrays are taken for string literals, which live as long as the program.
+    template <size_t N>
+    TPropName(const char (&s)[N]) : FText(s, N - 1), FLiteral(true) {}
+    template <class T, std::enable_if_t<std::is_same_v<T, const char*> || std::is_same_v<T, char*>, int> = 0>
+    TPropName(T s) : FText(s ? std::string_view(s) : std::string_view())
+    {
+    }
+    TPropName(const std::string& s) : FText(s) {}
+    TPropName(std::string_view s) : FText(s) {}
+
+    std::string_view Text() const { return FText; }
+    bool IsLiteral() const { return FLiteral; }
+
+private:
+    std::string_view FText;
+    bool FLiteral = false;
+};
+
+// An event slot that costs one pointer until an event is assigned. Properties and lists carry
+// several events that almost no instance uses.
+template <class F>
+class TEventSlot {
+public:
+    TEventSlot() = default;
+    TEventSlot(std::nullptr_t) {}
+    TEventSlot(const TEventSlot& o) : FFn(o.FFn ? std::make_unique<F>(*o.FFn) : nullptr) {}
+    TEventSlot(TEventSlot&&) noexcept = default;
+    TEventSlot& operator=(const TEventSlot& o)
+    {
+        FFn = o.FFn ? std::make_unique<F>(*o.FFn) : nullptr;
+        return *this;
+    }
+    TEventSlot& operator=(TEventSlot&&) noexcept = default;
+    TEventSlot& operator=(std::nullptr_t)
+    {
+        FFn.reset();
+        return *this;
+    }
+    template <class G, std::enable_if_t<!std::is_same_v<std::decay_t<G>, TEventSlot> &&
+                                            !std::is_same_v<std::decay_t<G>, std::nullptr_t>,
+                                        int> = 0>
+    TEventSlot& operator=(G&& g)
+    {
+        auto fn = std::make_unique<F>(std::forward<G>(g));
+        if (*fn)
+            FFn = std::move(fn);
+        else
+            FFn.reset();
+        return *this;
+    }
+    explicit operator bool() const { return FFn != nullptr; }
+    template <class... A>
+    decltype(auto) operator()(A&&... a) const
+    {
+        return (*FFn)(std::forward<A>(a)...);
+    }
+
+private:
+    std::unique_ptr<F> FFn;
+};
 
 enum TPropOption : uint8_t {
     poReadOnly = 1 << 0,
@@ -30,8 +99,15 @@ using TPropOptions = uint8_t;
 class TCustomProp {
 public:
     // With a list, the property adds itself under name (which may raise "Property %s already exist").
-    TCustomProp(TPropList* list, const std::string& name);
+    TCustomProp(TPropList* list, TPropName name);
     virtual ~TCustomProp();
+
+    // Properties made while a control builds its default set live in one block with the control
+    // (see TPropArena); all others come from the heap. Deleting a property frees only the latter.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t) = delete;
+    static void operator delete(void* p);
+    static void operator delete(TCustomProp* p, std::destroying_delete_t);
     TCustomProp(const TCustomProp&) = delete;
     TCustomProp& operator=(const TCustomProp&) = delete;
 
@@ -56,6 +132,8 @@ public:
 
     TPropList* PropList() const { return FPropList; }
     std::string GetName() const;
+    // The name under which the list holds the property; empty without a list.
+    std::string_view Name() const { return std::string_view(FName, FNameLength); }
     TNotifyLink* GetNotifyLink();
     TNotifyLink* NotifyLink() const { return FNotifyLink.get(); }
 
@@ -65,12 +143,59 @@ public:
     bool HasValueList = false;
     bool NoHistory = false;
 
+    // Loading fast path: sets the own value from the plain value text of a document line (not a
+    // list, data or quoted value) and returns true, exactly as SetPropValue with that text as a
+    // string would. False when the class has no such path or the text needs the general one;
+    // nothing has happened then. A class that overrides SetPropValue overrides this as well.
+    virtual bool SetValueText(std::string_view text);
+    // Sets the own value from a loaded value the caller gives up (a list moves its lines in).
+    virtual void TakePropValue(TVariant&& value);
+
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
     bool IsReadOnlyNow();
 
 private:
     friend class TPropList;
+    // Beside the public flags above, so that a property takes five words.
+    bool FInArena = false;
+    uint16_t FNameLength = 0;
     TPropList* FPropList = nullptr;
     std::unique_ptr<TNotifyLink> FNotifyLink;
+    const char* FName = "";
+};
+
+// The block of memory in which a control's default properties are made, right behind the control
+// itself: one allocation per control instead of one per property. A scope makes an arena current
+// while the control builds its properties; properties (and property-list storage) allocated then
+// come from it. An arena never frees single allocations: its block goes with the control.
+class TPropArena {
+public:
+    TPropArena() = default;
+    TPropArena(char* begin, size_t capacity) : FBegin(begin), FPos(begin), FEnd(begin + capacity) {}
+
+    // Memory from the current arena, or nullptr when there is none or it is full (the bytes are
+    // counted all the same, so that the next block of the class can be made large enough).
+    static void* Allocate(size_t size);
+    static bool Owns(const void* p);
+    static TPropArena* Current() { return FCurrent; }
+    size_t Wanted() const { return FWanted; }
+
+    class TScope {
+    public:
+        explicit TScope(TPropArena* arena) : FSaved(FCurrent) { FCurrent = arena; }
+        ~TScope() { FCurrent = FSaved; }
+        TScope(const TScope&) = delete;
+        TScope& operator=(const TScope&) = delete;
+
+    private:
+        TPropArena* FSaved;
+    };
+
+private:
+    char* FBegin = nullptr;
+    char* FPos = nullptr;
+    char* FEnd = nullptr;
+    size_t FWanted = 0;
+    static thread_local TPropArena* FCurrent;
 };

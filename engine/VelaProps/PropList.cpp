@@ -6,13 +6,15 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
 inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c + 32 : c; }
 
-uint32_t FoldHash(const std::string& name)
+uint32_t FoldHash(std::string_view name)
 {
     uint32_t h = 2166136261u;
     for (char c : name)
@@ -20,7 +22,7 @@ uint32_t FoldHash(const std::string& name)
     return h;
 }
 
-bool SameFolded(const std::string& a, const std::string& b)
+bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -38,20 +40,84 @@ struct TLoadSaveGuard {
 
 const char* const kReservedNames[] = {"document", "clipboard", "library", "object", "property", "end", "velabinary"};
 
-std::string SecondWord(const std::string& line)
+std::string_view SecondWord(std::string_view line)
 {
     size_t a = line.find(' ');
-    if (a == std::string::npos)
+    if (a == std::string_view::npos)
         return {};
     while (a < line.size() && line[a] == ' ')
         ++a;
     size_t b = line.find(' ', a);
-    return line.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    return line.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a);
+}
+
+// Open-addressed hash of folded names to their indices (-1 = free).
+template <class NameAt>
+void BuildNameIndex(std::vector<int32_t>& index, size_t count, NameAt nameAt)
+{
+    size_t size = 8;
+    while (size < count * 2)
+        size *= 2;
+    index.assign(size, -1);
+    for (size_t i = 0; i < count; ++i) {
+        size_t slot = FoldHash(nameAt(i)) & (size - 1);
+        while (index[slot] >= 0)
+            slot = (slot + 1) & (size - 1);
+        index[slot] = int32_t(i);
+    }
+}
+
+template <class NameAt>
+int FindName(const std::vector<int32_t>& index, std::string_view name, NameAt nameAt)
+{
+    size_t mask = index.size() - 1;
+    for (size_t slot = FoldHash(name) & mask; index[slot] >= 0; slot = (slot + 1) & mask)
+        if (SameFolded(nameAt(size_t(index[slot])), name))
+            return index[slot];
+    return -1;
+}
+
+// Reserved words compare with case; most names are told apart by their first letter alone.
+bool IsReservedName(std::string_view name)
+{
+    if (name.empty() || !std::strchr("dclopev", name[0]))
+        return false;
+    for (const char* r : kReservedNames)
+        if (name == r)
+            return true;
+    return false;
 }
 
 }  // namespace
 
-int CompareText(const std::string& a, const std::string& b)
+// The names of a list made only of literal names, in sorted order, and what adding each next
+// name leads to. Layouts are made once per sequence of adds and never freed: their number is
+// bounded by the property sets the program's classes make.
+struct TPropLayout {
+    std::vector<std::string_view> Names;
+    struct TStep {
+        std::string_view Name;
+        const TPropLayout* Next;
+        uint32_t Pos;
+    };
+    mutable std::vector<TStep> Steps;
+    mutable std::vector<int32_t> Index;  // built on the first lookup
+
+    static const TPropLayout* Empty()
+    {
+        static const TPropLayout* empty = new TPropLayout;
+        return empty;
+    }
+    int Find(std::string_view name) const
+    {
+        auto at = [this](size_t i) { return Names[i]; };
+        if (Index.empty())
+            BuildNameIndex(Index, Names.size(), at);
+        return FindName(Index, name, at);
+    }
+};
+
+int CompareText(std::string_view a, std::string_view b)
 {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -63,16 +129,31 @@ int CompareText(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-TPropList::TPropList(TVelaControl* owner) : FOwner(owner) { FItems.reserve(16); }
-
-TPropList::~TPropList() { Clear(); }
-
-size_t TPropList::LowerBound(const std::string& name) const
+TPropList::TPropList(TVelaControl* owner, TPropListSink* sink)
+    : FOwner(owner), FSink(sink), FLayout(TPropLayout::Empty())
 {
-    size_t lo = 0, hi = FItems.size();
+}
+
+TPropList::~TPropList()
+{
+    Clear();
+    if (FItemsOnHeap)
+        delete[] FItems;
+}
+
+size_t TPropList::CheckIndex(int index) const
+{
+    if (index < 0 || uint32_t(index) >= FCount)
+        throw std::out_of_range("TPropList: index " + std::to_string(index) + " out of range");
+    return size_t(index);
+}
+
+size_t TPropList::LowerBound(std::string_view name) const
+{
+    size_t lo = 0, hi = FCount;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (CompareText(FItems[mid].Name, name) < 0)
+        if (CompareText(FItems[mid]->Name(), name) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -80,86 +161,136 @@ size_t TPropList::LowerBound(const std::string& name) const
     return lo;
 }
 
-void TPropList::RebuildIndex() const
+TCustomProp* TPropList::ByName(std::string_view name) const
 {
-    FIndexDirty = false;
-    size_t size = 8;
-    while (size < FItems.size() * 2)
-        size *= 2;
-    FIndex.assign(size, -1);
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        size_t slot = FoldHash(FItems[i].Name) & (size - 1);
-        while (FIndex[slot] >= 0)
-            slot = (slot + 1) & (size - 1);
-        FIndex[slot] = int32_t(i);
+    if (FCount == 0)
+        return nullptr;
+    int i;
+    if (FLayout) {
+        i = FLayout->Find(name);
+    } else {
+        auto at = [this](size_t k) { return FItems[k]->Name(); };
+        if (!FOwnIndex) {
+            FOwnIndex = std::make_unique<std::vector<int32_t>>();
+            BuildNameIndex(*FOwnIndex, FCount, at);
+        }
+        i = FindName(*FOwnIndex, name, at);
     }
-}
-
-TCustomProp* TPropList::ByName(const std::string& name) const
-{
-    if (FIndexDirty)
-        RebuildIndex();
-    size_t mask = FIndex.size() - 1;
-    for (size_t slot = FoldHash(name) & mask; FIndex[slot] >= 0; slot = (slot + 1) & mask) {
-        const TItem& it = FItems[size_t(FIndex[slot])];
-        if (SameFolded(it.Name, name))
-            return it.Prop;
-    }
-    return nullptr;
+    return i < 0 ? nullptr : FItems[i];
 }
 
 int TPropList::IndexOf(const TCustomProp* prop) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].Prop == prop)
+    if (!prop || prop->FPropList != this)
+        return -1;
+    // Names are unique in a list: the property stands where its name sorts.
+    size_t i = LowerBound(prop->Name());
+    for (; i < FCount && CompareText(FItems[i]->Name(), prop->Name()) == 0; ++i)
+        if (FItems[i] == prop)
             return int(i);
+    for (uint32_t k = 0; k < FCount; ++k)
+        if (FItems[k] == prop)
+            return int(k);
     return -1;
 }
 
-// Reserved words compare with case; most names are told apart by their first letter alone.
-static bool IsReservedName(const std::string& name)
-{
-    if (name.empty() || !std::strchr("dclopev", name[0]))
-        return false;
-    for (const char* r : kReservedNames)
-        if (name == r)
-            return true;
-    return false;
-}
-
-bool TPropList::IsNameAvailable(const std::string& name) const
+bool TPropList::IsNameAvailable(std::string_view name) const
 {
     if (IsReservedName(name))
         return false;
     size_t i = LowerBound(name);
-    return i >= FItems.size() || CompareText(FItems[i].Name, name) != 0;
+    return i >= FCount || CompareText(FItems[i]->Name(), name) != 0;
 }
 
-void TPropList::Add(TCustomProp* prop, const std::string& name)
+void TPropList::Insert(size_t pos, TCustomProp* prop)
 {
-    size_t pos = IsReservedName(name) ? FItems.size() : LowerBound(name);
+    if (FCount == FCapacity) {
+        uint32_t cap = FCapacity ? FCapacity * 2 : 16;
+        auto** items = static_cast<TCustomProp**>(TPropArena::Allocate(cap * sizeof(TCustomProp*)));
+        bool onHeap = !items;
+        if (onHeap)
+            items = new TCustomProp*[cap];
+        if (FCount)
+            std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
+        if (FItemsOnHeap)
+            delete[] FItems;
+        FItems = items;
+        FItemsOnHeap = onHeap;
+        FCapacity = cap;
+    }
+    for (size_t i = FCount; i > pos; --i)
+        FItems[i] = FItems[i - 1];
+    FItems[pos] = prop;
+    ++FCount;
+}
+
+void TPropList::Add(TCustomProp* prop, TPropName name)
+{
+    std::string_view text = name.Text();
     // A property belongs to one list from its construction on, so "already listed" is a field test.
-    bool taken = IsReservedName(name) || (pos < FItems.size() && CompareText(FItems[pos].Name, name) == 0) ||
-                 prop->FPropList == this;
-    if (taken)
-        throw Exception("Property " + name + " already exist");
-    FItems.insert(FItems.begin() + long(pos), TItem{name, prop});
-    FIndexDirty = true;
+    if (prop->FPropList == this)
+        throw Exception("Property " + std::string(text) + " already exist");
+    if (FLayout && name.IsLiteral()) {
+        // The way every control of a class goes: the place is known, and so is that the name is
+        // free (the layout was reached by the same adds before).
+        for (const TPropLayout::TStep& st : FLayout->Steps)
+            if (st.Name.size() == text.size() &&
+                (st.Name.data() == text.data() || std::memcmp(st.Name.data(), text.data(), text.size()) == 0)) {
+                Insert(st.Pos, prop);
+                prop->FName = text.data();
+                prop->FNameLength = uint16_t(text.size());
+                prop->FPropList = this;
+                FLayout = st.Next;
+                return;
+            }
+    }
+    if (text.size() > UINT16_MAX)
+        throw Exception("Property name too long: " + std::string(text.substr(0, 64)) + "...");
+    bool reserved = IsReservedName(text);
+    size_t pos = reserved ? FCount : LowerBound(text);
+    if (reserved || (pos < FCount && CompareText(FItems[pos]->Name(), text) == 0))
+        throw Exception("Property " + std::string(text) + " already exist");
+    std::string_view stored = text;
+    if (!name.IsLiteral()) {
+        if (!FOwnedNames)
+            FOwnedNames = std::make_unique<std::deque<std::string>>();
+        stored = FOwnedNames->emplace_back(text);
+    }
+    Insert(pos, prop);
+    prop->FName = stored.data();
+    prop->FNameLength = uint16_t(stored.size());
     prop->FPropList = this;
+    FOwnIndex.reset();
+    if (FLayout && name.IsLiteral()) {
+        auto* next = new TPropLayout;
+        next->Names = FLayout->Names;
+        next->Names.insert(next->Names.begin() + long(pos), text);
+        FLayout->Steps.push_back({text, next, uint32_t(pos)});
+        FLayout = next;
+    } else {
+        FLayout = nullptr;
+    }
 }
 
 void TPropList::Delete(int index)
 {
-    TCustomProp* p = FItems.at(size_t(index)).Prop;
-    FItems.erase(FItems.begin() + index);
-    FIndexDirty = true;
+    size_t i = CheckIndex(index);
+    TCustomProp* p = FItems[i];
+    std::memmove(FItems + i, FItems + i + 1, (FCount - i - 1) * sizeof(TCustomProp*));
+    --FCount;
+    FLayout = FCount == 0 ? TPropLayout::Empty() : nullptr;
+    FOwnIndex.reset();
     delete p;
 }
 
 void TPropList::Clear()
 {
-    while (!FItems.empty())
-        Delete(int(FItems.size()) - 1);
+    FOwnIndex.reset();
+    while (FCount > 0) {
+        TCustomProp* p = FItems[--FCount];
+        FLayout = FCount == 0 ? TPropLayout::Empty() : nullptr;
+        delete p;
+    }
 }
 
 bool TPropList::IsReadOnly(TCustomProp* prop)
@@ -167,8 +298,12 @@ bool TPropList::IsReadOnly(TCustomProp* prop)
     if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo) && History)
         return false;  // a history action may always restore a value
     bool result = prop->HasOption(poReadOnly);
-    if (!result && OnPropReadOnly)
-        OnPropReadOnly(this, prop, result);
+    if (!result) {
+        if (OnPropReadOnly)
+            OnPropReadOnly(this, prop, result);
+        else if (FSink)
+            FSink->QueryPropReadOnly(this, prop, result);
+    }
     return result;
 }
 
@@ -177,7 +312,33 @@ bool TPropList::IsStored(TCustomProp* prop, const std::string& propName)
     bool result = true;
     if (OnPropStored)
         OnPropStored(this, prop, propName, result);
+    else if (FSink)
+        FSink->QueryPropStored(this, prop, propName, result);
     return result;
+}
+
+void TPropList::PropChanging(TCustomProp* prop)
+{
+    if (OnPropChanging)
+        OnPropChanging(this, prop);
+    else if (FSink)
+        FSink->PropChanging(this, prop);
+}
+
+void TPropList::PropChanged(TCustomProp* prop)
+{
+    if (OnPropChanged)
+        OnPropChanged(this, prop);
+    else if (FSink)
+        FSink->PropUpdated(this, prop);
+}
+
+void TPropList::QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass)
+{
+    if (OnPropHistoryAction)
+        OnPropHistoryAction(this, prop, actionClass);
+    else if (FSink && FSink->OverridesHistoryAction())
+        FSink->QueryPropHistoryAction(this, prop, actionClass);
 }
 
 TCustomProp* TPropList::GetSubProp(TCustomProp* prop, const std::string& propName)
@@ -210,50 +371,55 @@ void TPropList::EndLoadSave()
         FMode = lmNone;
 }
 
-void TPropList::SaveProps(TVelaFiler& filer, const std::string& indent, bool saveAll)
+void TPropList::SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll)
 {
     BeginSaving();
     TLoadSaveGuard guard{*this};
-    for (size_t i = 0; i < FItems.size(); ++i)
-        SaveProp(filer, FItems[i].Prop, saveAll, FItems[i].Name, indent);
+    TVelaFiler::TWriteScope batch(filer);
+    for (uint32_t i = 0; i < FCount; ++i)
+        SaveProp(filer, FItems[i], saveAll, FItems[i]->Name(), indent);
 }
 
-bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string name, const std::string& indent)
+bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent)
 {
     BeginSaving();
     TLoadSaveGuard guard{*this};
-    bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, ""));
+    static const std::string kOwnValue;
+    bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, kOwnValue));
     if (!stored)
         return false;
     if (name.empty())
-        name = prop->GetName();
+        name = prop->Name();
     if (prop->ValueKind == vkComplex)
         WriteComplex(filer, prop, saveAll, name, indent);
     else
-        WriteValue(filer, prop, "", name, indent);
+        WriteValue(filer, prop, std::string(), name, indent);
     return true;
 }
 
-void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, const std::string& name,
-                             const std::string& indent)
+void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
+                             std::string_view indent)
 {
     std::vector<std::string> names;
     prop->GetPublishedNames(names);
     bool started = false;
+    std::string inner;
     for (const std::string& sub : names) {
         if (!saveAll && !IsStored(prop, sub))
             continue;
-        if (!started)
-            filer.WriteLine(indent + kwProperty + " " + name);
-        WriteValue(filer, prop, sub, sub, indent + "  ");
+        if (!started) {
+            filer.WriteLineParts({indent, kwProperty, " ", name});
+            inner.assign(indent).append("  ");
+        }
+        WriteValue(filer, prop, sub, sub, inner);
         started = true;
     }
     if (started)
-        filer.WriteLine(indent + kwEnd);
+        filer.WriteLineParts({indent, kwEnd});
 }
 
-void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, const std::string& name,
-                           const std::string& indent)
+void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
+                           std::string_view indent)
 {
     TPropValueKind kind = prop->GetPropKind(sub);
     if (kind == vkComplex) {
@@ -282,16 +448,38 @@ void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::stri
     }
     if (value.IsEmptyOrNull())
         return;
-    std::string text = value.AsString();
     const TSubProp* s = sub.empty() ? nullptr : FindSubProp(prop->GetSubPropTable(), sub);
-    if (s && s->Type == sptSet)
+    bool isSet = s && s->Type == sptSet;
+    // The common values go to the filer without a string of their own.
+    if (!isSet) {
+        switch (value.Type()) {
+        case TVarType::varInteger: {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, value.AsInt64());
+            filer.WriteValueLine(indent, name, std::string_view(buf, size_t(r.ptr - buf)));
+            return;
+        }
+        case TVarType::varBoolean:
+            filer.WriteValueLine(indent, name, value.AsBoolean() ? "True" : "False");
+            return;
+        case TVarType::varString: {
+            const std::string& text = value.StringRef();
+            filer.WriteValueLine(indent, name, text, NeedsQuotes(text));
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    std::string text = value.AsString();
+    if (isSet)
         text = "[" + text + "]";
     else if (value.Type() == TVarType::varString)
         text = QuoteIfNeeded(text);
     filer.WriteValueLine(indent, name, text);
 }
 
-TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const std::string& line, bool inLoad)
+TCustomProp* TPropList::LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad)
 {
     if (!inLoad)
         BeginLoading();
@@ -315,8 +503,8 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const std::string& line, boo
 
 void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
 {
-    std::string line;
-    while (filer.ReadLine(line)) {
+    std::string_view line;
+    while (filer.ReadLineView(line)) {
         if (MatchesKeyword(line, kwEnd))
             break;
         if (MatchesKeyword(line, kwProperty) || MatchesKeyword(line, kwObject))
@@ -326,24 +514,27 @@ void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
     }
 }
 
-void TPropList::LoadSubBlock(TVelaFiler& filer, const std::string& line, TCustomProp* owner)
+void TPropList::LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner)
 {
-    TCustomProp* sub = owner->ValueKind == vkComplex ? GetSubProp(owner, SecondWord(line)) : nullptr;
+    TCustomProp* sub = owner->ValueKind == vkComplex ? GetSubProp(owner, std::string(SecondWord(line))) : nullptr;
     if (sub)
         ReadBlock(filer, sub);
     else
         filer.SkipBlock();
 }
 
-TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const std::string& line)
+TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line)
 {
-    std::string name, valueText;
-    SplitValueLine(line, name, valueText);
+    // line lies in the filer's buffer: everything taken from it is taken before the value is
+    // decoded (a list or data value reads further lines).
+    size_t eq = line.find('=');
+    std::string_view name = TrimBlank(line.substr(0, eq));
+    std::string_view valueText = eq == std::string_view::npos ? std::string_view() : TrimBlank(line.substr(eq + 1));
     TCustomProp* target;
     std::string subName;
     if (owner) {
         target = owner;
-        subName = name;
+        subName.assign(name);
     } else {
         target = ByName(name);
     }
@@ -353,25 +544,32 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const s
         filer.DecodeValue(valueText);
         return nullptr;
     }
+    LoadingValue = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{LoadingValue};
+    bool deferred = !IsResolving() && target->HasOption(poDeferred) && RefList;
+    // A plain value of the property's own: most lines of a document.
+    if (!owner && !deferred && !valueText.empty() && valueText.front() != '(' && valueText.front() != '{' &&
+        valueText.front() != '\'' && target->SetValueText(valueText))
+        return target;
     TVariant value = filer.DecodeValue(valueText);
     if (owner && value.Type() == TVarType::varString) {
         const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);
         if (s && s->Type == sptFloat)
             value = TVariant(value.AsDouble());
     }
-    LoadingValue = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{LoadingValue};
-    if (!IsResolving() && target->HasOption(poDeferred) && RefList)
+    if (deferred)
         RefList->Add(target, subName, std::move(value));
+    else if (subName.empty())
+        target->TakePropValue(std::move(value));
     else
         target->SetPropValue(subName, value);
     return target;
 }
 
-void TPropList::LoadPropDeferred(TVelaFiler& filer, const std::string& line, TPropRefList* refList)
+void TPropList::LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList)
 {
     TPropRefList* saved = RefList;
     RefList = refList;

@@ -6,13 +6,34 @@
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/Prop.h"
 
+#include <deque>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
 class TVelaControl;
 class TVelaFiler;
 class TPropRefList;
+
+// Who hears of a list's changes and answers its questions: the control the properties belong to.
+// A list with an event assigned calls the event instead.
+class TPropListSink {
+public:
+    virtual void PropChanging(TPropList* sender, TCustomProp* prop) = 0;
+    virtual void PropUpdated(TPropList* sender, TCustomProp* prop) = 0;
+    virtual void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) = 0;
+    virtual void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly) = 0;
+    // Asked only when OverridesHistoryAction answers true.
+    virtual void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) = 0;
+    virtual bool OverridesHistoryAction() const = 0;
+
+protected:
+    ~TPropListSink() = default;
+};
+
+struct TPropLayout;
 
 using TPropChangedEvent = std::function<void(TPropList* sender, TCustomProp* prop)>;
 using TPropStoredEvent = std::function<void(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)>;
@@ -23,22 +44,23 @@ enum TPropListMode { lmNone, lmLoading, lmSaving };
 
 class TPropList {
 public:
-    explicit TPropList(TVelaControl* owner);
+    explicit TPropList(TVelaControl* owner, TPropListSink* sink = nullptr);
     ~TPropList();
     TPropList(const TPropList&) = delete;
     TPropList& operator=(const TPropList&) = delete;
 
     TVelaControl* Owner() const { return FOwner; }
-    int Count() const { return int(FItems.size()); }
-    TCustomProp* Props(int index) const { return FItems.at(size_t(index)).Prop; }
-    const std::string& Names(int index) const { return FItems.at(size_t(index)).Name; }
-    TCustomProp* ByName(const std::string& name) const;
+    TPropListSink* Sink() const { return FSink; }
+    int Count() const { return int(FCount); }
+    TCustomProp* Props(int index) const { return FItems[CheckIndex(index)]; }
+    std::string_view Names(int index) const { return FItems[CheckIndex(index)]->Name(); }
+    TCustomProp* ByName(std::string_view name) const;
     int IndexOf(const TCustomProp* prop) const;
 
-    void Add(TCustomProp* prop, const std::string& name);
+    void Add(TCustomProp* prop, TPropName name);
     void Delete(int index);
     void Clear();
-    bool IsNameAvailable(const std::string& name) const;
+    bool IsNameAvailable(std::string_view name) const;
 
     bool IsReadOnly(TCustomProp* prop);
     bool IsStored(TCustomProp* prop, const std::string& propName);
@@ -49,10 +71,10 @@ public:
     void EndLoadSave();
     TPropListMode Mode() const { return FMode; }
 
-    void SaveProps(TVelaFiler& filer, const std::string& indent, bool saveAll);
-    bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string name, const std::string& indent);
-    TCustomProp* LoadProp(TVelaFiler& filer, const std::string& line, bool inLoad);
-    void LoadPropDeferred(TVelaFiler& filer, const std::string& line, TPropRefList* refList);
+    void SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll);
+    bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent);
+    TCustomProp* LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad);
+    void LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList);
 
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     bool AddIDTranslation(uint32_t readID, uint32_t givenID);
@@ -65,40 +87,51 @@ public:
     bool LoadingValue = false;
     TVelaHistoryState HistoryState = hsIdle;
 
-    TPropChangedEvent OnPropChanged;
-    TPropChangedEvent OnPropChanging;
-    TPropStoredEvent OnPropStored;
-    TPropReadOnlyEvent OnPropReadOnly;
-    TPropHistoryActionEvent OnPropHistoryAction;
+    // The events; when one is assigned it is called instead of the sink.
+    TEventSlot<TPropChangedEvent> OnPropChanged;
+    TEventSlot<TPropChangedEvent> OnPropChanging;
+    TEventSlot<TPropStoredEvent> OnPropStored;
+    TEventSlot<TPropReadOnlyEvent> OnPropReadOnly;
+    TEventSlot<TPropHistoryActionEvent> OnPropHistoryAction;
+
+    // The hooks of the setter protocol (events, else the sink).
+    void PropChanging(TCustomProp* prop);
+    void PropChanged(TCustomProp* prop);
+    void QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass);
 
 private:
-    struct TItem {
-        std::string Name;
-        TCustomProp* Prop;
-    };
+    size_t CheckIndex(int index) const;
     // Index of the first item whose name is not below name (case-insensitive order).
-    size_t LowerBound(const std::string& name) const;
-    void RebuildIndex() const;
-    void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, const std::string& name,
-                      const std::string& indent);
-    void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, const std::string& name,
-                    const std::string& indent);
+    size_t LowerBound(std::string_view name) const;
+    void Insert(size_t pos, TCustomProp* prop);
+    void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
+                      std::string_view indent);
+    void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
+                    std::string_view indent);
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
-    void LoadSubBlock(TVelaFiler& filer, const std::string& line, TCustomProp* owner);
-    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const std::string& line);
+    void LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner);
+    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line);
 
     TVelaControl* FOwner;
-    std::vector<TItem> FItems;
-    // Open-addressed hash of the folded names to item indices (-1 = free): lookups by name are
-    // the hottest path of loading, and a hash beats a binary search of folding comparisons.
-    // Built on the first lookup after a change, so that making a control's properties costs no
-    // hashing at all.
-    mutable std::vector<int32_t> FIndex;
-    mutable bool FIndexDirty = true;
+    TPropListSink* FSink;
+    // The properties sorted by name; the array comes from the control's arena while it builds its
+    // properties, else from the heap.
+    TCustomProp** FItems = nullptr;
+    uint32_t FCount = 0;
+    uint32_t FCapacity = 0;
+    bool FItemsOnHeap = false;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;
+    // Every control of a class makes the same properties under the same literal names in the same
+    // order: such lists share one immutable layout (the sorted names, where each next name goes,
+    // and a hash of the names for lookups). A list that leaves that path (a deletion, a name that
+    // is not a literal) keeps its own hash instead.
+    const TPropLayout* FLayout;
+    mutable std::unique_ptr<std::vector<int32_t>> FOwnIndex;
+    // Names that are not literals, copied for the properties that carry them.
+    std::unique_ptr<std::deque<std::string>> FOwnedNames;
 };
 
 // Compares two names without regard to case, as the list orders them: <0, 0 or >0.
-int CompareText(const std::string& a, const std::string& b);
+int CompareText(std::string_view a, std::string_view b);

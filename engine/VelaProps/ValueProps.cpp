@@ -4,6 +4,8 @@
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 
 std::string DocUnitsToText(int64_t value)
@@ -29,18 +31,32 @@ const std::vector<std::string> kNoNames;
 const std::vector<std::string> kBoolNames = {"False", "True"};
 }  // namespace
 
-TEnumProp::TEnumProp(TPropList* list, const std::string& name) : TCustomProp(list, name), FNames(&kNoNames)
+TEnumProp::TEnumProp(TPropList* list, TPropName name) : TCustomProp(list, name), FNames(&kNoNames)
 {
     HasValueList = true;
 }
 
+TEnumProp::~TEnumProp()
+{
+    if (FOwnsNames)
+        delete FNames;
+}
+
+void TEnumProp::ShareNames(const std::vector<std::string>* names)
+{
+    if (FOwnsNames)
+        delete FNames;
+    FOwnsNames = false;
+    FNames = names;
+}
+
 void TEnumProp::AddName(const std::string& name)
 {
-    if (!FOwnNames) {
-        FOwnNames = std::make_unique<std::vector<std::string>>(*FNames);
-        FNames = FOwnNames.get();
+    if (!FOwnsNames) {
+        FNames = new std::vector<std::string>(*FNames);
+        FOwnsNames = true;
     }
-    FOwnNames->push_back(name);
+    const_cast<std::vector<std::string>*>(FNames)->push_back(name);
 }
 
 void TEnumProp::SetEnumIndex(int32_t index)
@@ -75,11 +91,17 @@ TVariant TEnumProp::GetPropValue(const std::string&) { return TVariant(GetDispla
 
 void TEnumProp::SetPropValue(const std::string&, const TVariant& value) { SetByName(value.AsString()); }
 
+bool TEnumProp::SetValueText(std::string_view text)
+{
+    SetByName(std::string(text));
+    return true;
+}
+
 void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNames; }
 
 // --- TBoolProp -----------------------------------------------------------------------------
 
-TBoolProp::TBoolProp(TPropList* list, const std::string& name) : TEnumProp(list, name)
+TBoolProp::TBoolProp(TPropList* list, TPropName name) : TEnumProp(list, name)
 {
     ShareNames(&kBoolNames);
 }
@@ -130,6 +152,25 @@ TVariant TIntProp::GetPropValue(const std::string&) { return TVariant(Value()); 
 
 void TIntProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsInteger()); }
 
+namespace {
+// A plain decimal integer, as the variant's conversion reads it; anything else (a sign of "+",
+// a fraction, a value out of range) takes the general path with its rounding and its errors.
+bool PlainInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& v)
+{
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && v >= lo && v <= hi;
+}
+}  // namespace
+
+bool TIntProp::SetValueText(std::string_view text)
+{
+    int64_t v;
+    if (!PlainInteger(text, INT32_MIN, INT32_MAX, v))
+        return false;
+    SetValue(int32_t(v));
+    return true;
+}
+
 // --- TLongWordProp -------------------------------------------------------------------------
 
 void TLongWordProp::SetValue(uint32_t v)
@@ -159,6 +200,15 @@ TVariant TLongWordProp::GetPropValue(const std::string&) { return TVariant(int32
 
 void TLongWordProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsLongWord()); }
 
+bool TLongWordProp::SetValueText(std::string_view text)
+{
+    int64_t v;
+    if (!PlainInteger(text, INT32_MIN, UINT32_MAX, v))
+        return false;
+    SetValue(uint32_t(v));
+    return true;
+}
+
 // --- TStrProp ------------------------------------------------------------------------------
 
 std::string TStrProp::GetValue() const
@@ -184,9 +234,15 @@ TVariant TStrProp::GetPropValue(const std::string&) { return TVariant(GetValue()
 
 void TStrProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsString()); }
 
+bool TStrProp::SetValueText(std::string_view text)
+{
+    SetValue(std::string(text));
+    return true;
+}
+
 // --- TStrListProp --------------------------------------------------------------------------
 
-TStrListProp::TStrListProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+TStrListProp::TStrListProp(TPropList* list, TPropName name) : TCustomProp(list, name)
 {
     ValueKind = vkStrList;
 }
@@ -253,9 +309,20 @@ void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
     // Any other value (a plain string, a number) is ignored.
 }
 
+void TStrListProp::TakePropValue(TVariant&& value)
+{
+    if (value.Type() != TVarType::varStrArray || IsReadOnlyNow()) {
+        SetPropValue("", value);
+        return;
+    }
+    DoBeforeChanged();
+    FLines = value.TakeStrArray();
+    DoChanged();
+}
+
 // --- TDataProp -----------------------------------------------------------------------------
 
-TDataProp::TDataProp(TPropList* list, const std::string& name) : TCustomProp(list, name)
+TDataProp::TDataProp(TPropList* list, TPropName name) : TCustomProp(list, name)
 {
     ValueKind = vkData;
 }

@@ -12,7 +12,7 @@
 
 class TEnumProp : public TCustomProp {
 public:
-    TEnumProp(TPropList* list, const std::string& name);
+    TEnumProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TEnumProp"; }
 
     void AddName(const std::string& name);
@@ -24,22 +24,26 @@ public:
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    bool SetValueText(std::string_view text) override;
     void GetEnumList(std::vector<std::string>& strings) override;
 
 protected:
     void SetByName(const std::string& name);
     // Lists shared by every property of a class (the Boolean names) are not copied per instance.
-    void ShareNames(const std::vector<std::string>* names) { FNames = names; }
+    void ShareNames(const std::vector<std::string>* names);
+
+public:
+    ~TEnumProp() override;
 
 private:
     int32_t FEnumIndex = 0;
-    std::unique_ptr<std::vector<std::string>> FOwnNames;
+    bool FOwnsNames = false;  // FNames was made by AddName and is freed with the property
     const std::vector<std::string>* FNames;
 };
 
 class TBoolProp : public TEnumProp {
 public:
-    TBoolProp(TPropList* list, const std::string& name);
+    TBoolProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TBoolProp"; }
     bool Value() const { return EnumIndex() != 0; }
     void SetValue(bool v) { SetEnumIndex(v ? 1 : 0); }
@@ -51,7 +55,7 @@ public:
 class TIntProp : public TCustomProp {
 public:
     using TGetValueEvent = std::function<void(TIntProp* sender, int32_t& value)>;
-    TIntProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    TIntProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TIntProp"; }
 
     int32_t Value() const;
@@ -62,8 +66,9 @@ public:
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    bool SetValueText(std::string_view text) override;
 
-    TGetValueEvent OnGetValue;
+    TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
     int32_t FValue = 0;
@@ -71,7 +76,7 @@ private:
 
 class TLongWordProp : public TCustomProp {
 public:
-    TLongWordProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    TLongWordProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TLongWordProp"; }
 
     uint32_t Value() const { return FValue; }
@@ -81,6 +86,7 @@ public:
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    bool SetValueText(std::string_view text) override;
 
 private:
     uint32_t FValue = 0;
@@ -89,17 +95,19 @@ private:
 class TStrProp : public TCustomProp {
 public:
     using TGetValueEvent = std::function<void(TStrProp* sender, std::string& value)>;
-    TStrProp(TPropList* list, const std::string& name) : TCustomProp(list, name) {}
+    TStrProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TStrProp"; }
 
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
+    const std::string& StoredValue() const { return FValue; }
 
     std::string GetDisplayValue() override { return GetValue(); }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    bool SetValueText(std::string_view text) override;
 
-    TGetValueEvent OnGetValue;
+    TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
     std::string FValue;
@@ -107,7 +115,7 @@ private:
 
 class TStrListProp : public TCustomProp {
 public:
-    TStrListProp(TPropList* list, const std::string& name);
+    TStrListProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TStrListProp"; }
 
     const std::vector<std::string>& Lines() const { return FLines; }
@@ -120,6 +128,7 @@ public:
     std::string GetDisplayValue() override { return "(" + Text() + ")"; }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    void TakePropValue(TVariant&& value) override;
 
 private:
     std::vector<std::string> FLines;
@@ -136,15 +145,15 @@ class TDataProp : public TCustomProp {
 public:
     using TGetDataEvent = std::function<void(TDataProp* sender, TVariant& value)>;
     using TSetDataEvent = std::function<void(TDataProp* sender, const TVariant& value)>;
-    TDataProp(TPropList* list, const std::string& name);
+    TDataProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TDataProp"; }
 
     std::string GetDisplayValue() override { return "(Data)"; }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
 
-    TGetDataEvent OnGetData;
-    TSetDataEvent OnSetData;
+    TEventSlot<TGetDataEvent> OnGetData;
+    TEventSlot<TSetDataEvent> OnSetData;
 };
 
 // Display text of a length in document units: value / 1000 with exactly three decimals.

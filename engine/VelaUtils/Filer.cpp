@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -15,7 +16,14 @@ namespace {
 
 bool HasHighBytes(const char* p, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return true;
     return false;
@@ -107,9 +115,21 @@ bool TVelaFiler::PeekByte(unsigned char& c)
 
 bool TVelaFiler::ReadLine(std::string& line)
 {
+    std::string_view v;
+    bool ok = ReadLineCore(v);
+    line.assign(v.data(), v.size());
+    return ok;
+}
+
+bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line); }
+
+// One body for both forms of reading a line, inlined into each: the line split is the floor
+// every loader is measured against.
+[[gnu::always_inline]] inline bool TVelaFiler::ReadLineCore(std::string_view& line)
+{
     if (FBinary)
         ReadError("Binary documents cannot be read by this version");
-    line.clear();
+    line = {};
     // 1. Leading spaces.
     for (;;) {
         if (FPos >= FFill && !Fill())
@@ -119,24 +139,28 @@ bool TVelaFiler::ReadLine(std::string& line)
         if (FPos < FFill)
             break;
     }
-    // 2. Up to the next CR or LF. Most lines lie inside the buffer: no copy into FRaw then.
+    // 2. Up to the next CR or LF. Most lines lie inside the buffer and are plain ASCII: the view
+    // then points into the buffer and nothing is copied.
     const char* start = FBuffer.get() + FPos;
     const char* end = FBuffer.get() + FFill;
     bool high;
     const char* brk = FindBreak(start, end, high);
     bool ok;
     if (brk) {
-        if (high)
-            line = AnsiToUtf8(std::string(start, brk));
-        else
-            line.assign(start, size_t(brk - start));
+        if (high) {
+            FLine = AnsiToUtf8(std::string(start, brk));
+            line = FLine;
+        } else {
+            line = std::string_view(start, size_t(brk - start));
+        }
         FPos = size_t(brk - FBuffer.get());
     } else {
         FRaw.assign(start, end);
         FPos = FFill;
         for (;;) {
             if (!Fill()) {
-                AssignFromAnsi(line, FRaw.data(), FRaw.size());
+                AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
+                line = FLine;
                 DoProgress(fpLoading);
                 return false;  // the stream ended inside the line
             }
@@ -152,17 +176,24 @@ bool TVelaFiler::ReadLine(std::string& line)
             FRaw.append(s, e);
             FPos = FFill;
         }
-        AssignFromAnsi(line, FRaw.data(), FRaw.size());
+        AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
+        line = FLine;
         if (FRaw.capacity() > (1u << 20))
             std::string().swap(FRaw);  // don't keep a huge buffer after one huge line
     }
-    // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two.
+    // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two. Peeking past the buffer's
+    // end refills it, which would move the bytes under a view into the buffer: such a line is
+    // copied first.
     char first = FBuffer[FPos++];
     unsigned char next;
     if (FPos < FFill) {
         next = static_cast<unsigned char>(FBuffer[FPos]);
         ok = true;
     } else {
+        if (line.data() >= FBuffer.get() && line.data() < FBuffer.get() + kBufferSize) {
+            FLine.assign(line.data(), line.size());
+            line = FLine;
+        }
         ok = PeekByte(next);  // false: the break was the stream's last byte
     }
     if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
@@ -175,24 +206,110 @@ bool TVelaFiler::ReadLine(std::string& line)
     return ok;
 }
 
-void TVelaFiler::WriteLine(const std::string& text)
+TVelaFiler::TWriteScope::TWriteScope(TVelaFiler& filer) : FFiler(filer), FUncaught(std::uncaught_exceptions())
+{
+    ++FFiler.FWriteDepth;
+}
+
+TVelaFiler::TWriteScope::~TWriteScope() noexcept(false)
+{
+    if (--FFiler.FWriteDepth > 0)
+        return;
+    if (std::uncaught_exceptions() > FUncaught) {
+        // What was written before the error still reaches the stream, as it would have line by
+        // line; a second error is not raised over the first.
+        try {
+            FFiler.Flush();
+        } catch (...) {
+        }
+    } else {
+        FFiler.Flush();
+    }
+}
+
+void TVelaFiler::Flush()
+{
+    if (FOutLen == 0)
+        return;
+    size_t n = FOutLen;
+    FOutLen = 0;
+    if (!FStream || FStream->Write(FOutBuf.get(), int64_t(n)) != int64_t(n))
+        WriteError("");
+}
+
+char* TVelaFiler::OutReserve(size_t n)
+{
+    if (FOutLen + n > FOutCap) {
+        size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
+        std::unique_ptr<char[]> buf(new char[cap]);
+        if (FOutLen)
+            std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
+        FOutBuf = std::move(buf);
+        FOutCap = cap;
+    }
+    return FOutBuf.get() + FOutLen;
+}
+
+void TVelaFiler::EndOutLine(size_t start, bool high)
+{
+    if (high) {
+        std::string ansi = Utf8ToAnsi(std::string(FOutBuf.get() + start, FOutLen - start));
+        FOutLen = start;
+        std::memcpy(OutReserve(ansi.size()), ansi.data(), ansi.size());
+        FOutLen += ansi.size();
+    }
+    char* p = OutReserve(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    FOutLen += 2;
+    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
+        Flush();
+}
+
+void TVelaFiler::WriteLine(std::string_view text) { WriteLineParts({text}); }
+
+void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts)
 {
     if (FBinary)
         WriteError("Binary documents cannot be written by this version");
-    std::string out = HasHighBytes(text.data(), text.size()) ? Utf8ToAnsi(text) : text;
-    out += "\r\n";
-    WriteStream(out.data(), out.size());
+    size_t total = 0;
+    for (std::string_view p : parts)
+        total += p.size();
+    size_t start = FOutLen;
+    char* out = OutReserve(total);
+    // The parts are short (indents, names, numbers): copied in place, testing on the way for
+    // characters that need the conversion to Windows-1252.
+    unsigned char any = 0;
+    for (std::string_view p : parts) {
+        if (p.size() > 32) {
+            std::memcpy(out, p.data(), p.size());
+            any |= HasHighBytes(p.data(), p.size()) ? 0x80 : 0;
+        } else {
+            for (char c : p) {
+                *out++ = c;
+                any |= static_cast<unsigned char>(c);
+            }
+            continue;
+        }
+        out += p.size();
+    }
+    FOutLen += total;
+    EndOutLine(start, (any & 0x80) != 0);
 }
 
 void TVelaFiler::WriteRaw(const void* buffer, size_t count)
 {
     if (FBinary)
         WriteError("Binary documents cannot be written by this version");
-    WriteStream(buffer, count);
+    std::memcpy(OutReserve(count), buffer, count);
+    FOutLen += count;
+    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
+        Flush();
 }
 
 void TVelaFiler::WriteStream(const void* buffer, size_t count)
 {
+    Flush();
     if (count == 0)
         return;
     if (!FStream || FStream->Write(buffer, int64_t(count)) != int64_t(count))
@@ -237,8 +354,8 @@ bool TVelaFiler::SkipBytes(size_t count)
 void TVelaFiler::SkipBlock()
 {
     int level = 1;
-    std::string line;
-    while (level > 0 && ReadLine(line)) {
+    std::string_view line;
+    while (level > 0 && ReadLineView(line)) {
         if (MatchesKeyword(line, kwEnd))
             --level;
         else if (MatchesKeyword(line, kwObject) || MatchesKeyword(line, kwProperty))
@@ -267,6 +384,7 @@ void TVelaFiler::SetBinary(bool value)
 
 void TVelaFiler::Rewind()
 {
+    Flush();
     FBinary = false;
     if (FStream)
         FStream->SetPosition(0);
@@ -288,6 +406,10 @@ void TVelaFiler::DoProgress(TVelaFilerProcess process)
     if (!OnProgress || FTotal == 0)
         return;
     int64_t measure = process == fpLoading ? Position() : FSaved;
+    // Reading only moves forward: below the position where the rounded percentage can next
+    // change, there is nothing to compute (lines are read by the million).
+    if (process == fpLoading && FProgressTotal == FTotal && measure >= FProgressFrom && measure < FProgressUntil)
+        return;
     // measure / Total * 100 rounded, halves to even, in integers.
     __int128 num = __int128(measure) * 100;
     int64_t q = int64_t(num / FTotal);
@@ -295,6 +417,14 @@ void TVelaFiler::DoProgress(TVelaFilerProcess process)
     if (r2 > FTotal || (r2 == FTotal && (q & 1)))
         ++q;
     int percent = int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+    if (process == fpLoading && FTotal > 0 && q >= 0 && q < (int64_t(1) << 40)) {
+        // measure * 200 < (2q + 1) * Total keeps the percentage at q or below.
+        FProgressTotal = FTotal;
+        FProgressFrom = measure;
+        FProgressUntil = int64_t((__int128(2 * q + 1) * FTotal) / 200);
+    } else {
+        FProgressUntil = 0;
+    }
     if (percent != FLastPercent) {
         FLastPercent = percent;
         OnProgress(this, percent, process);
@@ -311,7 +441,7 @@ void TVelaFiler::WriteError(const std::string& message)
     throw EWriteError(message.empty() ? "Stream write error" : message);
 }
 
-TVariant TVelaFiler::DecodeValue(const std::string& v)
+TVariant TVelaFiler::DecodeValue(std::string_view v)
 {
     if (v.empty())
         return {};
@@ -334,16 +464,17 @@ TVariant TVelaFiler::DecodeValue(const std::string& v)
         return TVariant(std::move(bytes));
     }
     if (v.front() == '\'' && v.back() == '\'')
-        return TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string());
-    return TVariant(v);
+        return TVariant(std::string(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()));
+    return TVariant(std::string(v));
 }
 
-void TVelaFiler::ReadValueBlock(char closing, const std::function<void(std::string_view)>& take)
+template <class Take>
+void TVelaFiler::ReadValueBlock(char closing, Take&& take)
 {
-    std::string line;
+    std::string_view line;
     bool last = false;
     while (!last) {
-        if (!ReadLine(line))
+        if (!ReadLineView(line))
             break;  // the stream ended: what was read last is not taken
         if (line.empty())
             continue;
@@ -374,30 +505,33 @@ void TVelaFiler::DecodeData(std::vector<uint8_t>& bytes)
     });
 }
 
-void TVelaFiler::WriteValueLine(const std::string& indent, const std::string& name, const std::string& valueText)
+void TVelaFiler::WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
+                                bool quoted)
 {
-    WriteLine(indent + name + " = " + valueText);
+    if (quoted)
+        WriteLineParts({indent, name, " = '", valueText, "'"});
+    else
+        WriteLineParts({indent, name, " = ", valueText});
 }
 
-void TVelaFiler::WriteStrList(const std::string& indent, const std::string& name,
-                              const std::vector<std::string>& items)
+void TVelaFiler::WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items)
 {
     if (items.empty()) {
-        WriteLine(indent + name + " = ( )");
+        WriteLineParts({indent, name, " = ( )"});
         return;
     }
-    WriteLine(indent + name + " = (");
+    WriteLineParts({indent, name, " = ("});
     for (size_t i = 0; i < items.size(); ++i)
-        WriteLine(indent + "  '" + items[i] + (i + 1 == items.size() ? "' )" : "'"));
+        WriteLineParts({indent, "  '", items[i], i + 1 == items.size() ? "' )" : "'"});
 }
 
-void TVelaFiler::WriteData(const std::string& indent, const std::string& name, const uint8_t* bytes, size_t count)
+void TVelaFiler::WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count)
 {
     if (count == 0) {
-        WriteLine(indent + name + " = { }");
+        WriteLineParts({indent, name, " = { }"});
         return;
     }
-    WriteLine(indent + name + " = {");
+    WriteLineParts({indent, name, " = {"});
     std::string block;
     block.reserve(count * 2 + (count / 32 + 1) * (indent.size() + 4) + 4);
     for (size_t i = 0; i < count; i += 32) {

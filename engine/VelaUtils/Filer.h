@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,11 @@ public:
     // The next line without its leading spaces and its line break. False when the stream ended
     // while reading the line or its break (a last line without a break is still in line).
     bool ReadLine(std::string& line);
-    void WriteLine(const std::string& text);
+    // The same, as a view that stays valid until the next read from this filer.
+    bool ReadLineView(std::string_view& line);
+    void WriteLine(std::string_view text);
+    // A line made of parts, without a string of its own.
+    void WriteLineParts(std::initializer_list<std::string_view> parts);
     // Bytes written as they are, in text mode (already formatted, line breaks included).
     void WriteRaw(const void* buffer, size_t count);
     // Bytes straight to the stream in any mode.
@@ -64,26 +69,51 @@ public:
     void SetSaved(int64_t v);
     TVelaProgressEvent OnProgress;
 
+    // Writes collect in the filer and go to the stream in large blocks while a scope is open;
+    // the outermost scope's end (or a direct stream write) hands them on. Outside a scope every
+    // line goes to the stream at once.
+    class TWriteScope {
+    public:
+        explicit TWriteScope(TVelaFiler& filer);
+        ~TWriteScope() noexcept(false);
+        TWriteScope(const TWriteScope&) = delete;
+        TWriteScope& operator=(const TWriteScope&) = delete;
+
+    private:
+        TVelaFiler& FFiler;
+        int FUncaught;
+    };
+    // Hands the collected writes to the stream.
+    void Flush();
+
     virtual void ReadError(const std::string& message);
     virtual void WriteError(const std::string& message);
 
     // Value text of a value line to a value: Empty, a string, a string list or bytes. A string
     // list or data value reads its further lines from this filer.
-    TVariant DecodeValue(const std::string& valueText);
-    // The statements of the format, at indentation indent.
-    void WriteValueLine(const std::string& indent, const std::string& name, const std::string& valueText);
-    void WriteStrList(const std::string& indent, const std::string& name, const std::vector<std::string>& items);
-    void WriteData(const std::string& indent, const std::string& name, const uint8_t* bytes, size_t count);
+    TVariant DecodeValue(std::string_view valueText);
+    // The statements of the format, at indentation indent. quoted encloses the value in "'".
+    void WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
+                        bool quoted = false);
+    void WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items);
+    void WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count);
 
 protected:
     void DoProgress(TVelaFilerProcess process);
 
 private:
     bool Fill();  // refills the read buffer; false at the end of the stream
+    bool ReadLineCore(std::string_view& line);
     bool PeekByte(unsigned char& c);
     // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
     // off with the blanks before it), handing each non-empty line to take.
-    void ReadValueBlock(char closing, const std::function<void(std::string_view)>& take);
+    template <class Take>
+    void ReadValueBlock(char closing, Take&& take);
+    // Room for n more bytes of output.
+    char* OutReserve(size_t n);
+    // Ends a line collected in the output from start: the ANSI form (when it holds characters
+    // beyond ASCII), CR LF, and on to the stream when no scope is open or enough has collected.
+    void EndOutLine(size_t start, bool high);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 
@@ -95,7 +125,17 @@ private:
     int64_t FTotal = 0;
     int64_t FSaved = 0;
     int FLastPercent = 0;
+    // Loading progress stays the same for reader positions in [FProgressFrom, FProgressUntil)
+    // while Total is FProgressTotal.
+    int64_t FProgressFrom = 0;
+    int64_t FProgressUntil = 0;
+    int64_t FProgressTotal = 0;
     bool FBinary = false;
     std::unique_ptr<TVelaBinaryData> FBinaryData;
-    std::string FRaw;  // reused line buffer (Windows-1252 bytes)
+    std::string FRaw;   // reused line buffer (Windows-1252 bytes)
+    std::string FLine;  // a line converted to UTF-8, or one that crossed a buffer refill
+    std::unique_ptr<char[]> FOutBuf;  // writes not yet handed to the stream
+    size_t FOutLen = 0;
+    size_t FOutCap = 0;
+    int FWriteDepth = 0;
 };

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool MatchesKeyword(std::string_view line, std::string_view keyword)
-{
-    size_t n = std::min(line.size(), keyword.size());
-    return std::memcmp(line.data(), keyword.data(), n) == 0;
-}
-
 bool NeedsQuotes(std::string_view s)
 {
     if (s.empty())

@@ -15,7 +15,15 @@ inline constexpr const char* kwBinarySignature = "velabinary";
 
 // A line matches a keyword when their first min(length) characters are equal, with case: a line
 // that starts with the keyword matches, so does a beginning of it, and so does an empty line.
-bool MatchesKeyword(std::string_view line, std::string_view keyword);
+// Inline: every line a loader reads is tested against two or three keywords.
+inline bool MatchesKeyword(std::string_view line, std::string_view keyword)
+{
+    size_t n = line.size() < keyword.size() ? line.size() : keyword.size();
+    for (size_t i = 0; i < n; ++i)
+        if (line[i] != keyword[i])
+            return false;
+    return true;
+}
 
 // A non-empty string is quoted when it starts with "(" or "{", or holds a character below "!"
 // or a "'".

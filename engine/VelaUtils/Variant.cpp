@@ -198,6 +198,20 @@ std::string TVariant::AsString() const
     }
 }
 
+const std::string& TVariant::StringRef() const
+{
+    if (Type() != TVarType::varString)
+        ConvertError(Type(), "String");
+    return std::get<std::string>(FValue);
+}
+
+std::vector<std::string> TVariant::TakeStrArray()
+{
+    if (Type() != TVarType::varStrArray)
+        ConvertError(Type(), "Array of String");
+    return std::move(std::get<std::vector<std::string>>(FValue));
+}
+
 const std::vector<std::string>& TVariant::AsStrArray() const
 {
     if (Type() != TVarType::varStrArray)

@@ -40,7 +40,9 @@ public:
     bool AsBoolean() const;
     std::string AsString() const;  // Empty and Null give ""; arrays raise
 
+    const std::string& StringRef() const;                // raises unless a string
     const std::vector<std::string>& AsStrArray() const;  // raises unless a string array
+    std::vector<std::string> TakeStrArray();             // moves the array out; raises unless one
     const std::vector<uint8_t>& AsByteArray() const;     // raises unless a byte array
     // Number of elements of an array value, 0 otherwise.
     size_t ArrayCount() const;

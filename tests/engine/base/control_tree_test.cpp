@@ -252,3 +252,88 @@ TEST(Panel, FindControlSearchesSchemesBeforeLayersWithCase)
     EXPECT_EQ(panel.FindControl("title"), nullptr);
     EXPECT_EQ(panel.FindControl("Title", layer), layer);
 }
+
+namespace {
+
+// A control whose every instance makes one property more than the last: the block its class
+// reserved for properties runs out, and the rest come from the heap.
+class TGrowingControl : public TVelaControl {
+protected:
+    friend class TVelaControl;
+    using TVelaControl::TVelaControl;
+    void MakeProps() override
+    {
+        TVelaControl::MakeProps();
+        static int made = 0;
+        ++made;
+        for (int i = 0; i < made; ++i)
+            new TIntProp(&Props(), "Extra" + std::to_string(i));
+        new TIntProp(&Props(), "Last");
+    }
+};
+
+}  // namespace
+
+TEST(Control, PropertiesBeyondTheClassBlockComeFromTheHeap)
+{
+    TVelaPanel panel;
+    std::vector<TVelaControl*> made;
+    for (int n = 0; n < 6; ++n)
+        made.push_back(TVelaControl::Create<TGrowingControl>(&panel, panel.ActiveScheme(), panel.ActiveLayer()));
+    for (size_t k = 0; k < made.size(); ++k) {
+        EXPECT_NE(made[k]->Props().ByName("extra0"), nullptr);
+        EXPECT_NE(made[k]->Props().ByName("Last"), nullptr);
+        EXPECT_EQ(made[k]->Props().Count(), made[0]->Props().Count() + int(k));
+        made[k]->SetLeft(int32_t(k) * 1000);
+        EXPECT_EQ(made[k]->Left(), int32_t(k) * 1000);
+    }
+    // Freed in any order; the sanitizers see that every property went with its control.
+    made[3]->Free();
+    made[0]->Free();
+}
+
+TEST(Panel, FindControlByIdFollowsIdChangesMovesAndFrees)
+{
+    TVelaPanel panel;
+    auto* a = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* b = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    auto* child = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    child->SetParent(b);
+    uint32_t aId = a->ID(), bId = b->ID();
+    EXPECT_EQ(panel.FindControlByID(aId), a);
+    EXPECT_EQ(panel.FindControlByID(child->ID(), b), child);
+    EXPECT_EQ(panel.FindControlByID(aId, b), nullptr);
+
+    a->SetID(500);
+    EXPECT_EQ(panel.FindControlByID(500), a);
+    EXPECT_EQ(panel.FindControlByID(aId), nullptr);
+    b->SetID(500);  // taken: b keeps its ID
+    EXPECT_EQ(b->ID(), bId);
+    EXPECT_EQ(panel.FindControlByID(500), a);
+    EXPECT_EQ(panel.FindControlByID(bId), b);
+
+    // Detached controls are still found; a search below a parent stays below it.
+    a->SetParent(nullptr);
+    EXPECT_EQ(panel.FindControlByID(500), a);
+    EXPECT_EQ(panel.FindControlByID(500, panel.ActiveScheme()), nullptr);
+    a->SetParent(panel.ActiveScheme());
+    EXPECT_EQ(panel.FindControlByID(500, panel.ActiveScheme()), a);
+
+    // Another panel takes b with its child: they leave this index and join that one.
+    TVelaPanel other;
+    uint32_t childId = child->ID();
+    b->SetParent(other.ActiveScheme());
+    EXPECT_EQ(panel.FindControlByID(bId), nullptr);
+    EXPECT_EQ(panel.FindControlByID(childId), nullptr);
+    EXPECT_EQ(other.FindControlByID(b->ID()), b);
+    EXPECT_EQ(other.FindControlByID(child->ID()), child);
+
+    a->Free();
+    EXPECT_EQ(panel.FindControlByID(500), nullptr);
+    // A new control may take the freed ID; the index answers with it, not with the old one.
+    auto* c = panel.CreateControl<TTestShape>(0, 0, 10, 10);
+    c->SetID(500);
+    EXPECT_EQ(panel.FindControlByID(500), c);
+    panel.NewDocument();
+    EXPECT_EQ(panel.FindControlByID(500), nullptr);
+}

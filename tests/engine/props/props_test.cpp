@@ -372,3 +372,84 @@ TEST(ValueProps, StringListsAndData)
     Load(list, "Points = {\r\n  0A0B }\r\n");
     EXPECT_EQ(bytes, (std::vector<uint8_t>{10, 11}));
 }
+
+TEST(PropList, ListsOfTheSameNamesShareNothingButTheirOrder)
+{
+    // Two lists made the same way take the path every control of a class takes; each must still
+    // answer with its own properties, whatever the case of the name asked for.
+    TPropList a(nullptr), b(nullptr);
+    for (TPropList* l : {&a, &b}) {
+        new TIntProp(l, "Width");
+        new TIntProp(l, "ID");
+        new TStrProp(l, "left");
+    }
+    for (TPropList* l : {&a, &b}) {
+        ASSERT_EQ(l->Count(), 3);
+        EXPECT_EQ(l->Names(0), "ID");
+        EXPECT_EQ(l->Names(1), "left");
+        EXPECT_EQ(l->Names(2), "Width");
+        EXPECT_EQ(l->ByName("LEFT"), l->Props(1));
+        EXPECT_EQ(l->ByName("width")->PropList(), l);
+        EXPECT_EQ(l->IndexOf(l->ByName("id")), 0);
+    }
+    // The same names written another way are still taken, on the shared path or off it.
+    EXPECT_THROW(new TIntProp(&b, "WIDTH"), Exception);
+    EXPECT_THROW(new TIntProp(&b, std::string("Id")), Exception);
+    EXPECT_EQ(b.Count(), 3);
+
+    // Names that are not literals are copied: the caller's text may go at once.
+    TPropList c(nullptr);
+    for (int i = 0; i < 20; ++i)
+        new TIntProp(&c, "P" + std::to_string(19 - i));
+    EXPECT_EQ(c.Names(0), "P0");
+    EXPECT_EQ(c.Names(19), "P9");
+    EXPECT_EQ(c.ByName("p13")->GetName(), "P13");
+    // A deletion leaves the shared path; lookups still work.
+    a.Delete(a.IndexOf(a.ByName("ID")));
+    EXPECT_EQ(a.ByName("ID"), nullptr);
+    EXPECT_EQ(a.ByName("Width"), a.Props(1));
+    new TIntProp(&a, "ID");
+    EXPECT_EQ(a.ByName("id"), a.Props(0));
+    EXPECT_THROW(a.Props(3), std::out_of_range);
+}
+
+TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
+{
+    // Plain numbers take a short path while loading; every other text must give what the
+    // general conversion gives, errors included.
+    TPropList list(nullptr);
+    auto* i = new TIntProp(&list, "I");
+    auto* w = new TLongWordProp(&list, "W");
+    auto* b = new TBoolProp(&list, "B");
+    auto* s = new TStrProp(&list, "S");
+    auto load = [&](const std::string& line) {
+        TMemoryStream stream(std::string(""));
+        TVelaFiler filer(&stream);
+        list.LoadProp(filer, line, false);
+    };
+    const struct {
+        const char* line;
+        int32_t want;
+    } ints[] = {{"I = 12", 12}, {"I = -7", -7}, {"I = 007", 7}, {"I = +5", 5}, {"I = 2.5", 2}, {"I = 3.5", 4},
+                {"I = -2147483648", INT32_MIN}};
+    for (const auto& c : ints) {
+        load(c.line);
+        EXPECT_EQ(i->Value(), c.want) << c.line;
+    }
+    EXPECT_THROW(load("I = 2147483648"), EConvertError);
+    EXPECT_THROW(load("I = 1x"), EConvertError);
+    EXPECT_FALSE(list.LoadingValue);
+    load("W = -1");
+    EXPECT_EQ(w->Value(), 4294967295u);
+    load("W = 4294967295");
+    EXPECT_EQ(w->Value(), 4294967295u);
+    EXPECT_THROW(load("W = 4294967296"), EConvertError);
+    load("B = true");
+    EXPECT_TRUE(b->Value());
+    load("B = maybe");
+    EXPECT_TRUE(b->Value());
+    load("S = a=b");
+    EXPECT_EQ(s->GetValue(), "a=b");
+    load("S = ' x '");
+    EXPECT_EQ(s->GetValue(), " x ");
+}

@@ -246,3 +246,57 @@ TEST(Filer, StreamErrorsCarryTheirMessages)
     TVelaFiler none(nullptr);
     EXPECT_THROW(none.WriteLine("x"), EWriteError);
 }
+
+TEST(Filer, ViewsOfLinesSurviveBufferRefillsAndConversion)
+{
+    // Lines that straddle a refill of the read buffer, end at its last byte, or hold Windows-1252
+    // characters come out whole as views too, and each stays valid until the next read.
+    std::string doc;
+    std::vector<std::string> want;
+    for (size_t i = 0; doc.size() < 3 * TVelaFiler::kBufferSize; ++i) {
+        std::string line = "line " + std::to_string(i) + std::string(i % 97, 'x') + (i % 13 == 0 ? "\xE9" : "");
+        doc += "  " + line + (i % 2 ? "\r\n" : "\n");
+        want.push_back(i % 13 == 0 ? line.substr(0, line.size() - 1) + "\xC3\xA9" : line);
+    }
+    TMemoryStream s(doc);
+    TVelaFiler f(&s);
+    std::string_view v;
+    size_t n = 0;
+    while (f.ReadLineView(v)) {
+        ASSERT_LT(n, want.size());
+        ASSERT_EQ(v, want[n]) << n;
+        ++n;
+    }
+    EXPECT_EQ(n, want.size());
+}
+
+TEST(Filer, WritesInsideAScopeReachTheStreamWhenItEnds)
+{
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    {
+        TVelaFiler::TWriteScope outer(f);
+        f.WriteLine("a");
+        {
+            TVelaFiler::TWriteScope inner(f);
+            f.WriteValueLine("  ", "Name", "x y", true);
+        }
+        EXPECT_EQ(s.Data(), "");
+        // A direct stream write keeps the order of everything written before it.
+        f.WriteStream("B", 1);
+        EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB");
+        f.WriteLine("\xC3\xA9");
+    }
+    EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB\xE9\r\n");
+    // An error inside a scope still hands on what was written before it.
+    try {
+        TVelaFiler::TWriteScope scope(f);
+        f.WriteLine("c");
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB\xE9\r\nc\r\n");
+    // Outside a scope a line goes at once; Rewind hands on what is pending before it reads.
+    f.WriteLine("d");
+    EXPECT_EQ(s.Data().substr(s.Data().size() - 3), "d\r\n");
+}
