@@ -1,8 +1,9 @@
 // Creating and freeing plain controls under one scheme: time per control, and the memory one
-// control takes (heap bytes, measured with the allocator's own statistics).
+// control takes (heap bytes, measured with the allocators' own statistics).
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/BlockPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,9 @@ protected:
 
 int Count() { return BenchTiny() ? 1000 : 100000; }
 
+// Both the ordinary heap and the pool that controls come from.
+size_t HeapBytes() { return mallinfo2().uordblks + BlockPool::BytesInUse(); }
+
 double SysSeconds(const rusage& r) { return double(r.ru_stime.tv_sec) + r.ru_stime.tv_usec / 1e6; }
 
 void BM_CreateControls(benchmark::State& state)
@@ -41,7 +45,7 @@ void BM_CreateControls(benchmark::State& state)
     for (auto _ : state) {
         TVelaPanel panel;
         TVelaCustomScheme* scheme = panel.ActiveScheme();
-        size_t before = mallinfo2().uordblks;
+        size_t before = HeapBytes();
         rusage r0{}, r1{};
         getrusage(RUSAGE_SELF, &r0);
         auto t0 = std::chrono::steady_clock::now();
@@ -53,7 +57,7 @@ void BM_CreateControls(benchmark::State& state)
         // it depends on the machine more than on the code.
         faults += double(r1.ru_minflt - r0.ru_minflt);
         sys += SysSeconds(r1) - SysSeconds(r0);
-        size_t after = mallinfo2().uordblks;
+        size_t after = HeapBytes();
         bytesPer = double(after - before) / n;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         state.PauseTiming();

@@ -3,6 +3,7 @@
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/BlockPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,13 +65,13 @@ void BM_LoadDocument(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         panel.NewDocument();  // freeing the last copy is not part of loading
-        size_t before = mallinfo2().uordblks;
+        size_t before = (mallinfo2().uordblks + BlockPool::BytesInUse());
         stream.SetPosition(0);
         state.ResumeTiming();
         auto filer = panel.CreateFiler(&stream, 1, false);
         panel.LoadFromFiler(*filer, 0);
         state.PauseTiming();
-        g_liveAfterLoad = mallinfo2().uordblks - before;
+        g_liveAfterLoad = (mallinfo2().uordblks + BlockPool::BytesInUse()) - before;
         state.ResumeTiming();
     }
     if (panel.ActiveScheme()->ChildCount() != ControlCount())

@@ -62,9 +62,14 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
 {
     if (count <= 0)
         return 0;
-    if (FPos + count > int64_t(FData.size()))
-        FData.resize(size_t(FPos + count));
-    std::memcpy(FData.data() + FPos, buffer, size_t(count));
+    // Bytes past the end are appended rather than zero-filled first and then overwritten.
+    const auto* bytes = static_cast<const char*>(buffer);
+    const size_t pos = size_t(FPos), n = size_t(count), size = FData.size();
+    if (pos > size)
+        FData.resize(pos);  // a gap left by seeking past the end reads as zeros
+    const size_t overwrite = std::min(n, FData.size() - pos);
+    std::memcpy(FData.data() + pos, bytes, overwrite);
+    FData.append(bytes + overwrite, n - overwrite);
     FPos += count;
     return count;
 }

@@ -8,6 +8,7 @@
 #include "VelaPath/PointArrays.h"
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
+#include "VelaUtils/BlockPool.h"
 #include "VelaUtils/NotifyLink.h"
 #include "platform/Types.h"
 
@@ -87,12 +88,12 @@ public:
         static std::atomic<size_t> propBytes{0};
         constexpr size_t head = (sizeof(T) + 15) & ~size_t(15);
         size_t room = propBytes.load(std::memory_order_relaxed);
-        void* block = ::operator new(head + room);
+        void* block = BlockPool::Allocate(head + room);
         T* c;
         try {
             c = ::new (block) T(owner);
         } catch (...) {
-            ::operator delete(block);
+            BlockPool::Free(block);
             throw;
         }
         TPropArena arena(static_cast<char*>(block) + head, room);
@@ -101,8 +102,8 @@ public:
             propBytes.store(arena.Wanted(), std::memory_order_relaxed);
         return c;
     }
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p) { BlockPool::Free(p); }
     static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
     // Frees the control and its subtree: it leaves its parent and releases its ID.
     void Free();
