@@ -277,24 +277,15 @@ void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts)
         total += p.size();
     size_t start = FOutLen;
     char* out = OutReserve(total);
-    // The parts are short (indents, names, numbers): copied in place, testing on the way for
-    // characters that need the conversion to Windows-1252.
-    unsigned char any = 0;
     for (std::string_view p : parts) {
-        if (p.size() > 32) {
-            std::memcpy(out, p.data(), p.size());
-            any |= HasHighBytes(p.data(), p.size()) ? 0x80 : 0;
-        } else {
-            for (char c : p) {
-                *out++ = c;
-                any |= static_cast<unsigned char>(c);
-            }
-            continue;
-        }
+        std::memcpy(out, p.data(), p.size());
         out += p.size();
     }
+    // One word-at-a-time pass over the whole line finds characters that need the conversion
+    // to Windows-1252.
+    const bool high = HasHighBytes(FOutBuf.get() + start, total);
     FOutLen += total;
-    EndOutLine(start, (any & 0x80) != 0);
+    EndOutLine(start, high);
 }
 
 void TVelaFiler::WriteRaw(const void* buffer, size_t count)
