@@ -1,5 +1,7 @@
 #include "platform/SyntheticInput.h"
 
+#include "platform/qt/QtPrivate.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,24 +84,6 @@ void SendMouseWheel(TScrollingWinControl& c, int x, int y, int delta, TShiftStat
 
 namespace {
 
-int QtKey(int virtualKey)
-{
-    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
-        return Qt::Key_F1 + (virtualKey - VK_F1);
-    switch (virtualKey) {
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_MENU: return Qt::Key_Alt;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    default: return virtualKey;
-    }
-}
 
 void SendKeyEvent(TScrollingWinControl& c, QEvent::Type type, int virtualKey, TShiftState shift)
 {

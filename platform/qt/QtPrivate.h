@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/WinControl.h"
 
 #include <QColor>
 #include <QCursor>
@@ -22,6 +23,12 @@ inline QColor ToQColor(TColor c)
     TColor rgb = ColorToRGB(c);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
+
+// Keys and shift states between Qt's events and the window system's codes (0 or
+// Qt::Key_unknown for a key without one).
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
+int VirtualKey(int qtKey);
+int QtKey(int virtualKey);
 
 // The Qt cursor of a cursor id: a standard shape, or one of the engine's drawn images.
 QCursor MakeQCursor(int cursor);
