@@ -2,6 +2,7 @@
 #include "platform/Clipboard.h"
 
 #include "platform/GuiApp.h"
+#include "platform/SysUtils.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -19,16 +20,6 @@ std::vector<std::string>& FormatNames()
 {
     static std::vector<std::string> names;
     return names;
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // "Velart controls" travels as application/x-velart-controls.
@@ -91,7 +82,7 @@ uint16_t RegisterClipboardFormat(const std::string& name)
 {
     auto& names = FormatNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (SameName(names[i], name))
+        if (SameText(names[i], name))
             return uint16_t(kFirstRegistered + i);
     if (name.empty() || names.size() >= size_t(0x10000 - kFirstRegistered))
         return 0;

@@ -1,5 +1,7 @@
 #include "platform/SysUtils.h"
 
+#include <cctype>
+
 namespace {
 TExceptionHandler& Handler()
 {
@@ -23,4 +25,14 @@ void CallGuarded(const std::function<void()>& fn)
     } catch (const std::exception& e) {
         HandleException(e);
     }
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }

@@ -19,6 +19,10 @@ class EWriteError : public EStreamError { using EStreamError::EStreamError; };
 class EFOpenError : public EStreamError { using EStreamError::EStreamError; };
 class EInvalidGraphic : public Exception { using Exception::Exception; }; // unreadable picture data
 
+// Comparison without regard to case (ASCII letters), as names of properties, members and
+// clipboard formats compare.
+bool SameText(const std::string& a, const std::string& b);
+
 // Errors raised inside notification handlers never reach the notifier: they are handed here.
 // The application installs a handler that shows the message; by default the error is dropped.
 using TExceptionHandler = std::function<void(const std::exception&)>;

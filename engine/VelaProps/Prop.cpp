@@ -9,16 +9,6 @@
 
 const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const TSubProp* FindSubProp(const TSubPropTable* table, const std::string& name)
 {
     if (!table)

@@ -2,6 +2,8 @@
 // pen, font, picture ...) exposes its values by name, for documents and for generic editors.
 #pragma once
 
+#include "platform/SysUtils.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -96,5 +98,3 @@ inline TSubProp ObjectSubProp(std::string name, TSubPropStored stored = spsAlway
 
 // Finds an entry by name without regard to case; nullptr when there is none.
 const TSubProp* FindSubProp(const TSubPropTable* table, const std::string& name);
-// Name comparison without regard to case (ASCII letters), as property and member names compare.
-bool SameText(const std::string& a, const std::string& b);
