@@ -4,6 +4,7 @@
 #include "platform/Cursors.h"
 
 #include "platform/Graphics.h"
+#include "platform/LineWalk.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -39,22 +40,8 @@ public:
 
     void Line(int x0, int y0, int x1, int y1, TInk ink = inkBlack)
     {
-        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-        for (;;) {
-            Put(x0, y0, ink);
-            if (x0 == x1 && y0 == y1)
-                break;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        WalkLine(x0, y0, x1, y1, [&](int x, int y) { Put(x, y, ink); });
+        Put(x1, y1, ink);  // drawn lines here include their end
     }
 
     // A rectangle with both corners included; fill inks the inside.

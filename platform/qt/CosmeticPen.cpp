@@ -3,6 +3,8 @@
 // cosmetic stroker decides differently which end pixel it leaves out, depending on direction.
 #include "platform/qt/CosmeticPen.h"
 
+#include "platform/LineWalk.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -142,21 +144,7 @@ void Walk(TPixelSink& sink, int x0, int y0, int x1, int y1)
             return;
         }
     }
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-        sink.Put(x0, y0);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) { sink.Put(x, y); });
 }
 
 const std::vector<int>* DashesOf(TPenStyle style)
