@@ -16,7 +16,6 @@ namespace {
 int W() { return BenchTiny() ? 64 : 1280; }
 int H() { return BenchTiny() ? 48 : 960; }
 
-std::map<std::string, double> gNs;  // time per paint, by benchmark
 
 std::unique_ptr<TBitmap> Tile()
 {
@@ -57,29 +56,18 @@ BENCHMARK(BM_TileCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMicrosecond);
 
-// Prints each fill's time as a multiple of the floor's.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            gNs[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double floor = gNs["BM_CopyFloor"];
+    double floor = reporter.Time("BM_CopyFloor");
     if (floor > 0)
         for (const char* name : {"BM_TileCached", "BM_TileUncached"})
-            if (gNs.count(name))
-                std::printf("%s / copy floor: %.2fx (%dx%d)\n", name, gNs[name] / floor, W(), H());
+            if (reporter.Time(name) > 0)
+                std::printf("%s / copy floor: %.2fx (%dx%d)\n", name, reporter.Time(name) / floor, W(), H());
     return 0;
 }

@@ -35,7 +35,6 @@ const std::string& Document()
     return doc;
 }
 
-double g_floorNs = 0, g_loadNs = 0, g_saveNs = 0;
 size_t g_liveAfterLoad = 0;
 
 void BM_FilerLineSplit(benchmark::State& state)
@@ -100,21 +99,6 @@ void BM_SaveDocument(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            double ns = r.GetAdjustedRealTime();
-            std::string n = r.benchmark_name();
-            if (n.find("LineSplit") != std::string::npos) g_floorNs = ns;
-            if (n.find("LoadDocument") != std::string::npos) g_loadNs = ns;
-            if (n.find("SaveDocument") != std::string::npos) g_saveNs = ns;
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_FilerLineSplit)->Unit(benchmark::kMillisecond);
@@ -124,17 +108,19 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floorMs = reporter.Time("BM_FilerLineSplit"), loadMs = reporter.Time("BM_LoadDocument"),
+                 saveMs = reporter.Time("BM_SaveDocument");
     double mb = Document().size() / 1048576.0;
     // Times are in the benchmarks' unit (ms).
-    if (g_floorNs > 0 && g_loadNs > 0 && g_saveNs > 0) {
+    if (floorMs > 0 && loadMs > 0 && saveMs > 0) {
         std::printf("document: %d controls, %.1f MB\n", ControlCount(), mb);
-        std::printf("line split floor: %.1f ms (%.0f MB/s)\n", g_floorNs, mb / (g_floorNs / 1000));
-        std::printf("load: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 5x, < 1 s)\n", g_loadNs,
-                    mb / (g_loadNs / 1000), g_loadNs / g_floorNs);
-        std::printf("save: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 3x, < 1 s)\n", g_saveNs,
-                    mb / (g_saveNs / 1000), g_saveNs / g_floorNs);
+        std::printf("line split floor: %.1f ms (%.0f MB/s)\n", floorMs, mb / (floorMs / 1000));
+        std::printf("load: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 5x, < 1 s)\n", loadMs,
+                    mb / (loadMs / 1000), loadMs / floorMs);
+        std::printf("save: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 3x, < 1 s)\n", saveMs,
+                    mb / (saveMs / 1000), saveMs / floorMs);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

@@ -32,7 +32,6 @@ const std::string& Document()
     return doc;
 }
 
-double g_floorNs = 0, g_filerNs = 0, g_mapNs = 0, g_listNs = 0;
 
 void BM_MemchrLineSplit(benchmark::State& state)
 {
@@ -104,23 +103,6 @@ void BM_StdMapFind(benchmark::State& state)
     }
 }
 
-// Captures each benchmark's time per iteration so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            double ns = r.GetAdjustedRealTime();
-            std::string n = r.benchmark_name();
-            if (n.find("Memchr") != std::string::npos) g_floorNs = ns;
-            if (n.find("FilerReadLine") != std::string::npos) g_filerNs = ns;
-            if (n.find("StdMap") != std::string::npos) g_mapNs = ns;
-            if (n.find("PropListByName") != std::string::npos) g_listNs = ns;
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_MemchrLineSplit)->Unit(benchmark::kMillisecond);
@@ -131,13 +113,15 @@ BENCHMARK(BM_StdMapFind);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_floorNs > 0 && g_filerNs > 0)
-        std::printf("ReadLine / memchr floor: %.2fx (goal <= 2x), document %.1f MB\n", g_filerNs / g_floorNs,
+    const double floor = reporter.Time("BM_MemchrLineSplit"), filer = reporter.Time("BM_FilerReadLine");
+    const double map = reporter.Time("BM_StdMapFind"), list = reporter.Time("BM_PropListByName");
+    if (floor > 0 && filer > 0)
+        std::printf("ReadLine / memchr floor: %.2fx (goal <= 2x), document %.1f MB\n", filer / floor,
                     Document().size() / 1048576.0);
-    if (g_mapNs > 0 && g_listNs > 0)
-        std::printf("TPropList.ByName / std::map::find: %.2fx (goal <= 1.5x)\n", g_listNs / g_mapNs);
+    if (map > 0 && list > 0)
+        std::printf("TPropList.ByName / std::map::find: %.2fx (goal <= 1.5x)\n", list / map);
     benchmark::Shutdown();
     return 0;
 }

@@ -107,23 +107,6 @@ void BM_MouseMoveOverEmptyStrip(benchmark::State& state) { MouseMoves(state, tru
 void BM_FloorWalk(benchmark::State& state) { FloorWalk(state, false); }
 void BM_FloorWalkOverEmptyStrip(benchmark::State& state) { FloorWalk(state, true); }
 
-double g_time[4];
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            std::string n = r.benchmark_name();
-            int k = n.find("Floor") != std::string::npos ? 2 : 0;
-            if (n.find("EmptyStrip") != std::string::npos)
-                ++k;
-            g_time[k] = r.GetAdjustedRealTime();
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond);
@@ -134,13 +117,15 @@ BENCHMARK(BM_FloorWalkOverEmptyStrip)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double time[4] = {reporter.Time("BM_MouseMove"), reporter.Time("BM_MouseMoveOverEmptyStrip"),
+                            reporter.Time("BM_FloorWalk"), reporter.Time("BM_FloorWalkOverEmptyStrip")};
     const char* what[2] = {"random points", "empty strip"};
     for (int k = 0; k < 2; ++k)
-        if (g_time[k] > 0 && g_time[k + 2] > 0)
+        if (time[k] > 0 && time[k + 2] > 0)
             std::printf("mouse move (%s): %.1f us per move (goal < 100), ours / plain walk = %.1fx\n", what[k],
-                        g_time[k], g_time[k] / g_time[k + 2]);
+                        time[k], time[k] / time[k + 2]);
     benchmark::Shutdown();
     return 0;
 }

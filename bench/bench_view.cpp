@@ -73,7 +73,6 @@ std::unique_ptr<TVelaPanel> MakePanel()
     return panel;
 }
 
-double g_ours = 0, g_peer = 0;
 
 // VELA_BENCH_PNG=<folder> keeps the last frame of each side as a PNG there, to look at.
 std::string PngPath(const char* name)
@@ -179,20 +178,6 @@ void BM_VelartScrollWindow(benchmark::State& state)
     state.counters["paints_per_frame"] = double(paints) / double(state.iterations());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("VelartFullRepaint") != std::string::npos)
-                g_ours = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("QGraphicsScene") != std::string::npos)
-                g_peer = r.GetAdjustedRealTime();
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
@@ -203,10 +188,11 @@ BENCHMARK(BM_VelartScrollWindow)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_ours > 0 && g_peer > 0)
-        std::printf("full repaint: ours / QGraphicsScene = %.2fx (goal < 1)\n", g_ours / g_peer);
+    const double ours = reporter.Time("BM_VelartFullRepaint"), peer = reporter.Time("BM_QGraphicsSceneRender");
+    if (ours > 0 && peer > 0)
+        std::printf("full repaint: ours / QGraphicsScene = %.2fx (goal < 1)\n", ours / peer);
     benchmark::Shutdown();
     return 0;
 }
