@@ -67,7 +67,7 @@ const std::vector<TVelaControlClassEntry>& ControlClasses()
 const TVelaControlClassEntry* FindControlClass(std::string_view name)
 {
     for (const auto& e : ControlClasses())
-        if (e.Name.size() == name.size() && CompareText(e.Name, name) == 0)
+        if (e.Name.size() == name.size() && (e.Name == name || CompareText(e.Name, name) == 0))
             return &e;
     return nullptr;
 }

@@ -10,6 +10,10 @@
 struct TVelaControlClassEntry {
     std::string Name;
     TVelaControlClass Create;
+    // What the class's objects are to the document's containers, learnt from its first object:
+    // -1 not yet known, else one of the roles below.
+    enum TRole : int8_t { crUnknown = -1, crControl, crLayer, crScheme };
+    mutable TRole Role = crUnknown;
 };
 
 // Appends a class unless one of that name is already there.

@@ -310,6 +310,9 @@ protected:
 
     bool FNoPaintSelf = false;
     bool FNoCulling = false;
+    // The document rectangle before a change of the bounds: taken by LockUpdate and
+    // BeginSelUpdate, and before a single change only when the history records or points are
+    // linked to the control (its only readers).
     TRect FBoundsBefore;
     TAlphaBuffer* FAlphaBuffer = nullptr;
 
@@ -317,6 +320,12 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     void RecordBoundsHistory();
+    bool IsHistoryRecording() const;
+    // The statements of the control's block up to its "end": properties and child objects.
+    void ReadBody(TVelaFiler& filer);
+    // True while the owner loads a document with no event or link listening, and neither a link
+    // nor linked points follow this control: its property changes are then not announced.
+    bool IsChangeUnheard() const;
     void ChangeOwner(TVelaPanel* panel);
 
     TVelaPanel* FOwner;

@@ -35,6 +35,15 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
                 C->FOwner->EndLoading();
         }
     } guard{this};
+    {
+        TPropList::TDeferredLoading loading(FProps, FOwner ? &FOwner->RefList() : nullptr);
+        ReadBody(filer);
+    }
+    SendNotify(nkLoadDone);
+}
+
+void TVelaControl::ReadBody(TVelaFiler& filer)
+{
     std::string_view line;
     while (filer.ReadLineView(line)) {
         if (MatchesKeyword(line, kwEnd))
@@ -45,8 +54,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
             else
                 filer.SkipBlock();
         } else {
-            FProps.LoadPropDeferred(filer, line, FOwner ? &FOwner->RefList() : nullptr);
+            FProps.LoadProp(filer, line, true);
         }
     }
-    SendNotify(nkLoadDone);
 }

@@ -5,10 +5,22 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 
+bool TVelaControl::IsChangeUnheard() const
+{
+    return FOwner && FOwner->IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
+}
+
 void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
 {
+    if (IsChangeUnheard()) {
+        if (prop == FID)
+            FOldID = ID();
+        return;
+    }
     if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
-        if (FUpdateCount == 0) {
+        // The bounds before the change are read by the history and by linked points only (a
+        // document being loaded has neither at work: that is most bounds changes).
+        if (FUpdateCount == 0 && (FLinkedPoints || IsHistoryRecording())) {
             FBoundsBefore = DocRect();
             if (FLinkedPoints)
                 FLinkedPointsRect = FBoundsBefore;
@@ -26,23 +38,31 @@ void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
 
 void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
 {
+    // A value read from a document while nothing listens changes what it must (IDs, the
+    // minimal size) and leaves the announcements out.
+    const bool heard = !IsChangeUnheard();
     if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
         if (prop == FWidth && FWidth->Value() <= 0)
             FWidth->SetValue(1);  // runs the protocol again, which notifies
         else if (prop == FHeight && FHeight->Value() <= 0)
             FHeight->SetValue(1);
-        else
+        else if (heard)
             SendNotify(nkBoundsChanged);
     } else if (prop == FName) {
-        SendNotify(nkNameChanged);
+        if (heard)
+            SendNotify(nkNameChanged);
     } else if (prop == FID) {
-        if (ID() != FOldID && FOwner && FOwner->IdChanged(this, FOldID))
+        if (ID() != FOldID && FOwner && FOwner->IdChanged(this, FOldID) && heard)
             SendNotify(nkIdChanged);
         if (FOwner)
             FOwner->IndexControlId(this);
     } else if (prop == FSelectable) {
         if (!Selectable() && FOwner && FOwner->IsSelected(this))
             FOwner->Unselect(this);
+    }
+    if (!heard) {
+        FOwner->NoteUnheardChange();
+        return;
     }
     if (!prop->HasOption(poNoRepaint))
         Redraw();
@@ -167,7 +187,7 @@ void TVelaControl::SendNotify(TVelaNotify kind)
         FLinkPointsPending = true;
         return;
     }
-    if (kind == nkBoundsChanged && FOwner && FOwner->History() && FOwner->History()->IsRecording())
+    if (kind == nkBoundsChanged && IsHistoryRecording())
         RecordBoundsHistory();
     if (kind == nkBoundsChanged || kind == nkParentChanged) {
         // A parent group re-fits to its children here once groups exist; the call site is
@@ -187,6 +207,11 @@ void TVelaControl::SendNotify(TVelaNotify kind)
 }
 
 void TVelaControl::ChildBoundsChanged(TVelaControl*) {}
+
+bool TVelaControl::IsHistoryRecording() const
+{
+    return FOwner && FOwner->History() && FOwner->History()->IsRecording();
+}
 
 void TVelaControl::RecordBoundsHistory()
 {

@@ -322,6 +322,19 @@ protected:
     void UnindexControlId(TVelaControl* control);
     // A control asked to be repainted while the document loads: the whole view is, at the end.
     void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
+    // While a document loads and no event or link of the panel listens, the values controls read
+    // need no announcement: each only marks the document changed, moves the geometry stamp and
+    // asks for the one repaint at the end.
+    bool IsLoadingUnheard() const
+    {
+        return FLoadingCount > 0 && !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
+    }
+    void NoteUnheardChange()
+    {
+        ++FGeometryStamp;
+        Modified = true;
+        FRedrawAfterLoading = true;
+    }
     void DoProgress(int progress, TVelaFilerProcess process);
 
 private:

@@ -188,12 +188,16 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
         try {
             c->SetName(name);
             bool rejected = false;
-            if (dynamic_cast<TVelaLayer*>(c)) {
+            if (cls->Role == TVelaControlClassEntry::crUnknown)
+                cls->Role = dynamic_cast<TVelaLayer*>(c)          ? TVelaControlClassEntry::crLayer
+                            : dynamic_cast<TVelaCustomScheme*>(c) ? TVelaControlClassEntry::crScheme
+                                                                  : TVelaControlClassEntry::crControl;
+            if (cls->Role == TVelaControlClassEntry::crLayer) {
                 if (!c->Parent())
                     FLayers->AttachChild(c);
                 else if (c->Parent() != FLayers)
                     rejected = true;
-            } else if (dynamic_cast<TVelaCustomScheme*>(c)) {
+            } else if (cls->Role == TVelaControlClassEntry::crScheme) {
                 if (!c->Parent())
                     FSchemes->AttachChild(c);
                 else if (c->Parent() != FSchemes)

@@ -14,18 +14,55 @@ namespace {
 
 inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c + 32 : c; }
 
-uint32_t FoldHash(std::string_view name)
+// A hash of a name that ignores case: its length and up to sixteen of its bytes (the first and
+// the last eight, overlapping in short names), read a word at a time. Setting bit 5 of every
+// byte folds the letters; the few other characters it pairs only collide.
+[[gnu::always_inline]] inline uint32_t FoldHash(std::string_view name)
 {
-    uint32_t h = 2166136261u;
-    for (char c : name)
-        h = (h ^ Fold(static_cast<unsigned char>(c))) * 16777619u;
-    return h;
+    const char* p = name.data();
+    size_t n = name.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = x;
+        b = y;
+    } else if (n > 0) {
+        a = uint64_t(static_cast<unsigned char>(p[0])) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+            uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    const uint64_t fold = 0x2020202020202020ull;
+    uint64_t h = ((a | fold) * 0x9E3779B97F4A7C15ull) ^ ((b | fold) * 0xC2B2AE3D27D4EB4Full) ^ n;
+    return uint32_t(h >> 32) ^ uint32_t(h);
 }
 
-bool SameFolded(std::string_view a, std::string_view b)
+[[gnu::always_inline]] inline bool SameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Names are mostly written as they were declared: equal bytes are seen a word at a time.
+    size_t n = a.size();
+    if (n >= 8 && n <= 16) {
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        if (a0 == b0 && a1 == b1)
+            return true;
+    } else if (n >= 4 && n < 8) {
+        uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 4);
+        std::memcpy(&a1, a.data() + n - 4, 4);
+        std::memcpy(&b0, b.data(), 4);
+        std::memcpy(&b1, b.data() + n - 4, 4);
+        if (a0 == b0 && a1 == b1)
+            return true;
+    }
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
             return false;
@@ -51,29 +88,37 @@ std::string_view SecondWord(std::string_view line)
     return line.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a);
 }
 
-// Open-addressed hash of folded names to their indices (-1 = free).
+// Open-addressed hash of folded names: each used slot holds the name's hash in its high half and
+// its index + 1 in the low half; 0 is a free slot.
 template <class NameAt>
-void BuildNameIndex(std::vector<int32_t>& index, size_t count, NameAt nameAt)
+void BuildNameIndex(std::vector<uint64_t>& index, size_t count, NameAt nameAt)
 {
     size_t size = 8;
     while (size < count * 2)
         size *= 2;
-    index.assign(size, -1);
+    index.assign(size, 0);
     for (size_t i = 0; i < count; ++i) {
-        size_t slot = FoldHash(nameAt(i)) & (size - 1);
-        while (index[slot] >= 0)
+        uint32_t h = FoldHash(nameAt(i));
+        size_t slot = h & (size - 1);
+        while (index[slot] != 0)
             slot = (slot + 1) & (size - 1);
-        index[slot] = int32_t(i);
+        index[slot] = uint64_t(h) << 32 | uint64_t(i + 1);
     }
 }
 
 template <class NameAt>
-int FindName(const std::vector<int32_t>& index, std::string_view name, NameAt nameAt)
+int FindName(const std::vector<uint64_t>& index, std::string_view name, NameAt nameAt)
 {
     size_t mask = index.size() - 1;
-    for (size_t slot = FoldHash(name) & mask; index[slot] >= 0; slot = (slot + 1) & mask)
-        if (SameFolded(nameAt(size_t(index[slot])), name))
-            return index[slot];
+    uint32_t h = FoldHash(name);
+    for (size_t slot = h & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+        uint64_t e = index[slot];
+        if (uint32_t(e >> 32) == h) {
+            size_t i = size_t(uint32_t(e)) - 1;
+            if (SameFolded(nameAt(i), name))
+                return int(i);
+        }
+    }
     return -1;
 }
 
@@ -90,32 +135,19 @@ bool IsReservedName(std::string_view name)
 
 }  // namespace
 
-// The names of a list made only of literal names, in sorted order, and what adding each next
-// name leads to. Layouts are made once per sequence of adds and never freed: their number is
-// bounded by the property sets the program's classes make.
-struct TPropLayout {
-    std::vector<std::string_view> Names;
-    struct TStep {
-        std::string_view Name;
-        const TPropLayout* Next;
-        uint32_t Pos;
-    };
-    mutable std::vector<TStep> Steps;
-    mutable std::vector<int32_t> Index;  // built on the first lookup
+const TPropLayout* TPropLayout::Empty()
+{
+    static const TPropLayout* empty = new TPropLayout;
+    return empty;
+}
 
-    static const TPropLayout* Empty()
-    {
-        static const TPropLayout* empty = new TPropLayout;
-        return empty;
-    }
-    int Find(std::string_view name) const
-    {
-        auto at = [this](size_t i) { return Names[i]; };
-        if (Index.empty())
-            BuildNameIndex(Index, Names.size(), at);
-        return FindName(Index, name, at);
-    }
-};
+int TPropLayout::Find(std::string_view name) const
+{
+    auto at = [this](size_t i) { return Names[i]; };
+    if (Index.empty())
+        BuildNameIndex(Index, Names.size(), at);
+    return FindName(Index, name, at);
+}
 
 int CompareText(std::string_view a, std::string_view b)
 {
@@ -141,8 +173,28 @@ TPropList::~TPropList()
         delete[] FItems;
 }
 
+void TPropList::Settle() const
+{
+    // Lists built along a layout take their properties in the order of the adds; the layout
+    // knows where each belongs.
+    FUnsorted = false;
+    TCustomProp* buffer[64];
+    std::unique_ptr<TCustomProp*[]> heap;
+    TCustomProp** added = buffer;
+    if (FCount > 64) {
+        heap.reset(new TCustomProp*[FCount]);
+        added = heap.get();
+    }
+    std::memcpy(added, FItems, FCount * sizeof(TCustomProp*));
+    const std::vector<uint32_t>& order = FLayout->Order;
+    for (uint32_t i = 0; i < FCount; ++i)
+        FItems[i] = added[order[i]];
+}
+
 size_t TPropList::CheckIndex(int index) const
 {
+    if (FUnsorted)
+        Settle();
     if (index < 0 || uint32_t(index) >= FCount)
         throw std::out_of_range("TPropList: index " + std::to_string(index) + " out of range");
     return size_t(index);
@@ -150,6 +202,8 @@ size_t TPropList::CheckIndex(int index) const
 
 size_t TPropList::LowerBound(std::string_view name) const
 {
+    if (FUnsorted)
+        Settle();
     size_t lo = 0, hi = FCount;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
@@ -165,13 +219,15 @@ TCustomProp* TPropList::ByName(std::string_view name) const
 {
     if (FCount == 0)
         return nullptr;
+    if (FUnsorted)
+        Settle();
     int i;
     if (FLayout) {
         i = FLayout->Find(name);
     } else {
         auto at = [this](size_t k) { return FItems[k]->Name(); };
         if (!FOwnIndex) {
-            FOwnIndex = std::make_unique<std::vector<int32_t>>();
+            FOwnIndex = std::make_unique<std::vector<uint64_t>>();
             BuildNameIndex(*FOwnIndex, FCount, at);
         }
         i = FindName(*FOwnIndex, name, at);
@@ -224,19 +280,24 @@ void TPropList::Insert(size_t pos, TCustomProp* prop)
     ++FCount;
 }
 
-void TPropList::Add(TCustomProp* prop, TPropName name)
+void TPropList::AddAlongLayout(TCustomProp* prop, TPropName name)
 {
     std::string_view text = name.Text();
     // A property belongs to one list from its construction on, so "already listed" is a field test.
-    if (prop->FPropList == this)
-        throw Exception("Property " + std::string(text) + " already exist");
-    if (FLayout && name.IsLiteral()) {
+    if (prop->FPropList != this && FLayout && name.IsLiteral()) {
         // The way every control of a class goes: the place is known, and so is that the name is
         // free (the layout was reached by the same adds before).
         for (const TPropLayout::TStep& st : FLayout->Steps)
             if (st.Name.size() == text.size() &&
                 (st.Name.data() == text.data() || std::memcmp(st.Name.data(), text.data(), text.size()) == 0)) {
-                Insert(st.Pos, prop);
+                // A list that has only ever grown along layouts takes the property at its end
+                // and is put in order when it is next read (no shifting on every add).
+                if (FUnsorted || FCount == 0) {
+                    Insert(FCount, prop);
+                    FUnsorted = true;
+                } else {
+                    Insert(st.Pos, prop);
+                }
                 prop->FName = text.data();
                 prop->FNameLength = uint16_t(text.size());
                 prop->FPropList = this;
@@ -244,6 +305,16 @@ void TPropList::Add(TCustomProp* prop, TPropName name)
                 return;
             }
     }
+    AddNew(prop, name);
+}
+
+void TPropList::AddNew(TCustomProp* prop, TPropName name)
+{
+    std::string_view text = name.Text();
+    if (prop->FPropList == this)
+        throw Exception("Property " + std::string(text) + " already exist");
+    if (FUnsorted)
+        Settle();
     if (text.size() > UINT16_MAX)
         throw Exception("Property name too long: " + std::string(text.substr(0, 64)) + "...");
     bool reserved = IsReservedName(text);
@@ -265,7 +336,11 @@ void TPropList::Add(TCustomProp* prop, TPropName name)
         auto* next = new TPropLayout;
         next->Names = FLayout->Names;
         next->Names.insert(next->Names.begin() + long(pos), text);
+        next->Order = FLayout->Order;
+        next->Order.insert(next->Order.begin() + long(pos), uint32_t(FLayout->Names.size()));
         FLayout->Steps.push_back({text, next, uint32_t(pos)});
+        if (!FLayout->First)
+            FLayout->First = new TPropLayout::TStep(FLayout->Steps.front());
         FLayout = next;
     } else {
         FLayout = nullptr;
@@ -285,6 +360,8 @@ void TPropList::Delete(int index)
 
 void TPropList::Clear()
 {
+    if (FUnsorted)
+        Settle();
     FOwnIndex.reset();
     while (FCount > 0) {
         TCustomProp* p = FItems[--FCount];
@@ -315,22 +392,6 @@ bool TPropList::IsStored(TCustomProp* prop, const std::string& propName)
     else if (FSink)
         FSink->QueryPropStored(this, prop, propName, result);
     return result;
-}
-
-void TPropList::PropChanging(TCustomProp* prop)
-{
-    if (OnPropChanging)
-        OnPropChanging(this, prop);
-    else if (FSink)
-        FSink->PropChanging(this, prop);
-}
-
-void TPropList::PropChanged(TCustomProp* prop)
-{
-    if (OnPropChanged)
-        OnPropChanged(this, prop);
-    else if (FSink)
-        FSink->PropUpdated(this, prop);
 }
 
 void TPropList::QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass)
@@ -373,6 +434,8 @@ void TPropList::EndLoadSave()
 
 void TPropList::SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll)
 {
+    if (FUnsorted)
+        Settle();
     BeginSaving();
     TLoadSaveGuard guard{*this};
     TVelaFiler::TWriteScope batch(filer);
@@ -571,14 +634,8 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::st
 
 void TPropList::LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList)
 {
-    TPropRefList* saved = RefList;
-    RefList = refList;
-    struct Restore {
-        TPropRefList*& Ref;
-        TPropRefList* Saved;
-        ~Restore() { Ref = Saved; }
-    } restore{RefList, saved};
-    LoadProp(filer, line, false);
+    TDeferredLoading loading(*this, refList);
+    LoadProp(filer, line, true);
 }
 
 bool TPropList::AddTranslation(TVelaControl* source, TVelaControl* target)

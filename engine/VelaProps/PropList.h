@@ -33,7 +33,28 @@ protected:
     ~TPropListSink() = default;
 };
 
-struct TPropLayout;
+// The names of a list made only of literal names, in sorted order, and what adding each next
+// name leads to. Layouts are made once per sequence of adds and never freed: their number is
+// bounded by the property sets the program's classes make.
+struct TPropLayout {
+    std::vector<std::string_view> Names;
+    // For each sorted place, the place of that name in the order of the adds.
+    std::vector<uint32_t> Order;
+    struct TStep {
+        std::string_view Name;
+        const TPropLayout* Next;
+        uint32_t Pos;
+    };
+    mutable std::vector<TStep> Steps;
+    // A copy of the first step ever taken from here, which never moves: the one almost every
+    // add takes (controls of a class add their properties in the same order).
+    mutable const TStep* First = nullptr;
+    mutable std::vector<uint64_t> Index;  // built on the first lookup
+
+    static const TPropLayout* Empty();
+    // The sorted place of name without regard to case, or -1.
+    int Find(std::string_view name) const;
+};
 
 using TPropChangedEvent = std::function<void(TPropList* sender, TCustomProp* prop)>;
 using TPropStoredEvent = std::function<void(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)>;
@@ -57,7 +78,24 @@ public:
     TCustomProp* ByName(std::string_view name) const;
     int IndexOf(const TCustomProp* prop) const;
 
-    void Add(TCustomProp* prop, TPropName name);
+    void Add(TCustomProp* prop, TPropName name)
+    {
+        // The common case inline: the next name of the class's usual sequence, room at the end.
+        if (const TPropLayout::TStep* st = FLayout ? FLayout->First : nullptr) {
+            std::string_view text = name.Text();
+            if (st->Name.data() == text.data() && st->Name.size() == text.size() && name.IsLiteral() &&
+                (FUnsorted || FCount == 0) && FCount < FCapacity && prop->FPropList != this) {
+                FItems[FCount++] = prop;
+                FUnsorted = true;
+                prop->FName = text.data();
+                prop->FNameLength = uint16_t(text.size());
+                prop->FPropList = this;
+                FLayout = st->Next;
+                return;
+            }
+        }
+        AddAlongLayout(prop, name);
+    }
     void Delete(int index);
     void Clear();
     bool IsNameAvailable(std::string_view name) const;
@@ -75,6 +113,28 @@ public:
     bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent);
     TCustomProp* LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad);
     void LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList);
+
+    // Holds the list in loading mode with refList for deferred values (as LoadPropDeferred does
+    // for one statement) while a reader hands it a block of statements with LoadProp(.., true).
+    class TDeferredLoading {
+    public:
+        TDeferredLoading(TPropList& list, TPropRefList* refList) : FList(list), FSaved(list.RefList)
+        {
+            list.BeginLoading();
+            list.RefList = refList;
+        }
+        ~TDeferredLoading()
+        {
+            FList.RefList = FSaved;
+            FList.EndLoadSave();
+        }
+        TDeferredLoading(const TDeferredLoading&) = delete;
+        TDeferredLoading& operator=(const TDeferredLoading&) = delete;
+
+    private:
+        TPropList& FList;
+        TPropRefList* FSaved;
+    };
 
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     bool AddIDTranslation(uint32_t readID, uint32_t givenID);
@@ -95,15 +155,31 @@ public:
     TEventSlot<TPropHistoryActionEvent> OnPropHistoryAction;
 
     // The hooks of the setter protocol (events, else the sink).
-    void PropChanging(TCustomProp* prop);
-    void PropChanged(TCustomProp* prop);
+    void PropChanging(TCustomProp* prop)
+    {
+        if (OnPropChanging)
+            OnPropChanging(this, prop);
+        else if (FSink)
+            FSink->PropChanging(this, prop);
+    }
+    void PropChanged(TCustomProp* prop)
+    {
+        if (OnPropChanged)
+            OnPropChanged(this, prop);
+        else if (FSink)
+            FSink->PropUpdated(this, prop);
+    }
     void QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass);
 
 private:
     size_t CheckIndex(int index) const;
+    void Settle() const;
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
+    void AddAlongLayout(TCustomProp* prop, TPropName name);
+    // Add for a name the list's layout has not seen added next (kept out of the common path).
+    [[gnu::noinline]] void AddNew(TCustomProp* prop, TPropName name);
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
                       std::string_view indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
@@ -120,6 +196,8 @@ private:
     uint32_t FCount = 0;
     uint32_t FCapacity = 0;
     bool FItemsOnHeap = false;
+    // The items are in the order of their adds, not yet sorted (see Settle).
+    mutable bool FUnsorted = false;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;
@@ -128,7 +206,7 @@ private:
     // and a hash of the names for lookups). A list that leaves that path (a deletion, a name that
     // is not a literal) keeps its own hash instead.
     const TPropLayout* FLayout;
-    mutable std::unique_ptr<std::vector<int32_t>> FOwnIndex;
+    mutable std::unique_ptr<std::vector<uint64_t>> FOwnIndex;
     // Names that are not literals, copied for the properties that carry them.
     std::unique_ptr<std::deque<std::string>> FOwnedNames;
 };

@@ -118,7 +118,7 @@ void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
 
 // --- TIntProp ------------------------------------------------------------------------------
 
-int32_t TIntProp::Value() const
+int32_t TIntProp::ComputedValue() const
 {
     int32_t v = FValue;
     if (OnGetValue)
@@ -157,8 +157,23 @@ namespace {
 // a fraction, a value out of range) takes the general path with its rounding and its errors.
 bool PlainInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& v)
 {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && v >= lo && v <= hi;
+    const char* p = text.data();
+    const char* e = p + text.size();
+    bool negative = p != e && *p == '-';
+    ptrdiff_t digits = e - p - negative;
+    if (digits <= 0 || digits > 18) {  // nothing to read, or enough digits to overflow
+        auto r = std::from_chars(text.data(), e, v);
+        return r.ec == std::errc() && r.ptr == e && v >= lo && v <= hi;
+    }
+    uint64_t x = 0;
+    for (p += negative; p < e; ++p) {
+        unsigned d = unsigned(*p - '0');
+        if (d > 9)
+            return false;
+        x = x * 10 + d;
+    }
+    v = negative ? -int64_t(x) : int64_t(x);
+    return v >= lo && v <= hi;
 }
 }  // namespace
 

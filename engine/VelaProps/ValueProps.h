@@ -58,7 +58,7 @@ public:
     TIntProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TIntProp"; }
 
-    int32_t Value() const;
+    int32_t Value() const { return OnGetValue ? ComputedValue() : FValue; }
     void SetValue(int32_t v);
     int32_t StoredValue() const { return FValue; }
 
@@ -71,6 +71,7 @@ public:
     TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
+    int32_t ComputedValue() const;
     int32_t FValue = 0;
 };
 

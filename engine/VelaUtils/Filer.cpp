@@ -198,8 +198,7 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
     }
     if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
         ++FPos;
-    if (OnProgress)
-        DoProgress(fpLoading);
+    LoadProgress();
     // 6. The binary signature switches the reader.
     if (ok && line.size() == 10 && line == kwBinarySignature)
         SetBinary(true);

@@ -100,6 +100,15 @@ public:
 
 protected:
     void DoProgress(TVelaFilerProcess process);
+    // Reading progress after a line: nothing to compute while the rounded percentage stays.
+    void LoadProgress()
+    {
+        if (OnProgress) {
+            int64_t at = Position();
+            if (FProgressTotal != FTotal || at < FProgressFrom || at >= FProgressUntil)
+                DoProgress(fpLoading);
+        }
+    }
 
 private:
     bool Fill();  // refills the read buffer; false at the end of the stream

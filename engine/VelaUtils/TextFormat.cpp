@@ -27,16 +27,6 @@ std::string QuoteIfNeeded(const std::string& s)
     return q;
 }
 
-std::string_view TrimBlank(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool SplitValueLine(std::string_view line, std::string& name, std::string& value)
 {
     size_t eq = line.find('=');

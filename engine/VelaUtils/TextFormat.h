@@ -35,7 +35,15 @@ std::string QuoteIfNeeded(const std::string& s);
 // the space). False when the line holds no "=".
 bool SplitValueLine(std::string_view line, std::string& name, std::string& value);
 // Trims characters up to the space from both ends.
-std::string_view TrimBlank(std::string_view s);
+inline std::string_view TrimBlank(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
 
 // Two upper-case hexadecimal digits of a byte.
 void AppendHexByte(std::string& out, unsigned char b);

@@ -347,3 +347,44 @@ TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
     ASSERT_TRUE(LoadText(again, saved));
     EXPECT_EQ(SaveText(again), saved);
 }
+
+TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
+{
+    // With nothing listening, loaded values are not announced one by one; with an event set they
+    // are. What the document becomes must not differ: sizes mended, IDs renumbered, the view
+    // and the modified flag told.
+    const std::string doc = "document\n"
+                            "  object Layer1: TVelaLayer\n  end\n"
+                            "  object Scheme1: TVelaScheme\n"
+                            "    object A: TTestShape\n      ID = 7\n      Left = 10\n      Width = 0\n"
+                            "      Height = -5\n      Layer = Layer1\n    end\n"
+                            "    object B: TTestShape\n      ID = 7\n      Top = 20\n    end\n"
+                            "  end\n"
+                            "end\n";
+    TVelaPanel quiet, heard;
+    int bounds = 0, changed = 0;
+    heard.OnNotify = [&](TVelaPanel*, TVelaControl* c, TVelaNotify k) {
+        if (c && c->Name() == "A" && k == nkBoundsChanged)
+            ++bounds;
+    };
+    heard.OnPropChanged = [&](TVelaControl*, TCustomProp*) { ++changed; };
+    for (TVelaPanel* p : {&quiet, &heard}) {
+        uint64_t stamp = p->GeometryStamp();
+        ASSERT_TRUE(LoadText(*p, doc));
+        TVelaControl* a = p->FindControl("A");
+        EXPECT_EQ(a->Width(), 1);
+        EXPECT_EQ(a->Height(), 1);
+        EXPECT_EQ(a->Left(), 10);
+        EXPECT_EQ(a->ID(), 7u);
+        EXPECT_NE(p->FindControl("B")->ID(), 7u);
+        EXPECT_EQ(a->Layer(), p->Layers()->Children(0));
+        EXPECT_GT(p->GeometryStamp(), stamp);
+        // A clipboard section marks the document changed either way.
+        ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", 1));
+        EXPECT_TRUE(p->Modified);
+    }
+    EXPECT_EQ(SaveText(quiet), SaveText(heard));
+    // Left, and Width and Height once each: as mended to 1 (a size below 1 is not announced).
+    EXPECT_EQ(bounds, 3);
+    EXPECT_GT(changed, 0);
+}

@@ -411,6 +411,30 @@ TEST(PropList, ListsOfTheSameNamesShareNothingButTheirOrder)
     new TIntProp(&a, "ID");
     EXPECT_EQ(a.ByName("id"), a.Props(0));
     EXPECT_THROW(a.Props(3), std::out_of_range);
+
+    // Lists that follow a shared path for a while and then leave it, at different points, and
+    // lists that follow the new path afterwards: each is in order whenever it is read.
+    std::vector<std::unique_ptr<TPropList>> lists;
+    for (int round = 0; round < 2; ++round)
+        for (int branch = 0; branch < 3; ++branch) {
+            auto& l = lists.emplace_back(std::make_unique<TPropList>(nullptr));
+            new TIntProp(l.get(), "Width");
+            new TIntProp(l.get(), "ID");
+            if (branch == 1)
+                new TIntProp(l.get(), "Height");
+            new TIntProp(l.get(), "Left");
+            if (branch == 2)
+                EXPECT_EQ(l->IndexOf(l->ByName("left")), 1);  // read midway
+            new TIntProp(l.get(), "Alpha");
+            std::vector<std::string_view> names;
+            for (int i = 0; i < l->Count(); ++i)
+                names.push_back(l->Names(i));
+            std::vector<std::string_view> want = {"Alpha", "ID", "Left", "Width"};
+            if (branch == 1)
+                want.insert(want.begin() + 1, "Height");
+            EXPECT_EQ(names, want) << "round " << round << " branch " << branch;
+            EXPECT_EQ(l->ByName("alpha"), l->Props(0));
+        }
 }
 
 TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
@@ -431,13 +455,16 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
         const char* line;
         int32_t want;
     } ints[] = {{"I = 12", 12}, {"I = -7", -7}, {"I = 007", 7}, {"I = +5", 5}, {"I = 2.5", 2}, {"I = 3.5", 4},
-                {"I = -2147483648", INT32_MIN}};
+                {"I = -2147483648", INT32_MIN}, {"I = -0", 0}, {"I = 0000000000000000000000042", 42},
+                {"I = -000000000000000000000042", -42}};
     for (const auto& c : ints) {
         load(c.line);
         EXPECT_EQ(i->Value(), c.want) << c.line;
     }
     EXPECT_THROW(load("I = 2147483648"), EConvertError);
     EXPECT_THROW(load("I = 1x"), EConvertError);
+    for (const char* bad : {"I = -", "I = 99999999999999999999", "I = -99999999999999999999", "I = 1-"})
+        EXPECT_THROW(load(bad), EConvertError) << bad;
     EXPECT_FALSE(list.LoadingValue);
     load("W = -1");
     EXPECT_EQ(w->Value(), 4294967295u);
