@@ -111,9 +111,12 @@ private:
     void ReadValueBlock(char closing, Take&& take);
     // Room for n more bytes of output.
     char* OutReserve(size_t n);
-    // Ends a line collected in the output from start: the ANSI form (when it holds characters
-    // beyond ASCII), CR LF, and on to the stream when no scope is open or enough has collected.
-    void EndOutLine(size_t start, bool high);
+    // A line made of count parts, with its line break, on to the stream when no scope is open or
+    // enough has collected.
+    void WriteParts(const std::string_view* parts, size_t count);
+    // Ends the same way a line collected in the output from start that holds characters beyond
+    // ASCII, in its ANSI form.
+    void EndAnsiLine(size_t start);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 
