@@ -104,6 +104,9 @@ private:
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
+    // SaveProp in the saving mode already set.
+    bool WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
+                   std::string_view indent);
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
                       std::string_view indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,

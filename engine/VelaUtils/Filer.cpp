@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #ifdef __SSE2__
@@ -551,6 +552,19 @@ void TVelaFiler::WriteValueLine(std::string_view indent, std::string_view name, 
         const std::string_view parts[] = {indent, name, " = ", valueText};
         WriteParts(parts, 4);
     }
+}
+
+void TVelaFiler::WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    const std::string_view parts[] = {indent, name, " = ", std::string_view(buf, size_t(r.ptr - buf))};
+    WriteParts(parts, 4);
+}
+
+void TVelaFiler::WriteStringLine(std::string_view indent, std::string_view name, std::string_view text)
+{
+    WriteValueLine(indent, name, text, NeedsQuotes(text));
 }
 
 void TVelaFiler::WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items)

@@ -95,6 +95,9 @@ public:
     // The statements of the format, at indentation indent. quoted encloses the value in "'".
     void WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
                         bool quoted = false);
+    // A value line of an integer, or of a string (quoted when NeedsQuotes says so).
+    void WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value);
+    void WriteStringLine(std::string_view indent, std::string_view name, std::string_view text);
     void WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items);
     void WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count);
 
