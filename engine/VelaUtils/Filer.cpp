@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -305,7 +306,8 @@ void TVelaFiler::EndAnsiLine(size_t start)
 }
 
 // Every line written goes through here: the parts and the line break are copied in one pass that
-// also finds characters needing the conversion to Windows-1252.
+// also finds characters needing the conversion to Windows-1252. The statements below have a fixed
+// number of parts: inlined there, the loop is unrolled and the literal parts' lengths are known.
 [[gnu::always_inline]] inline void TVelaFiler::WriteParts(const std::string_view* parts, size_t count)
 {
     if (FBinary)
@@ -316,6 +318,7 @@ void TVelaFiler::EndAnsiLine(size_t start)
     const size_t start = FOutLen;
     char* out = OutReserve(total + 2);
     uint64_t high = 0;
+#pragma GCC unroll 8
     for (size_t i = 0; i < count; ++i)
         out = PutPart(out, parts[i], high);
     if (high & 0x8080808080808080ull) {
@@ -547,10 +550,10 @@ void TVelaFiler::WriteValueLine(std::string_view indent, std::string_view name, 
 {
     if (quoted) {
         const std::string_view parts[] = {indent, name, " = '", valueText, "'"};
-        WriteParts(parts, 5);
+        WriteParts(parts, std::size(parts));
     } else {
         const std::string_view parts[] = {indent, name, " = ", valueText};
-        WriteParts(parts, 4);
+        WriteParts(parts, std::size(parts));
     }
 }
 
@@ -559,7 +562,7 @@ void TVelaFiler::WriteIntegerLine(std::string_view indent, std::string_view name
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     const std::string_view parts[] = {indent, name, " = ", std::string_view(buf, size_t(r.ptr - buf))};
-    WriteParts(parts, 4);
+    WriteParts(parts, std::size(parts));
 }
 
 void TVelaFiler::WriteStringLine(std::string_view indent, std::string_view name, std::string_view text)
@@ -571,14 +574,14 @@ void TVelaFiler::WriteStrList(std::string_view indent, std::string_view name, co
 {
     if (items.empty()) {
         const std::string_view parts[] = {indent, name, " = ( )"};
-        WriteParts(parts, 3);
+        WriteParts(parts, std::size(parts));
         return;
     }
     const std::string_view open[] = {indent, name, " = ("};
-    WriteParts(open, 3);
+    WriteParts(open, std::size(open));
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string_view parts[] = {indent, "  '", items[i], i + 1 == items.size() ? "' )" : "'"};
-        WriteParts(parts, 4);
+        WriteParts(parts, std::size(parts));
     }
 }
 
