@@ -415,14 +415,14 @@ void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll,
         if (!saveAll && !IsStored(prop, sub))
             continue;
         if (!started) {
-            filer.WriteLineParts({indent, kwProperty, " ", name});
+            filer.WritePropertyStart(indent, name);
             inner.assign(indent).append("  ");
         }
         WriteValue(filer, prop, sub, sub, inner);
         started = true;
     }
     if (started)
-        filer.WriteLineParts({indent, kwEnd});
+        filer.WriteBlockEnd(indent);
 }
 
 void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,

@@ -605,3 +605,21 @@ void TVelaFiler::WriteData(std::string_view indent, std::string_view name, const
     block += " }\r\n";
     WriteRaw(block.data(), block.size());
 }
+
+void TVelaFiler::WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className)
+{
+    const std::string_view parts[] = {indent, kwObject, " ", name, ": ", className};
+    WriteParts(parts, std::size(parts));
+}
+
+void TVelaFiler::WritePropertyStart(std::string_view indent, std::string_view name)
+{
+    const std::string_view parts[] = {indent, kwProperty, " ", name};
+    WriteParts(parts, std::size(parts));
+}
+
+void TVelaFiler::WriteBlockEnd(std::string_view indent)
+{
+    const std::string_view parts[] = {indent, kwEnd};
+    WriteParts(parts, std::size(parts));
+}

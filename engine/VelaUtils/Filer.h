@@ -100,6 +100,11 @@ public:
     void WriteStringLine(std::string_view indent, std::string_view name, std::string_view text);
     void WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items);
     void WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count);
+    // The opening line of an object block ("object name: class") or of a property block
+    // ("property name"), and the closing line of either.
+    void WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className);
+    void WritePropertyStart(std::string_view indent, std::string_view name);
+    void WriteBlockEnd(std::string_view indent);
 
 protected:
     void DoProgress(TVelaFilerProcess process);
