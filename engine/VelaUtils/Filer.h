@@ -122,8 +122,8 @@ private:
     // A line made of count parts, with its line break, on to the stream when no scope is open or
     // enough has collected.
     void WriteParts(const std::string_view* parts, size_t count);
-    // Ends the same way a line collected in the output from start that holds characters beyond
-    // ASCII, in its ANSI form.
+    // Ends a line collected in the output from start that holds characters beyond ASCII: the
+    // line is replaced by its ANSI form and then ended as WriteParts ends a line.
     void EndAnsiLine(size_t start);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
