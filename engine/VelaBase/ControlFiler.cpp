@@ -10,14 +10,14 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
     const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
-    filer.WriteLineParts({indent, kwObject, " ", name, ": ", ClassName()});
+    filer.WriteObjectStart(indent, name, ClassName());
     std::string inner;
     inner.reserve(indent.size() + 2);
     inner.append(indent).append("  ");
     FProps.SaveProps(filer, inner, false);
     for (TVelaControl* c : FChildren)
         c->WriteToFiler(filer, inner);
-    filer.WriteLineParts({indent, kwEnd});
+    filer.WriteBlockEnd(indent);
     filer.SetSaved(filer.Saved() + 1);
 }
 

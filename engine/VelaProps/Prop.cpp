@@ -171,6 +171,8 @@ bool TCustomProp::SetValueText(std::string_view) { return false; }
 
 void TCustomProp::TakePropValue(TVariant&& value) { SetPropValue("", value); }
 
+bool TCustomProp::SaveValue(TVelaFiler&, std::string_view, std::string_view) { return false; }
+
 void TCustomProp::SetPropValue(const std::string& propName, const TVariant& value)
 {
     if (propName.empty())

@@ -17,6 +17,7 @@
 
 class TPropList;
 class TNotifyLink;
+class TVelaFiler;
 class TCanvas;
 
 enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
@@ -150,6 +151,11 @@ public:
     virtual bool SetValueText(std::string_view text);
     // Sets the own value from a loaded value the caller gives up (a list moves its lines in).
     virtual void TakePropValue(TVariant&& value);
+    // Saving fast path: writes the statement of the own value under name at indent, exactly as
+    // the general path (GetPropValue and the list's conversion of the variant) would, without a
+    // variant, and returns true. False when the class has no such path; nothing has been written
+    // then. A class that changes what GetPropValue gives overrides this as well.
+    virtual bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name);
 
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).

@@ -6,7 +6,6 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -68,6 +67,9 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
             return false;
     return true;
 }
+
+// The name of a property's own value, as against one of its sub-values.
+const std::string kOwnValue;
 
 // Runs EndLoadSave when it goes out of scope, on every path.
 struct TLoadSaveGuard {
@@ -440,14 +442,19 @@ void TPropList::SaveProps(TVelaFiler& filer, std::string_view indent, bool saveA
     TLoadSaveGuard guard{*this};
     TVelaFiler::TWriteScope batch(filer);
     for (uint32_t i = 0; i < FCount; ++i)
-        SaveProp(filer, FItems[i], saveAll, FItems[i]->Name(), indent);
+        WriteProp(filer, FItems[i], saveAll, FItems[i]->Name(), indent);
 }
 
 bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent)
 {
     BeginSaving();
     TLoadSaveGuard guard{*this};
-    static const std::string kOwnValue;
+    return WriteProp(filer, prop, saveAll, name, indent);
+}
+
+bool TPropList::WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
+                          std::string_view indent)
+{
     bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, kOwnValue));
     if (!stored)
         return false;
@@ -455,8 +462,8 @@ bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std
         name = prop->Name();
     if (prop->ValueKind == vkComplex)
         WriteComplex(filer, prop, saveAll, name, indent);
-    else
-        WriteValue(filer, prop, std::string(), name, indent);
+    else if (!prop->SaveValue(filer, indent, name))
+        WriteValue(filer, prop, kOwnValue, name, indent);
     return true;
 }
 
@@ -471,14 +478,14 @@ void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll,
         if (!saveAll && !IsStored(prop, sub))
             continue;
         if (!started) {
-            filer.WriteLineParts({indent, kwProperty, " ", name});
+            filer.WritePropertyStart(indent, name);
             inner.assign(indent).append("  ");
         }
         WriteValue(filer, prop, sub, sub, inner);
         started = true;
     }
     if (started)
-        filer.WriteLineParts({indent, kwEnd});
+        filer.WriteBlockEnd(indent);
 }
 
 void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
@@ -516,20 +523,15 @@ void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::stri
     // The common values go to the filer without a string of their own.
     if (!isSet) {
         switch (value.Type()) {
-        case TVarType::varInteger: {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, value.AsInt64());
-            filer.WriteValueLine(indent, name, std::string_view(buf, size_t(r.ptr - buf)));
+        case TVarType::varInteger:
+            filer.WriteIntegerLine(indent, name, value.AsInt64());
             return;
-        }
         case TVarType::varBoolean:
             filer.WriteValueLine(indent, name, value.AsBoolean() ? "True" : "False");
             return;
-        case TVarType::varString: {
-            const std::string& text = value.StringRef();
-            filer.WriteValueLine(indent, name, text, NeedsQuotes(text));
+        case TVarType::varString:
+            filer.WriteStringLine(indent, name, value.StringRef());
             return;
-        }
         default:
             break;
         }

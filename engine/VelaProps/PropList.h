@@ -180,6 +180,9 @@ private:
     void AddAlongLayout(TCustomProp* prop, TPropName name);
     // Add for a name the list's layout has not seen added next (kept out of the common path).
     [[gnu::noinline]] void AddNew(TCustomProp* prop, TPropName name);
+    // SaveProp in the saving mode already set.
+    bool WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
+                   std::string_view indent);
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
                       std::string_view indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,

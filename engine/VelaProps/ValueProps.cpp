@@ -1,6 +1,7 @@
 #include "VelaProps/ValueProps.h"
 
 #include "VelaProps/PropList.h"
+#include "VelaUtils/Filer.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
@@ -97,6 +98,14 @@ bool TEnumProp::SetValueText(std::string_view text)
     return true;
 }
 
+// The general path writes the display value as a string (and raises as it does for an index
+// outside the names).
+bool TEnumProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteStringLine(indent, name, GetDisplayValue());
+    return true;
+}
+
 void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNames; }
 
 // --- TBoolProp -----------------------------------------------------------------------------
@@ -114,6 +123,12 @@ void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
         SetEnumIndex(value.AsBoolean() ? 1 : 0);
     else
         TEnumProp::SetPropValue(propName, value);
+}
+
+bool TBoolProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteValueLine(indent, name, Value() ? "True" : "False");
+    return true;
 }
 
 // --- TIntProp ------------------------------------------------------------------------------
@@ -186,6 +201,12 @@ bool TIntProp::SetValueText(std::string_view text)
     return true;
 }
 
+bool TIntProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteIntegerLine(indent, name, Value());
+    return true;
+}
+
 // --- TLongWordProp -------------------------------------------------------------------------
 
 void TLongWordProp::SetValue(uint32_t v)
@@ -224,6 +245,12 @@ bool TLongWordProp::SetValueText(std::string_view text)
     return true;
 }
 
+bool TLongWordProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteIntegerLine(indent, name, int32_t(FValue));
+    return true;
+}
+
 // --- TStrProp ------------------------------------------------------------------------------
 
 std::string TStrProp::GetValue() const
@@ -252,6 +279,12 @@ void TStrProp::SetPropValue(const std::string&, const TVariant& value) { SetValu
 bool TStrProp::SetValueText(std::string_view text)
 {
     SetValue(std::string(text));
+    return true;
+}
+
+bool TStrProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteStringLine(indent, name, GetValue());
     return true;
 }
 
@@ -333,6 +366,13 @@ void TStrListProp::TakePropValue(TVariant&& value)
     DoBeforeChanged();
     FLines = value.TakeStrArray();
     DoChanged();
+}
+
+// No lines are written as an empty list, as the general path writes an empty value.
+bool TStrListProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
+{
+    filer.WriteStrList(indent, name, FLines);
+    return true;
 }
 
 // --- TDataProp -----------------------------------------------------------------------------

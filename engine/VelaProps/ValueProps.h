@@ -25,6 +25,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     bool SetValueText(std::string_view text) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
     void GetEnumList(std::vector<std::string>& strings) override;
 
 protected:
@@ -50,6 +51,7 @@ public:
     std::string GetDisplayValue() override { return Value() ? "True" : "False"; }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 };
 
 class TIntProp : public TCustomProp {
@@ -67,6 +69,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     bool SetValueText(std::string_view text) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
     TEventSlot<TGetValueEvent> OnGetValue;
 
@@ -88,6 +91,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     bool SetValueText(std::string_view text) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
 private:
     uint32_t FValue = 0;
@@ -107,6 +111,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     bool SetValueText(std::string_view text) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
     TEventSlot<TGetValueEvent> OnGetValue;
 
@@ -130,6 +135,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     void TakePropValue(TVariant&& value) override;
+    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
 private:
     std::vector<std::string> FLines;

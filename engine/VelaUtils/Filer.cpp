@@ -6,8 +6,10 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -72,6 +74,44 @@ void AssignFromAnsi(std::string& out, const char* p, size_t n)
 }
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+// Copies a part of an output line to out and gathers its bytes into high, whose 0x80 bits then
+// tell whether the line holds characters beyond ASCII. Most parts are a few bytes long: they are
+// moved as one or two words without a library call.
+[[gnu::always_inline]] inline char* PutPart(char* out, std::string_view part, uint64_t& high)
+{
+    const char* p = part.data();
+    const size_t n = part.size();
+    if (n >= 8) {
+        if (n <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+            std::memcpy(out, &a, 8);
+            std::memcpy(out + n - 8, &b, 8);
+            high |= a | b;
+        } else {
+            std::memcpy(out, p, n);
+            if (HasHighBytes(p, n))
+                high |= 0x80;
+        }
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+        high |= a | b;
+    } else if (n > 0) {
+        const unsigned char a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
+                            c = static_cast<unsigned char>(p[n - 1]);
+        out[0] = char(a);
+        out[n / 2] = char(b);
+        out[n - 1] = char(c);
+        high |= a | b | c;
+    }
+    return out + n;
+}
 
 }  // namespace
 
@@ -205,7 +245,9 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
     return ok;
 }
 
-TVelaFiler::TWriteScope::TWriteScope(TVelaFiler& filer) : FFiler(filer), FUncaught(std::uncaught_exceptions())
+// Only the outermost scope flushes, so only it needs to know the exceptions in flight.
+TVelaFiler::TWriteScope::TWriteScope(TVelaFiler& filer)
+    : FFiler(filer), FUncaught(filer.FWriteDepth == 0 ? std::uncaught_exceptions() : 0)
 {
     ++FFiler.FWriteDepth;
 }
@@ -249,43 +291,50 @@ char* TVelaFiler::OutReserve(size_t n)
     return FOutBuf.get() + FOutLen;
 }
 
-void TVelaFiler::EndOutLine(size_t start, bool high)
+void TVelaFiler::EndAnsiLine(size_t start)
 {
-    if (high) {
-        std::string ansi = Utf8ToAnsi(std::string(FOutBuf.get() + start, FOutLen - start));
-        FOutLen = start;
-        std::memcpy(OutReserve(ansi.size()), ansi.data(), ansi.size());
-        FOutLen += ansi.size();
+    std::string ansi = Utf8ToAnsi(std::string(FOutBuf.get() + start, FOutLen - start));
+    FOutLen = start;
+    char* p = OutReserve(ansi.size() + 2);
+    std::memcpy(p, ansi.data(), ansi.size());
+    p[ansi.size()] = '\r';
+    p[ansi.size() + 1] = '\n';
+    FOutLen += ansi.size() + 2;
+    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
+        Flush();
+}
+
+// Every line written goes through here: the parts and the line break are copied in one pass that
+// also finds characters needing the conversion to Windows-1252. The statements below have a fixed
+// number of parts: inlined there, the loop is unrolled and the literal parts' lengths are known.
+[[gnu::always_inline]] inline void TVelaFiler::WriteParts(const std::string_view* parts, size_t count)
+{
+    if (FBinary)
+        WriteError("Binary documents cannot be written by this version");
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += parts[i].size();
+    const size_t start = FOutLen;
+    char* out = OutReserve(total + 2);
+    uint64_t high = 0;
+#pragma GCC unroll 8
+    for (size_t i = 0; i < count; ++i)
+        out = PutPart(out, parts[i], high);
+    if (high & 0x8080808080808080ull) {
+        FOutLen += total;
+        EndAnsiLine(start);
+        return;
     }
-    char* p = OutReserve(2);
-    p[0] = '\r';
-    p[1] = '\n';
-    FOutLen += 2;
+    out[0] = '\r';
+    out[1] = '\n';
+    FOutLen += total + 2;
     if (FWriteDepth == 0 || FOutLen >= kBufferSize)
         Flush();
 }
 
 void TVelaFiler::WriteLine(std::string_view text) { WriteLineParts({text}); }
 
-void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts)
-{
-    if (FBinary)
-        WriteError("Binary documents cannot be written by this version");
-    size_t total = 0;
-    for (std::string_view p : parts)
-        total += p.size();
-    size_t start = FOutLen;
-    char* out = OutReserve(total);
-    for (std::string_view p : parts) {
-        std::memcpy(out, p.data(), p.size());
-        out += p.size();
-    }
-    // One word-at-a-time pass over the whole line finds characters that need the conversion
-    // to Windows-1252.
-    const bool high = HasHighBytes(FOutBuf.get() + start, total);
-    FOutLen += total;
-    EndOutLine(start, high);
-}
+void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts) { WriteParts(parts.begin(), parts.size()); }
 
 void TVelaFiler::WriteRaw(const void* buffer, size_t count)
 {
@@ -498,21 +547,41 @@ void TVelaFiler::DecodeData(std::vector<uint8_t>& bytes)
 void TVelaFiler::WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
                                 bool quoted)
 {
-    if (quoted)
-        WriteLineParts({indent, name, " = '", valueText, "'"});
-    else
-        WriteLineParts({indent, name, " = ", valueText});
+    if (quoted) {
+        const std::string_view parts[] = {indent, name, " = '", valueText, "'"};
+        WriteParts(parts, std::size(parts));
+    } else {
+        const std::string_view parts[] = {indent, name, " = ", valueText};
+        WriteParts(parts, std::size(parts));
+    }
+}
+
+void TVelaFiler::WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value)
+{
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    const std::string_view parts[] = {indent, name, " = ", std::string_view(buf, size_t(r.ptr - buf))};
+    WriteParts(parts, std::size(parts));
+}
+
+void TVelaFiler::WriteStringLine(std::string_view indent, std::string_view name, std::string_view text)
+{
+    WriteValueLine(indent, name, text, NeedsQuotes(text));
 }
 
 void TVelaFiler::WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items)
 {
     if (items.empty()) {
-        WriteLineParts({indent, name, " = ( )"});
+        const std::string_view parts[] = {indent, name, " = ( )"};
+        WriteParts(parts, std::size(parts));
         return;
     }
-    WriteLineParts({indent, name, " = ("});
-    for (size_t i = 0; i < items.size(); ++i)
-        WriteLineParts({indent, "  '", items[i], i + 1 == items.size() ? "' )" : "'"});
+    const std::string_view open[] = {indent, name, " = ("};
+    WriteParts(open, std::size(open));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string_view parts[] = {indent, "  '", items[i], i + 1 == items.size() ? "' )" : "'"};
+        WriteParts(parts, std::size(parts));
+    }
 }
 
 void TVelaFiler::WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count)
@@ -534,4 +603,22 @@ void TVelaFiler::WriteData(std::string_view indent, std::string_view name, const
     }
     block += " }\r\n";
     WriteRaw(block.data(), block.size());
+}
+
+void TVelaFiler::WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className)
+{
+    const std::string_view parts[] = {indent, kwObject, " ", name, ": ", className};
+    WriteParts(parts, std::size(parts));
+}
+
+void TVelaFiler::WritePropertyStart(std::string_view indent, std::string_view name)
+{
+    const std::string_view parts[] = {indent, kwProperty, " ", name};
+    WriteParts(parts, std::size(parts));
+}
+
+void TVelaFiler::WriteBlockEnd(std::string_view indent)
+{
+    const std::string_view parts[] = {indent, kwEnd};
+    WriteParts(parts, std::size(parts));
 }

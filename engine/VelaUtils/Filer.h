@@ -95,8 +95,16 @@ public:
     // The statements of the format, at indentation indent. quoted encloses the value in "'".
     void WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
                         bool quoted = false);
+    // A value line of an integer, or of a string (quoted when NeedsQuotes says so).
+    void WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value);
+    void WriteStringLine(std::string_view indent, std::string_view name, std::string_view text);
     void WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items);
     void WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count);
+    // The opening line of an object block ("object name: class") or of a property block
+    // ("property name"), and the closing line of either.
+    void WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className);
+    void WritePropertyStart(std::string_view indent, std::string_view name);
+    void WriteBlockEnd(std::string_view indent);
 
 protected:
     void DoProgress(TVelaFilerProcess process);
@@ -120,9 +128,12 @@ private:
     void ReadValueBlock(char closing, Take&& take);
     // Room for n more bytes of output.
     char* OutReserve(size_t n);
-    // Ends a line collected in the output from start: the ANSI form (when it holds characters
-    // beyond ASCII), CR LF, and on to the stream when no scope is open or enough has collected.
-    void EndOutLine(size_t start, bool high);
+    // A line made of count parts, with its line break, on to the stream when no scope is open or
+    // enough has collected.
+    void WriteParts(const std::string_view* parts, size_t count);
+    // Ends a line collected in the output from start that holds characters beyond ASCII: the
+    // line is replaced by its ANSI form and then ended as WriteParts ends a line.
+    void EndAnsiLine(size_t start);
     void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 

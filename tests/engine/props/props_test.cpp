@@ -480,3 +480,105 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
     load("S = ' x '");
     EXPECT_EQ(s->GetValue(), " x ");
 }
+
+namespace {
+
+// Gives only the variant of another property, so that its value is written the general way.
+class TVariantOnlyProp : public TCustomProp {
+public:
+    TVariantOnlyProp(TPropList* list, TCustomProp* source) : TCustomProp(list, source->Name()), FSource(source)
+    {
+        ValueKind = source->ValueKind;
+    }
+    TVariant GetPropValue(const std::string& propName) override { return FSource->GetPropValue(propName); }
+
+private:
+    TCustomProp* FSource;
+};
+
+std::string SaveOne(TPropList& list, TCustomProp* prop)
+{
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    list.SaveProp(f, prop, true, "", "    ");
+    return s.Data();
+}
+
+}  // namespace
+
+TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
+{
+    // Value properties write their own statement without a variant; what they write must be
+    // what the general conversion of their variant writes, quoting and text encoding included.
+    TPropList list(nullptr);
+    std::vector<TCustomProp*> props;
+    auto add = [&](TCustomProp* p) { props.push_back(p); };
+    int n = 0;
+    auto name = [&] { return "P" + std::to_string(++n); };
+    for (int32_t v : {0, -1, 7, INT32_MIN, INT32_MAX, 123456789}) {
+        auto* p = new TIntProp(&list, name());
+        p->SetValue(v);
+        add(p);
+    }
+    auto* computed = new TIntProp(&list, name());
+    computed->OnGetValue = [](TIntProp*, int32_t& v) { v = -42; };
+    add(computed);
+    for (uint32_t v : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        auto* p = new TLongWordProp(&list, name());
+        p->SetValue(v);
+        add(p);
+    }
+    for (bool v : {false, true}) {
+        auto* p = new TBoolProp(&list, name());
+        p->SetValue(v);
+        add(p);
+    }
+    const char* const texts[] = {"",           "plain",         "two words",      "(paren",       "{brace",
+                                 "a(b",        "it's",          "tab\there",      "Caf\xC3\xA9",  "\xE6\x97\xA5",
+                                 "\xC3\xA9",   "12345678\xC3\xA9", "exactly sixteen!", "seventeen chars!!",
+                                 "a longer text, over sixteen bytes, ending in \xE2\x82\xAC"};
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new TEnumProp(&list, name());
+        for (const char* t : {"alNone", "Two words", "it's", "Caf\xC3\xA9"})
+            p->AddName(t);
+        p->SetEnumIndex(i);
+        add(p);
+    }
+    for (const char* t : texts) {
+        auto* p = new TStrProp(&list, name());
+        p->SetValue(t);
+        add(p);
+    }
+    auto* computedText = new TStrProp(&list, name());
+    computedText->OnGetValue = [](TStrProp*, std::string& v) { v = "from 'event'"; };
+    add(computedText);
+    const std::vector<std::vector<std::string>> lists = {
+        {}, {""}, {"", "x", ""}, {"it's", "Caf\xC3\xA9", "two words", "(a"}, {"one"}};
+    for (const auto& lines : lists) {
+        auto* p = new TStrListProp(&list, name());
+        p->SetPropValue("", lines.empty() ? TVariant() : TVariant(lines));
+        add(p);
+        auto* u = new TUserDataProp(&list, name());
+        u->SetPropValue("", lines.empty() ? TVariant() : TVariant(lines));
+        add(u);
+    }
+
+    TPropList general(nullptr);
+    for (TCustomProp* p : props) {
+        auto* mirror = new TVariantOnlyProp(&general, p);
+        std::string own = SaveOne(list, p);
+        EXPECT_EQ(own, SaveOne(general, mirror)) << p->ClassName() << " " << p->Name();
+        EXPECT_FALSE(own.empty());
+    }
+    EXPECT_EQ(Save(list, "  ", true), Save(general, "  ", true));
+
+    // An enumeration index outside its names raises on both paths, and writes nothing.
+    auto* bad = new TEnumProp(&list, name());
+    bad->AddName("only");
+    bad->SetEnumIndex(3);
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    EXPECT_THROW(list.SaveProp(f, bad, true, "", ""), EListError);
+    EXPECT_THROW(general.SaveProp(f, new TVariantOnlyProp(&general, bad), true, "", ""), EListError);
+    EXPECT_EQ(s.Data(), "");
+}

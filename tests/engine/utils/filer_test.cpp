@@ -174,6 +174,37 @@ TEST(Filer, WritesStatementsWithCrLf)
     EXPECT_EQ(r2.DecodeValue("{").AsByteArray(), many);
 }
 
+TEST(Filer, LinesOfEveryShapeAreCopiedWhole)
+{
+    // Parts of a line are copied in words of several sizes, with the test for characters beyond
+    // ASCII folded in: every length, every split into parts, every place of such a character.
+    TMemoryStream s;
+    TVelaFiler f(&s);
+    auto written = [&](std::initializer_list<std::string_view> parts) {
+        size_t before = s.Data().size();
+        f.WriteLineParts(parts);
+        return s.Data().substr(before);
+    };
+    std::string ascii;
+    for (int i = 0; i < 40; ++i)
+        ascii += char('A' + i % 26 + (i % 3 == 0 ? 32 : 0));
+    for (size_t n = 0; n <= ascii.size(); ++n) {
+        std::string_view t(ascii.data(), n);
+        for (size_t i = 0; i <= n; ++i)
+            for (size_t j = i; j <= n; ++j)
+                ASSERT_EQ(written({t.substr(0, i), t.substr(i, j - i), t.substr(j)}), std::string(t) + "\r\n")
+                    << n << " " << i << " " << j;
+        for (size_t at = 0; at < n; ++at) {
+            // "\xC3\xA9" (e acute) is one byte on disk.
+            std::string utf8 = std::string(t.substr(0, at)) + "\xC3\xA9" + std::string(t.substr(at + 1));
+            std::string ansi = std::string(t.substr(0, at)) + "\xE9" + std::string(t.substr(at + 1)) + "\r\n";
+            std::string_view u(utf8);
+            for (size_t k = 0; k <= u.size(); ++k)
+                ASSERT_EQ(written({u.substr(0, k), u.substr(k)}), ansi) << n << " " << at << " " << k;
+        }
+    }
+}
+
 TEST(Filer, TextIsWindows1252OnDisk)
 {
     const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\xBC \xE6\x97\xA5";  // "Café € 5 ü 日"
