@@ -168,7 +168,7 @@ void TVelaControl::Redraw()
 {
     // While a document loads, controls come by the thousand: the view is repainted once when
     // the load ends instead of control by control.
-    if (FOwner && FOwner->IsLoading()) {
+    if (FOwner && FOwner->IsLoadingOrResolving()) {
         FOwner->NoteRedrawWhileLoading();
         return;
     }

@@ -327,8 +327,10 @@ protected:
     // asks for the one repaint at the end.
     bool IsLoadingUnheard() const
     {
-        return FLoadingCount > 0 && !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
+        return IsLoadingOrResolving() && !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
     }
+    // Loading, or applying the deferred values at the end of the outermost load.
+    bool IsLoadingOrResolving() const { return FLoadingCount > 0 || FResolvingLoad; }
     void NoteUnheardChange()
     {
         ++FGeometryStamp;
@@ -369,6 +371,7 @@ private:
     mutable std::unique_ptr<std::unordered_map<uint32_t, TVelaControl*>> FIdIndex;
     mutable std::unordered_set<uint32_t> FSharedIds;
     bool FRedrawAfterLoading = false;
+    bool FResolvingLoad = false;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     int32_t FDocWidth = 320000;
     int32_t FDocHeight = 240000;

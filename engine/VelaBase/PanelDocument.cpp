@@ -376,11 +376,22 @@ void TVelaPanel::BeginLoading() { ++FLoadingCount; }
 void TVelaPanel::EndLoading()
 {
     if (FLoadingCount > 0 && --FLoadingCount == 0) {
+        // Applying the deferred values ends the load: controls still only note a repaint, and
+        // the view is repainted once afterwards, also when a value fails.
+        struct TResolving {
+            TVelaPanel& P;
+            bool Saved;
+            explicit TResolving(TVelaPanel& p) : P(p), Saved(p.FResolvingLoad) { P.FResolvingLoad = true; }
+            ~TResolving()
+            {
+                P.FResolvingLoad = Saved;
+                if (P.FRedrawAfterLoading && !P.IsLoadingOrResolving()) {
+                    P.FRedrawAfterLoading = false;
+                    P.InvalidateControl(nullptr);
+                }
+            }
+        } resolving(*this);
         FRefList.ResolveAll();
-        if (FRedrawAfterLoading && FLoadingCount == 0) {
-            FRedrawAfterLoading = false;
-            InvalidateControl(nullptr);
-        }
     }
 }
 

@@ -223,6 +223,13 @@ TCustomProp* TPropList::ByName(std::string_view name) const
         return nullptr;
     if (FUnsorted)
         Settle();
+    // A document lists a control's properties in the order the list keeps them: a few places
+    // after the last one found are looked at before the hash.
+    for (uint32_t k = FNextGuess, end = std::min(FCount, FNextGuess + 8); k < end; ++k)
+        if (SameFolded(FItems[k]->Name(), name)) {
+            FNextGuess = k + 1;
+            return FItems[k];
+        }
     int i;
     if (FLayout) {
         i = FLayout->Find(name);
@@ -234,7 +241,10 @@ TCustomProp* TPropList::ByName(std::string_view name) const
         }
         i = FindName(*FOwnIndex, name, at);
     }
-    return i < 0 ? nullptr : FItems[i];
+    if (i < 0)
+        return nullptr;
+    FNextGuess = uint32_t(i) + 1;
+    return FItems[i];
 }
 
 int TPropList::IndexOf(const TCustomProp* prop) const

@@ -204,6 +204,8 @@ private:
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;
+    // Where ByName looks first: after the property it found last.
+    mutable uint32_t FNextGuess = 0;
     // Every control of a class makes the same properties under the same literal names in the same
     // order: such lists share one immutable layout (the sorted names, where each next name goes,
     // and a hash of the names for lookups). A list that leaves that path (a deletion, a name that
