@@ -5,6 +5,8 @@
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/TextFormat.h"
 
+#include <exception>
+
 void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
 {
     TVelaFiler::TWriteScope batch(filer);
@@ -26,13 +28,24 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
     if (FOwner)
         FOwner->BeginLoading();
     SetStateFlag(csLoading, true);
+    // The owner's loading level closes on every path; when it is the outermost, its end applies
+    // the deferred values, whose errors are raised unless another error is on its way already.
     struct Guard {
         TVelaControl* C;
-        ~Guard()
+        int Uncaught = std::uncaught_exceptions();
+        ~Guard() noexcept(false)
         {
             C->SetStateFlag(csLoading, false);
-            if (C->FOwner)
+            if (!C->FOwner)
+                return;
+            if (std::uncaught_exceptions() == Uncaught) {
                 C->FOwner->EndLoading();
+                return;
+            }
+            try {
+                C->FOwner->EndLoading();
+            } catch (...) {
+            }
         }
     } guard{this};
     {

@@ -5,7 +5,8 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 
-bool TVelaControl::IsChangeUnheard() const
+// Asked twice for every property change: defined here, where it is used, to be inlined.
+inline bool TVelaControl::IsChangeUnheard() const
 {
     return FOwner && FOwner->IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
 }

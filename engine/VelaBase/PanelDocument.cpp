@@ -391,7 +391,14 @@ void TVelaPanel::EndLoading()
                 }
             }
         } resolving(*this);
-        FRefList.ResolveAll();
+        try {
+            FRefList.ResolveAll();
+        } catch (...) {
+            // The load has ended: values left after the one that failed have nothing to wait for
+            // and must not be applied at the end of some later load.
+            FRefList.Clear();
+            throw;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <unistd.h>
 
@@ -32,11 +33,27 @@ int Depth(const TVelaControl* c)
 }
 
 // Closes what a load opened, on every path: the loading level first (its end resolves the
-// deferred references), then history recording.
+// deferred references), then history recording. A deferred value that cannot be applied raises
+// from there like any other load error; while the load already fails with another error, that
+// first error stands.
 class TLoadScope {
 public:
-    TLoadScope(TVelaPanel* panel, THistory* suspend) : FPanel(panel), FSuspension(suspend) { panel->BeginLoading(); }
-    ~TLoadScope() { End(); }
+    TLoadScope(TVelaPanel* panel, THistory* suspend)
+        : FPanel(panel), FSuspension(suspend), FUncaught(std::uncaught_exceptions())
+    {
+        panel->BeginLoading();
+    }
+    ~TLoadScope() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == FUncaught) {
+            End();
+            return;
+        }
+        try {
+            End();
+        } catch (...) {
+        }
+    }
     void End()
     {
         if (FOpen) {
@@ -50,6 +67,7 @@ public:
 private:
     TVelaPanel* FPanel;
     THistorySuspension FSuspension;
+    int FUncaught;
     bool FOpen = true;
 };
 
@@ -116,6 +134,7 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
             if (blank != std::string::npos)
                 FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
             ReadDocumentBody(filer, parent);
+            scope.End();  // applies the deferred values: what they raise fails the load
         } catch (...) {
             if (mode != 0)
                 throw;

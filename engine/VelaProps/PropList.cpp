@@ -3,6 +3,7 @@
 #include "VelaProps/PropRefList.h"
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/TextFormat.h"
+#include "VelaUtils/WordEnds.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -22,14 +23,13 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
     size_t n = name.size();
     uint64_t a = 0, b = 0;
     if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
+        auto w = LoadWordEnds<uint64_t>(p, n);
+        a = w.First;
+        b = w.Last;
     } else if (n >= 4) {
-        uint32_t x, y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        a = x;
-        b = y;
+        auto w = LoadWordEnds<uint32_t>(p, n);
+        a = w.First;
+        b = w.Last;
     } else if (n > 0) {
         a = uint64_t(static_cast<unsigned char>(p[0])) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
             uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
@@ -45,23 +45,13 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
         return false;
     // Names are mostly written as they were declared: equal bytes are seen a word at a time.
     size_t n = a.size();
-    if (n >= 8 && n <= 16) {
-        uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 8);
-        std::memcpy(&a1, a.data() + n - 8, 8);
-        std::memcpy(&b0, b.data(), 8);
-        std::memcpy(&b1, b.data() + n - 8, 8);
-        if (a0 == b0 && a1 == b1)
-            return true;
-    } else if (n >= 4 && n < 8) {
-        uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 4);
-        std::memcpy(&a1, a.data() + n - 4, 4);
-        std::memcpy(&b0, b.data(), 4);
-        std::memcpy(&b1, b.data() + n - 4, 4);
-        if (a0 == b0 && a1 == b1)
-            return true;
-    }
+    auto same = [&](auto word) {
+        using T = decltype(word);
+        auto x = LoadWordEnds<T>(a.data(), n), y = LoadWordEnds<T>(b.data(), n);
+        return x.First == y.First && x.Last == y.Last;
+    };
+    if ((n >= 8 && n <= 16 && same(uint64_t())) || (n >= 4 && n < 8 && same(uint32_t())))
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
             return false;

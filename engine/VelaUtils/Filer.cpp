@@ -2,6 +2,7 @@
 
 #include "VelaUtils/BinaryData.h"
 #include "VelaUtils/TextFormat.h"
+#include "VelaUtils/WordEnds.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
@@ -84,24 +85,18 @@ bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; 
     const size_t n = part.size();
     if (n >= 8) {
         if (n <= 16) {
-            uint64_t a, b;
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + n - 8, 8);
-            std::memcpy(out, &a, 8);
-            std::memcpy(out + n - 8, &b, 8);
-            high |= a | b;
+            auto w = LoadWordEnds<uint64_t>(p, n);
+            StoreWordEnds(out, n, w);
+            high |= w.First | w.Last;
         } else {
             std::memcpy(out, p, n);
             if (HasHighBytes(p, n))
                 high |= 0x80;
         }
     } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        std::memcpy(out, &a, 4);
-        std::memcpy(out + n - 4, &b, 4);
-        high |= a | b;
+        auto w = LoadWordEnds<uint32_t>(p, n);
+        StoreWordEnds(out, n, w);
+        high |= w.First | w.Last;
     } else if (n > 0) {
         const unsigned char a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
                             c = static_cast<unsigned char>(p[n - 1]);

@@ -388,3 +388,20 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
     EXPECT_EQ(bounds, 3);
     EXPECT_GT(changed, 0);
 }
+
+TEST_F(PanelLoad, ADeferredValueThatCannotApplyFailsTheLoadCleanly)
+{
+    // A layer given as a list is queued like any layer name and fails only when the queue is
+    // applied at the end of the load: that error is the load's, in every mode, and the panel
+    // goes on working.
+    const std::string bad = "    object A: TTestShape\n      Layer = (\n        'Layer1' )\n    end\n";
+    const std::string doc = "document\n  object Layer1: TVelaLayer\n  end\n  object Scheme1: TVelaScheme\n" + bad +
+                            "  end\nend\n";
+    EXPECT_NE(ErrorOf(panel, doc), "");
+    ExpectEmptyDocument(panel);
+    EXPECT_NE(ErrorOf(panel, "clipboard\n" + bad.substr(2) + "end\n", 1), "");
+    EXPECT_FALSE(panel.IsLoading());
+    EXPECT_EQ(panel.RefList().Count(), 0);
+    ASSERT_TRUE(LoadText(panel, kTwoBoxes));
+    EXPECT_EQ(panel.FindControl("A")->Left(), 1000);
+}
