@@ -225,7 +225,9 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                 rejected = true;
             }
             if (rejected) {
-                c->Free();
+                TVelaControl* refused = c;
+                c = nullptr;  // freed whatever happens next
+                refused->Free();
                 filer.SkipBlock();
                 return nullptr;
             }
@@ -237,7 +239,8 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                     Select(c);
             }
         } catch (...) {
-            c->Free();
+            if (c)
+                c->Free();
             throw;
         }
     }
