@@ -349,8 +349,13 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     prop->DoChanged();
     if (!CanSelect())
         FOwner->Unselect(this);
+    // The children follow, except while a document loads: each loaded control names its own
+    // layer, and deferred values are applied children first, so a parent's value must not
+    // overwrite what a child was given (a saved document would not load back as it was).
+    const bool loading = FOwner->IsLoadingOrResolving();
     for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
-        c->SetLayer(layer);
+        if (!loading || !c->Layer())
+            c->SetLayer(layer);
     Redraw();
 }
 

@@ -154,3 +154,28 @@ TEST_F(PanelSave, FilesAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(loading.back(), 100);
     EXPECT_THROW(loaded.LoadFromFile(dir + "/missing.vld"), EFOpenError);
 }
+
+TEST_F(PanelSave, ControlsKeepTheirOwnLayersAcrossARoundTrip)
+{
+    // Setting a layer moves the children along; a child moved on its own afterwards must stay
+    // where it was put when the document is saved and loaded, whichever order its lines and its
+    // parent's come in.
+    auto* other = TVelaControl::Create<TVelaLayer>(&panel, panel.Layers(), nullptr);
+    auto* parent = panel.CreateControl<TTestShape>(0, 0, 100, 100);
+    auto* child = TVelaControl::Create<TTestShape>(&panel, parent, nullptr);
+    child->SetName("Child");
+    parent->SetLayer(other);
+    parent->SetLayer(panel.Layers()->Layers(0));
+    EXPECT_EQ(child->Layer(), panel.Layers()->Layers(0));
+    child->SetLayer(other);
+    std::string saved = SaveText(panel);
+    TVelaPanel copy;
+    ASSERT_TRUE(LoadText(copy, saved));
+    EXPECT_EQ(copy.FindControl("Child")->Layer()->Name(), other->Name());
+    EXPECT_EQ(SaveText(copy), saved);
+    // Outside a load the children still follow their parent.
+    TVelaControl* copied = copy.FindControl("Child");
+    copied->Parent()->SetLayer(copy.Layers()->Layers(1));
+    copied->Parent()->SetLayer(copy.Layers()->Layers(0));
+    EXPECT_EQ(copied->Layer(), copy.Layers()->Layers(0));
+}
