@@ -349,12 +349,12 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     prop->DoChanged();
     if (!CanSelect())
         FOwner->Unselect(this);
-    // The children follow, except while a document loads: each loaded control names its own
-    // layer, and deferred values are applied children first, so a parent's value must not
-    // overwrite what a child was given (a saved document would not load back as it was).
-    const bool loading = FOwner->IsLoadingOrResolving();
-    for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
-        if (!loading || !c->Layer())
+    // The children follow, except while a document loads: every saved control names its own
+    // layer (or none), and those values are applied in no particular order relative to the
+    // parent's, so a parent's must not overwrite a child's (a saved document would not load
+    // back as it was).
+    if (!FOwner->IsLoadingOrResolving())
+        for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
             c->SetLayer(layer);
     Redraw();
 }
