@@ -196,7 +196,7 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
             if (!Fill()) {
                 AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
                 line = FLine;
-                DoProgress(fpLoading);
+                LoadProgress();
                 return false;  // the stream ended inside the line
             }
             const char* s = FBuffer.get();
@@ -362,7 +362,7 @@ bool TVelaFiler::ReadBytes(void* buffer, size_t count)
         out += n;
         count -= n;
     }
-    DoProgress(fpLoading);
+    LoadProgress();
     return true;
 }
 
@@ -381,7 +381,7 @@ bool TVelaFiler::SkipBytes(size_t count)
         FPos += n;
         count -= n;
     }
-    DoProgress(fpLoading);
+    LoadProgress();
     return true;
 }
 
@@ -439,11 +439,8 @@ void TVelaFiler::DoProgress(TVelaFilerProcess process)
 {
     if (!OnProgress || FTotal == 0)
         return;
+    // (Reading asks through LoadProgress, which skips positions where the percentage stays.)
     int64_t measure = process == fpLoading ? Position() : FSaved;
-    // Reading only moves forward: below the position where the rounded percentage can next
-    // change, there is nothing to compute (lines are read by the million).
-    if (process == fpLoading && FProgressTotal == FTotal && measure >= FProgressFrom && measure < FProgressUntil)
-        return;
     // measure / Total * 100 rounded, halves to even, in integers.
     __int128 num = __int128(measure) * 100;
     int64_t q = int64_t(num / FTotal);

@@ -108,7 +108,8 @@ public:
 
 protected:
     void DoProgress(TVelaFilerProcess process);
-    // Reading progress after a line: nothing to compute while the rounded percentage stays.
+    // Reading progress: nothing to compute while the position stays where the rounded
+    // percentage cannot change (reading only moves forward; lines are read by the million).
     void LoadProgress()
     {
         if (OnProgress) {
