@@ -162,8 +162,18 @@ void TVelaControl::AfterCreate()
         if (FOwner->History() && FOwner->History()->OpenCreateGroup(this))
             FState = csHistoryGroup;
     }
-    SetShowHint(true);
-    SetSelectable(true);
+    if (ChangesGoUnheard()) {
+        // A control that a load makes while nobody listens starts with these values, as the
+        // setters would leave them, without the two rounds of announcements.
+        for (TBoolProp* p : {FShowHint, FSelectable})
+            if (!p->Value() && !FProps.IsReadOnly(p)) {
+                p->SetInitialIndex(1);
+                FOwner->NoteUnheardChange();
+            }
+    } else {
+        SetShowHint(true);
+        SetSelectable(true);
+    }
     SendNotify(nkControlCreated);
 }
 

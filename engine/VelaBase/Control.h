@@ -113,6 +113,8 @@ public:
     // --- tree ------------------------------------------------------------------------------
     TVelaPanel* Owner() const { return FOwner; }
     TVelaControl* Parent() const { return FParent; }
+    // Whether a change of this control's properties now goes unannounced (a load nobody hears).
+    bool ChangesGoUnheard() const;
     void SetParent(TVelaControl* parent);
     TVelaLayer* Layer() const { return FLayer; }
     void SetLayer(TVelaLayer* layer);

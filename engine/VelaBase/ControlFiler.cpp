@@ -2,6 +2,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/TextFormat.h"
 
@@ -28,6 +29,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
     if (FOwner)
         FOwner->BeginLoading();
     SetStateFlag(csLoading, true);
+    FLayerProp->ForgetTaken();
     // The owner's loading level closes on every path; when it is the outermost, its end applies
     // the deferred values, whose errors are raised unless another error is on its way already.
     struct Guard {
@@ -36,6 +38,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
         ~Guard() noexcept(false)
         {
             C->SetStateFlag(csLoading, false);
+            C->FLayerProp->ForgetTaken();
             if (!C->FOwner)
                 return;
             if (std::uncaught_exceptions() == Uncaught) {

@@ -11,6 +11,8 @@ inline bool TVelaControl::IsChangeUnheard() const
     return FOwner && FOwner->IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
 }
 
+bool TVelaControl::ChangesGoUnheard() const { return IsChangeUnheard(); }
+
 void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
 {
     if (IsChangeUnheard()) {

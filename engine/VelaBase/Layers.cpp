@@ -166,10 +166,13 @@ void TVelaLayers::MoveChild(int curIndex, int newIndex)
 
 TVelaLayer* TVelaLayers::NewLayer() { return Create<TVelaLayer>(Owner(), this, nullptr); }
 
-TVelaLayer* TVelaLayers::LayerByName(const std::string& name) const
+TVelaLayer* TVelaLayers::LayerByName(std::string_view name) const
 {
-    for (int i = 0; i < ChildCount(); ++i)
-        if (Children(i)->Name() == name)
+    // Asked once for every control a document loads: the stored name is compared in place.
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TStrProp* n = Children(i)->NameProp();
+        if (n->OnGetValue ? n->GetValue() == name : std::string_view(n->StoredValue()) == name)
             return Layers(i);
+    }
     return nullptr;
 }

@@ -64,7 +64,7 @@ public:
     void MoveChild(int curIndex, int newIndex) override;
     TVelaLayer* NewLayer();
     TVelaLayer* Layers(int index) const { return static_cast<TVelaLayer*>(Children(index)); }
-    TVelaLayer* LayerByName(const std::string& name) const;
+    TVelaLayer* LayerByName(std::string_view name) const;
     int IndexOfLayer(const TVelaLayer* layer) const { return ChildIndex(layer); }
 
 protected:

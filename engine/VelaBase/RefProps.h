@@ -22,9 +22,16 @@ public:
     TLayerProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TLayerProp"; }
     void SetValue(const std::string& text) override;
+    bool TakeDeferredNow(std::string_view text) override;
+    // Called as the control's block starts and ends to be read: what was taken at once counts
+    // only within one block.
+    void ForgetTaken() { FTakenNow = false; }
     // The name of the control's layer (the stored string is not used by a control's property).
     std::string GetValue() const override;
     void GetEnumList(std::vector<std::string>& strings) override;
+
+private:
+    bool FTakenNow = false;  // a value of the block being read was applied at once
 };
 
 class TSchemeRefProp : public TCustomProp {

@@ -79,36 +79,6 @@ int64_t TextToSet(const TSubProp& s, std::string text)
 
 // --- arena ---------------------------------------------------------------------------------
 
-thread_local TPropArena* TPropArena::FCurrent = nullptr;
-
-void* TPropArena::Allocate(size_t size)
-{
-    TPropArena* a = FCurrent;
-    if (!a)
-        return nullptr;
-    size = (size + 7) & ~size_t(7);
-    a->FWanted += size;
-    if (size_t(a->FEnd - a->FPos) < size)
-        return nullptr;
-    void* p = a->FPos;
-    a->FPos += size;
-    return p;
-}
-
-bool TPropArena::Owns(const void* p)
-{
-    const TPropArena* a = FCurrent;
-    return a && p >= a->FBegin && p < a->FEnd;
-}
-
-void* TCustomProp::operator new(std::size_t size)
-{
-    static_assert(alignof(std::max_align_t) >= 8);
-    if (void* p = TPropArena::Allocate(size))
-        return p;
-    return ::operator new(size);
-}
-
 // Only reached when a constructor raises: the arena's bytes stay with its block.
 void TCustomProp::operator delete(void* p)
 {
@@ -126,12 +96,6 @@ void TCustomProp::operator delete(TCustomProp* p, std::destroying_delete_t)
 }
 
 // --- property ------------------------------------------------------------------------------
-
-TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
-{
-    if (list)
-        list->Add(this, name);
-}
 
 TCustomProp::~TCustomProp()
 {
@@ -168,6 +132,8 @@ void TCustomProp::DoChanged()
 }
 
 bool TCustomProp::SetValueText(std::string_view) { return false; }
+
+bool TCustomProp::TakeDeferredNow(std::string_view) { return false; }
 
 void TCustomProp::TakePropValue(TVariant&& value) { SetPropValue("", value); }
 
@@ -310,5 +276,3 @@ TNotifyLink* TCustomProp::GetNotifyLink()
         FNotifyLink = std::make_unique<TNotifyLink>(this);
     return FNotifyLink.get();
 }
-
-bool TCustomProp::IsReadOnlyNow() { return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly); }

@@ -100,12 +100,13 @@ using TPropOptions = uint8_t;
 class TCustomProp {
 public:
     // With a list, the property adds itself under name (which may raise "Property %s already exist").
-    TCustomProp(TPropList* list, TPropName name);
+    // Inline (defined with the list): a control makes its properties by the dozen.
+    inline TCustomProp(TPropList* list, TPropName name);
     virtual ~TCustomProp();
 
     // Properties made while a control builds its default set live in one block with the control
     // (see TPropArena); all others come from the heap. Deleting a property frees only the latter.
-    static void* operator new(std::size_t size);
+    static inline void* operator new(std::size_t size);
     static void* operator new(std::size_t size, std::align_val_t) = delete;
     static void operator delete(void* p);
     static void operator delete(TCustomProp* p, std::destroying_delete_t);
@@ -149,6 +150,10 @@ public:
     // string would. False when the class has no such path or the text needs the general one;
     // nothing has happened then. A class that overrides SetPropValue overrides this as well.
     virtual bool SetValueText(std::string_view text);
+    // Loading fast path of a deferred property: applies the plain value text at once and returns
+    // true where that ends as applying it with the load's other deferred values would, unheard
+    // by anyone. False queues the value as usual; nothing has happened then.
+    virtual bool TakeDeferredNow(std::string_view text);
     // Sets the own value from a loaded value the caller gives up (a list moves its lines in).
     virtual void TakePropValue(TVariant&& value);
     // Saving fast path: writes the statement of the own value under name at indent, exactly as
@@ -159,7 +164,7 @@ public:
 
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
-    bool IsReadOnlyNow();
+    inline bool IsReadOnlyNow();
 
 private:
     friend class TPropList;
@@ -182,8 +187,24 @@ public:
 
     // Memory from the current arena, or nullptr when there is none or it is full (the bytes are
     // counted all the same, so that the next block of the class can be made large enough).
-    static void* Allocate(size_t size);
-    static bool Owns(const void* p);
+    static void* Allocate(size_t size)
+    {
+        TPropArena* a = FCurrent;
+        if (!a)
+            return nullptr;
+        size = (size + 7) & ~size_t(7);
+        a->FWanted += size;
+        if (size_t(a->FEnd - a->FPos) < size)
+            return nullptr;
+        void* p = a->FPos;
+        a->FPos += size;
+        return p;
+    }
+    static bool Owns(const void* p)
+    {
+        const TPropArena* a = FCurrent;
+        return a && p >= a->FBegin && p < a->FEnd;
+    }
     static TPropArena* Current() { return FCurrent; }
     size_t Wanted() const { return FWanted; }
 
@@ -203,5 +224,17 @@ private:
     char* FPos = nullptr;
     char* FEnd = nullptr;
     size_t FWanted = 0;
-    static thread_local TPropArena* FCurrent;
+    static inline thread_local TPropArena* FCurrent = nullptr;
 };
+
+inline void* TCustomProp::operator new(std::size_t size)
+{
+    static_assert(alignof(std::max_align_t) >= 8);
+    if (void* p = TPropArena::Allocate(size))
+        return p;
+    return ::operator new(size);
+}
+
+// The inline members of TCustomProp that need the whole list are defined at the end of
+// PropList.h; whichever of the two headers comes first, both are complete then.
+#include "VelaProps/PropList.h"

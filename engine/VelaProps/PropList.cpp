@@ -372,17 +372,13 @@ void TPropList::Clear()
     }
 }
 
-bool TPropList::IsReadOnly(TCustomProp* prop)
+bool TPropList::AskReadOnly(TCustomProp* prop)
 {
-    if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo) && History)
-        return false;  // a history action may always restore a value
-    bool result = prop->HasOption(poReadOnly);
-    if (!result) {
-        if (OnPropReadOnly)
-            OnPropReadOnly(this, prop, result);
-        else if (FSink)
-            FSink->QueryPropReadOnly(this, prop, result);
-    }
+    bool result = false;
+    if (OnPropReadOnly)
+        OnPropReadOnly(this, prop, result);
+    else if (FSink)
+        FSink->QueryPropReadOnly(this, prop, result);
     return result;
 }
 
@@ -544,16 +540,15 @@ void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::stri
     filer.WriteValueLine(indent, name, text);
 }
 
-TCustomProp* TPropList::LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad)
+TCustomProp* TPropList::LoadOutsideLoading(TVelaFiler& filer, std::string_view line)
 {
-    if (!inLoad)
-        BeginLoading();
-    struct Guard {
-        TPropList& L;
-        bool Active;
-        ~Guard() { if (Active) L.EndLoadSave(); }
-    } guard{*this, !inLoad};
+    BeginLoading();
+    TLoadSaveGuard guard{*this};
+    return LoadStatement(filer, line);
+}
 
+TCustomProp* TPropList::LoadStatement(TVelaFiler& filer, std::string_view line)
+{
     if (MatchesKeyword(line, kwProperty) && !line.empty()) {
         TCustomProp* prop = ByName(SecondWord(line));
         if (!prop) {
@@ -595,32 +590,44 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::st
     size_t eq = line.find('=');
     std::string_view name = TrimBlank(line.substr(0, eq));
     std::string_view valueText = eq == std::string_view::npos ? std::string_view() : TrimBlank(line.substr(eq + 1));
-    TCustomProp* target;
-    std::string subName;
-    if (owner) {
-        target = owner;
-        subName.assign(name);
-    } else {
-        target = ByName(name);
-    }
+    TCustomProp* target = owner ? owner : ByName(name);
     if (!target) {
         // Unknown property: its value is still consumed, so a multi-line value does not leak
         // its lines into the enclosing block.
         filer.DecodeValue(valueText);
         return nullptr;
     }
+    const bool deferred = !IsResolving() && target->HasOption(poDeferred) && RefList;
+    // A plain value of the property's own: most lines of a document.
+    if (!owner && !valueText.empty() && valueText.front() != '(' && valueText.front() != '{' &&
+        valueText.front() != '\'') {
+        LoadingValue = true;
+        bool taken;
+        try {
+            taken = deferred ? target->TakeDeferredNow(valueText) : target->SetValueText(valueText);
+        } catch (...) {
+            LoadingValue = false;
+            throw;
+        }
+        LoadingValue = false;
+        if (taken)
+            return target;
+    }
+    LoadGeneralValue(filer, target, owner ? name : std::string_view(), valueText, deferred);
+    return target;
+}
+
+void TPropList::LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::string_view subNameText,
+                                 std::string_view valueText, bool deferred)
+{
+    std::string subName(subNameText);  // taken before the value reads on
     LoadingValue = true;
     struct Reset {
         bool& Flag;
         ~Reset() { Flag = false; }
     } reset{LoadingValue};
-    bool deferred = !IsResolving() && target->HasOption(poDeferred) && RefList;
-    // A plain value of the property's own: most lines of a document.
-    if (!owner && !deferred && !valueText.empty() && valueText.front() != '(' && valueText.front() != '{' &&
-        valueText.front() != '\'' && target->SetValueText(valueText))
-        return target;
     TVariant value = filer.DecodeValue(valueText);
-    if (owner && value.Type() == TVarType::varString) {
+    if (!subName.empty() && value.Type() == TVarType::varString) {
         const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);
         if (s && s->Type == sptFloat)
             value = TVariant(value.AsDouble());
@@ -631,7 +638,6 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::st
         target->TakePropValue(std::move(value));
     else
         target->SetPropValue(subName, value);
-    return target;
 }
 
 void TPropList::LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList)

@@ -5,6 +5,7 @@
 
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/Prop.h"
+#include "VelaUtils/NotifyLink.h"  // the inline property constructor may free a link
 
 #include <deque>
 #include <functional>
@@ -100,7 +101,12 @@ public:
     void Clear();
     bool IsNameAvailable(std::string_view name) const;
 
-    bool IsReadOnly(TCustomProp* prop);
+    bool IsReadOnly(TCustomProp* prop)
+    {
+        if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo) && History)
+            return false;  // a history action may always restore a value
+        return prop->HasOption(poReadOnly) || AskReadOnly(prop);
+    }
     bool IsStored(TCustomProp* prop, const std::string& propName);
     TCustomProp* GetSubProp(TCustomProp* prop, const std::string& propName);
 
@@ -111,7 +117,10 @@ public:
 
     void SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll);
     bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent);
-    TCustomProp* LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad);
+    TCustomProp* LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad)
+    {
+        return inLoad ? LoadStatement(filer, line) : LoadOutsideLoading(filer, line);
+    }
     void LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList);
 
     // Holds the list in loading mode with refList for deferred values (as LoadPropDeferred does
@@ -173,6 +182,8 @@ public:
 
 private:
     size_t CheckIndex(int index) const;
+    // The read-only question put to the event or the sink.
+    bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
@@ -187,9 +198,16 @@ private:
                       std::string_view indent);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
                     std::string_view indent);
+    // LoadProp for a list not yet in loading mode: the mode is held around the statement.
+    TCustomProp* LoadOutsideLoading(TVelaFiler& filer, std::string_view line);
+    // One statement of a block, the list being in loading mode.
+    TCustomProp* LoadStatement(TVelaFiler& filer, std::string_view line);
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
     void LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner);
     TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line);
+    // A value that needs decoding (a list, data, a quoted text, a deferred or a sub-value).
+    void LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::string_view subNameText,
+                          std::string_view valueText, bool deferred);
 
     TVelaControl* FOwner;
     TPropListSink* FSink;
@@ -218,3 +236,16 @@ private:
 
 // Compares two names without regard to case, as the list orders them: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
+
+// --- TCustomProp members that need the list ----------------------------------------------------
+
+inline TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
+{
+    if (list)
+        list->Add(this, name);
+}
+
+inline bool TCustomProp::IsReadOnlyNow()
+{
+    return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
+}

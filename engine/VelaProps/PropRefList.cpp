@@ -7,7 +7,10 @@
 int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant value)
 {
     // Sub-property names are short; a longer one cannot name anything.
-    FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
+    if (propName.size() <= 255)
+        FEntries.push_back({prop, propName, std::move(value)});
+    else
+        FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
     if (FQueued)
         ++(*FQueued)[prop];
     return int(FEntries.size()) - 1;

@@ -27,15 +27,8 @@ int32_t TextToDocUnits(const std::string& text)
 
 // --- TEnumProp -----------------------------------------------------------------------------
 
-namespace {
-const std::vector<std::string> kNoNames;
-const std::vector<std::string> kBoolNames = {"False", "True"};
-}  // namespace
-
-TEnumProp::TEnumProp(TPropList* list, TPropName name) : TCustomProp(list, name), FNames(&kNoNames)
-{
-    HasValueList = true;
-}
+const std::vector<std::string> TEnumProp::NoNames;
+const std::vector<std::string> TEnumProp::BoolNames = {"False", "True"};
 
 TEnumProp::~TEnumProp()
 {
@@ -109,11 +102,6 @@ bool TEnumProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::strin
 void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNames; }
 
 // --- TBoolProp -----------------------------------------------------------------------------
-
-TBoolProp::TBoolProp(TPropList* list, TPropName name) : TEnumProp(list, name)
-{
-    ShareNames(&kBoolNames);
-}
 
 TVariant TBoolProp::GetPropValue(const std::string&) { return TVariant(Value()); }
 
@@ -289,11 +277,6 @@ bool TStrProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string
 }
 
 // --- TStrListProp --------------------------------------------------------------------------
-
-TStrListProp::TStrListProp(TPropList* list, TPropName name) : TCustomProp(list, name)
-{
-    ValueKind = vkStrList;
-}
 
 std::string TStrListProp::Text() const
 {

@@ -12,13 +12,15 @@
 
 class TEnumProp : public TCustomProp {
 public:
-    TEnumProp(TPropList* list, TPropName name);
+    TEnumProp(TPropList* list, TPropName name) : TEnumProp(list, name, &NoNames) {}
     const char* ClassName() const override { return "TEnumProp"; }
 
     void AddName(const std::string& name);
     const std::vector<std::string>& Names() const { return *FNames; }
     int32_t EnumIndex() const { return FEnumIndex; }
     virtual void SetEnumIndex(int32_t index);
+    // The index a new property starts with, set before anyone can have seen it: not announced.
+    void SetInitialIndex(int32_t index) { FEnumIndex = index; }
 
     std::string GetDisplayValue() override;
     void SetDisplayValue(const std::string& text) override;
@@ -29,8 +31,15 @@ public:
     void GetEnumList(std::vector<std::string>& strings) override;
 
 protected:
+    // With names shared by every property of a class (the Boolean names), not copied per instance.
+    TEnumProp(TPropList* list, TPropName name, const std::vector<std::string>* names)
+        : TCustomProp(list, name), FNames(names)
+    {
+        HasValueList = true;
+    }
+    static const std::vector<std::string> NoNames;
+    static const std::vector<std::string> BoolNames;
     void SetByName(const std::string& name);
-    // Lists shared by every property of a class (the Boolean names) are not copied per instance.
     void ShareNames(const std::vector<std::string>* names);
 
 public:
@@ -44,7 +53,7 @@ private:
 
 class TBoolProp : public TEnumProp {
 public:
-    TBoolProp(TPropList* list, TPropName name);
+    TBoolProp(TPropList* list, TPropName name) : TEnumProp(list, name, &BoolNames) {}
     const char* ClassName() const override { return "TBoolProp"; }
     bool Value() const { return EnumIndex() != 0; }
     void SetValue(bool v) { SetEnumIndex(v ? 1 : 0); }
@@ -121,7 +130,7 @@ private:
 
 class TStrListProp : public TCustomProp {
 public:
-    TStrListProp(TPropList* list, TPropName name);
+    TStrListProp(TPropList* list, TPropName name) : TCustomProp(list, name) { ValueKind = vkStrList; }
     const char* ClassName() const override { return "TStrListProp"; }
 
     const std::vector<std::string>& Lines() const { return FLines; }

@@ -389,6 +389,53 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
     EXPECT_GT(changed, 0);
 }
 
+TEST_F(PanelLoad, LayersAndStartValuesLoadAlikeWhetherOrNotAnyoneListens)
+{
+    // Unheard, a layer that is there already is taken as its line is read; heard, every layer
+    // waits for the end of the load. Both must end alike: a layer defined after its control, an
+    // unknown name (the active layer), several names in one block (the first stands), a child
+    // with a layer of its own, and a control read again with a layer already.
+    const std::string doc = "document\n"
+                            "  object Layer1: TVelaLayer\n  end\n"
+                            "  object Layer2: TVelaLayer\n  end\n"
+                            "  object Scheme1: TVelaScheme\n"
+                            "    object Known: TTestShape\n      Layer = Layer2\n    end\n"
+                            "    object Later: TTestShape\n      Layer = Layer3\n    end\n"
+                            "    object Unknown: TTestShape\n      Layer = Nowhere\n    end\n"
+                            "    object Twice: TTestShape\n      Layer = Layer2\n      Layer = Layer1\n    end\n"
+                            "    object LaterFirst: TTestShape\n      Layer = Layer3\n      Layer = Layer2\n    end\n"
+                            "    object Parent: TTestShape\n      Layer = Layer2\n"
+                            "      object Child: TTestShape\n        Layer = Layer1\n      end\n"
+                            "    end\n"
+                            "  end\n"
+                            "  object Layer3: TVelaLayer\n  end\n"
+                            "end\n";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Known", "Layer2"}, {"Later", "Layer3"},      {"Unknown", "Layer1"},
+        {"Twice", "Layer2"}, {"LaterFirst", "Layer3"}, {"Parent", "Layer2"}, {"Child", "Layer1"}};
+    TVelaPanel quiet, heard;
+    heard.OnPropChanged = [](TVelaControl*, TCustomProp*) {};
+    for (TVelaPanel* p : {&quiet, &heard}) {
+        SCOPED_TRACE(p == &quiet ? "quiet" : "heard");
+        ASSERT_TRUE(LoadText(*p, doc));
+        for (const auto& [name, layer] : expected) {
+            TVelaControl* c = p->FindControl(name);
+            ASSERT_NE(c, nullptr) << name;
+            ASSERT_NE(c->Layer(), nullptr) << name;
+            EXPECT_EQ(c->Layer()->Name(), layer) << name;
+            EXPECT_TRUE(c->ShowHint()) << name;
+            EXPECT_TRUE(c->Selectable()) << name;
+        }
+        // Read again into a control that has a layer: the new name applies.
+        TVelaControl* known = p->FindControl("Known");
+        TMemoryStream in(std::string("  Layer = Layer1\nend\n"));
+        TVelaFiler filer(&in);
+        known->ReadFromFiler(filer);
+        EXPECT_EQ(known->Layer()->Name(), "Layer1");
+    }
+    EXPECT_EQ(SaveText(quiet), SaveText(heard));
+}
+
 TEST_F(PanelLoad, ADeferredValueThatCannotApplyFailsTheLoadCleanly)
 {
     // A layer given as a list is queued like any layer name and fails only when the queue is
