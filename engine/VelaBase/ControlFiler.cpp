@@ -31,22 +31,25 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
     SetStateFlag(csLoading, true);
     FLayerProp->ForgetTaken();
     // The owner's loading level closes on every path; when it is the outermost, its end applies
-    // the deferred values, whose errors are raised unless another error is on its way already.
+    // the deferred values, whose errors are raised on the normal way out (End) and dropped on the
+    // way out of another error.
     struct Guard {
         TVelaControl* C;
-        int Uncaught = std::uncaught_exceptions();
-        ~Guard() noexcept(false)
+        bool Open = true;
+        void End()
         {
+            Open = false;
             C->SetStateFlag(csLoading, false);
             C->FLayerProp->ForgetTaken();
-            if (!C->FOwner)
-                return;
-            if (std::uncaught_exceptions() == Uncaught) {
+            if (C->FOwner)
                 C->FOwner->EndLoading();
+        }
+        ~Guard()
+        {
+            if (!Open)
                 return;
-            }
             try {
-                C->FOwner->EndLoading();
+                End();
             } catch (...) {
             }
         }
@@ -56,6 +59,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
         ReadBody(filer);
     }
     SendNotify(nkLoadDone);
+    guard.End();
 }
 
 void TVelaControl::ReadBody(TVelaFiler& filer)

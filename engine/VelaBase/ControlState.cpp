@@ -182,6 +182,14 @@ void TVelaControl::Redraw()
 
 void TVelaControl::SendNotify(TVelaNotify kind)
 {
+    // A load nobody hears makes and links controls by the thousand: of those notifications the
+    // panel only notes what they change there. Bounds, linked points and a parent change outside
+    // the loading itself still take the whole way (they move other controls).
+    if (kind != nkBoundsChanged && kind != nkLinkPointsChanged && kind != nkControlDestroying &&
+        (kind != nkParentChanged || (FOwner && FOwner->IsLoading())) && IsChangeUnheard()) {
+        FOwner->NoteNotification(kind);
+        return;
+    }
     if (kind == nkBoundsChanged && FUpdateCount > 0) {
         FBoundsPending = true;
         return;

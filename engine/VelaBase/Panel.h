@@ -337,6 +337,23 @@ protected:
         Modified = true;
         FRedrawAfterLoading = true;
     }
+    // What a notification changes in the panel itself, whether anyone hears it or not.
+    void NoteNotification(TVelaNotify kind)
+    {
+        if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
+            ++FGeometryStamp;
+        switch (kind) {
+        case nkChildrenChanged:
+        case nkLayerListChanged:
+        case nkSchemeListChanged:
+        case nkControlCreated:
+        case nkControlDestroying:
+            Modified = true;
+            break;
+        default:
+            break;
+        }
+    }
     void DoProgress(int progress, TVelaFilerProcess process);
 
 private:

@@ -456,19 +456,7 @@ void TVelaPanel::UnselectAll()
 
 void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
 {
-    if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
-        ++FGeometryStamp;
-    switch (kind) {
-    case nkChildrenChanged:
-    case nkLayerListChanged:
-    case nkSchemeListChanged:
-    case nkControlCreated:
-    case nkControlDestroying:
-        Modified = true;
-        break;
-    default:
-        break;
-    }
+    NoteNotification(kind);
     if (kind == nkControlDestroying && control) {
         ForgetInteractionControl(control);
         // A scheme or layer that became active outside its root (a misplaced one that a load

@@ -32,23 +32,18 @@ int Depth(const TVelaControl* c)
     return n;
 }
 
-// Closes what a load opened, on every path: the loading level first (its end resolves the
-// deferred references), then history recording. A deferred value that cannot be applied raises
-// from there like any other load error; while the load already fails with another error, that
-// first error stands.
+// Closes what a load opened: the loading level first (its end resolves the deferred
+// references), then history recording. Every normal way out calls End, where a deferred value
+// that cannot be applied raises like any other load error; the destructor closes the level only
+// on the way out of an error, and that first error stands.
 class TLoadScope {
 public:
-    TLoadScope(TVelaPanel* panel, THistory* suspend)
-        : FPanel(panel), FSuspension(suspend), FUncaught(std::uncaught_exceptions())
+    TLoadScope(TVelaPanel* panel, THistory* suspend) : FPanel(panel), FSuspension(suspend)
     {
         panel->BeginLoading();
     }
-    ~TLoadScope() noexcept(false)
+    ~TLoadScope()
     {
-        if (std::uncaught_exceptions() == FUncaught) {
-            End();
-            return;
-        }
         try {
             End();
         } catch (...) {
@@ -67,7 +62,6 @@ public:
 private:
     TVelaPanel* FPanel;
     THistorySuspension FSuspension;
-    int FUncaught;
     bool FOpen = true;
 };
 
@@ -194,12 +188,14 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
         size_t colon = firstLine.rfind(':');
         if (colon == std::string::npos || colon == 0) {
             filer.SkipBlock();
+            scope.End();
             return nullptr;
         }
         // firstLine may lie in the filer's buffer: it is read through before the filer reads on.
         const TVelaControlClassEntry* cls = FindControlClass(TrimBlank(firstLine.substr(colon + 1)));
         if (!cls) {
             filer.SkipBlock();
+            scope.End();
             return nullptr;
         }
         std::string name = colon > 6 ? std::string(TrimBlank(firstLine.substr(6, colon - 6))) : std::string();
@@ -229,6 +225,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                 c = nullptr;  // freed whatever happens next
                 refused->Free();
                 filer.SkipBlock();
+                scope.End();
                 return nullptr;
             }
             c->ReadFromFiler(filer);
@@ -243,6 +240,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                 c->Free();
             throw;
         }
+        scope.End();
     }
     // One creation record for the control and everything it holds.
     if (FHistory && FHistory->OpenCreateGroup(c))

@@ -6,6 +6,8 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
 
@@ -97,11 +99,43 @@ void TCustomProp::operator delete(TCustomProp* p, std::destroying_delete_t)
 
 // --- property ------------------------------------------------------------------------------
 
+namespace {
+
+// The notify links of the properties that have one, by property. Most properties never get a
+// link: they carry a flag instead of a pointer, a word less in every control's block.
+struct TLinkTable {
+    std::mutex Lock;
+    std::unordered_map<const TCustomProp*, std::unique_ptr<TNotifyLink>> Links;
+};
+
+TLinkTable& LinkTable()
+{
+    // Never destroyed: properties may still go while static objects are destroyed.
+    static TLinkTable* table = new TLinkTable;
+    return *table;
+}
+
+}  // namespace
+
 TCustomProp::~TCustomProp()
 {
-    // The link tells its partners before the property goes; unique_ptr frees it afterwards.
-    if (FNotifyLink)
-        FNotifyLink->BeginDestroy();
+    if (!FHasLink)
+        return;
+    // The link tells its partners before the property goes (it is still found then), and is
+    // freed after that, outside the table's lock (freeing it may reach other properties' links).
+    if (TNotifyLink* link = FindNotifyLink())
+        link->BeginDestroy();
+    TLinkTable& t = LinkTable();
+    std::unique_ptr<TNotifyLink> link;
+    {
+        std::lock_guard<std::mutex> guard(t.Lock);
+        auto it = t.Links.find(this);
+        if (it != t.Links.end()) {
+            link = std::move(it->second);
+            t.Links.erase(it);
+        }
+    }
+    FHasLink = false;
 }
 
 std::string TCustomProp::GetDisplayValue() { return std::string("(") + ClassName() + ")"; }
@@ -119,16 +153,16 @@ void TCustomProp::DoBeforeChanged()
         }
         FPropList->PropChanging(this);
     }
-    if (FNotifyLink)
-        FNotifyLink->NotifyProp(this, true);
+    if (FHasLink)
+        FindNotifyLink()->NotifyProp(this, true);
 }
 
 void TCustomProp::DoChanged()
 {
     if (FPropList)
         FPropList->PropChanged(this);
-    if (FNotifyLink)
-        FNotifyLink->NotifyProp(this, false);
+    if (FHasLink)
+        FindNotifyLink()->NotifyProp(this, false);
 }
 
 bool TCustomProp::SetValueText(std::string_view) { return false; }
@@ -272,7 +306,21 @@ std::string TCustomProp::GetName() const { return FPropList ? std::string(Name()
 
 TNotifyLink* TCustomProp::GetNotifyLink()
 {
-    if (!FNotifyLink)
-        FNotifyLink = std::make_unique<TNotifyLink>(this);
-    return FNotifyLink.get();
+    if (FHasLink)
+        return FindNotifyLink();
+    auto link = std::make_unique<TNotifyLink>(this);
+    TNotifyLink* result = link.get();
+    TLinkTable& t = LinkTable();
+    std::lock_guard<std::mutex> guard(t.Lock);
+    t.Links[this] = std::move(link);
+    FHasLink = true;
+    return result;
+}
+
+TNotifyLink* TCustomProp::FindNotifyLink() const
+{
+    TLinkTable& t = LinkTable();
+    std::lock_guard<std::mutex> guard(t.Lock);
+    auto it = t.Links.find(this);
+    return it == t.Links.end() ? nullptr : it->second.get();
 }

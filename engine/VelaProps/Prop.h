@@ -137,7 +137,7 @@ public:
     // The name under which the list holds the property; empty without a list.
     std::string_view Name() const { return std::string_view(FName, FNameLength); }
     TNotifyLink* GetNotifyLink();
-    TNotifyLink* NotifyLink() const { return FNotifyLink.get(); }
+    TNotifyLink* NotifyLink() const { return FHasLink ? FindNotifyLink() : nullptr; }
 
     TPropOptions Options = 0;
     bool HasOption(TPropOption o) const { return (Options & o) != 0; }
@@ -168,11 +168,13 @@ protected:
 
 private:
     friend class TPropList;
-    // Beside the public flags above, so that a property takes five words.
+    // A link is made for few properties: it is kept aside (see GetNotifyLink) and marked here.
+    TNotifyLink* FindNotifyLink() const;
+    // Beside the public flags above, so that a property takes four words.
     bool FInArena = false;
+    bool FHasLink = false;
     uint16_t FNameLength = 0;
     TPropList* FPropList = nullptr;
-    std::unique_ptr<TNotifyLink> FNotifyLink;
     const char* FName = "";
 };
 

@@ -375,10 +375,7 @@ void TPropList::Clear()
 bool TPropList::AskReadOnly(TCustomProp* prop)
 {
     bool result = false;
-    if (OnPropReadOnly)
-        OnPropReadOnly(this, prop, result);
-    else if (FSink)
-        FSink->QueryPropReadOnly(this, prop, result);
+    OnPropReadOnly(this, prop, result);
     return result;
 }
 

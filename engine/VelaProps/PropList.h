@@ -5,7 +5,6 @@
 
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/Prop.h"
-#include "VelaUtils/NotifyLink.h"  // the inline property constructor may free a link
 
 #include <deque>
 #include <functional>
@@ -105,7 +104,14 @@ public:
     {
         if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo) && History)
             return false;  // a history action may always restore a value
-        return prop->HasOption(poReadOnly) || AskReadOnly(prop);
+        if (prop->HasOption(poReadOnly))
+            return true;
+        if (OnPropReadOnly)
+            return AskReadOnly(prop);
+        bool result = false;
+        if (FSink)
+            FSink->QueryPropReadOnly(this, prop, result);
+        return result;
     }
     bool IsStored(TCustomProp* prop, const std::string& propName);
     TCustomProp* GetSubProp(TCustomProp* prop, const std::string& propName);
@@ -182,7 +188,7 @@ public:
 
 private:
     size_t CheckIndex(int index) const;
-    // The read-only question put to the event or the sink.
+    // The read-only question put to the event.
     bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
     // Index of the first item whose name is not below name (case-insensitive order).

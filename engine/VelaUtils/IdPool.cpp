@@ -62,7 +62,21 @@ bool TIdPool::Used(int32_t value) const
 
 bool TIdPool::Use(int32_t v)
 {
-    if (v == 0 || Used(v))
+    if (v == 0)
+        return false;
+    // A value above every used one (a document loads its IDs mostly in rising order) is free:
+    // it extends the highest range or starts a new one after it.
+    if (!FRanges.empty()) {
+        auto last = std::prev(FRanges.end());
+        if (v > last->second) {
+            if (last->second == v - 1)
+                last->second = v;
+            else
+                FRanges.emplace_hint(FRanges.end(), v, v);
+            return true;
+        }
+    }
+    if (Used(v))
         return false;
     auto it = Find(v);  // the range after v, or the end
     auto prev = it != FRanges.begin() ? std::prev(it) : FRanges.end();
