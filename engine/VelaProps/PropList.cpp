@@ -303,6 +303,7 @@ void TPropList::AddAlongLayout(TCustomProp* prop, TPropName name)
                 prop->FName = text.data();
                 prop->FNameLength = uint16_t(text.size());
                 prop->FPropList = this;
+                FLayout->First = &st;
                 FLayout = st.Next;
                 return;
             }
@@ -341,8 +342,7 @@ void TPropList::AddNew(TCustomProp* prop, TPropName name)
         next->Order = FLayout->Order;
         next->Order.insert(next->Order.begin() + long(pos), uint32_t(FLayout->Names.size()));
         FLayout->Steps.push_back({text, next, uint32_t(pos)});
-        if (!FLayout->First)
-            FLayout->First = new TPropLayout::TStep(FLayout->Steps.front());
+        FLayout->First = &FLayout->Steps.back();
         FLayout = next;
     } else {
         FLayout = nullptr;

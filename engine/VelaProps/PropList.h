@@ -45,9 +45,10 @@ struct TPropLayout {
         const TPropLayout* Next;
         uint32_t Pos;
     };
-    mutable std::vector<TStep> Steps;
-    // A copy of the first step ever taken from here, which never moves: the one almost every
-    // add takes (controls of a class add their properties in the same order).
+    // A deque: steps keep their places as more are added.
+    mutable std::deque<TStep> Steps;
+    // The step taken from here last: the one almost every add takes (controls of a class add
+    // their properties in the same order, and classes that share a start take turns).
     mutable const TStep* First = nullptr;
     mutable std::vector<uint64_t> Index;  // built on the first lookup
 
