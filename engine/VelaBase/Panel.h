@@ -324,11 +324,9 @@ protected:
     void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
     // While a document loads and no event or link of the panel listens, the values controls read
     // need no announcement: each only marks the document changed, moves the geometry stamp and
-    // asks for the one repaint at the end.
-    bool IsLoadingUnheard() const
-    {
-        return IsLoadingOrResolving() && !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
-    }
+    // asks for the one repaint at the end. Who listens is seen as the outermost load begins (a
+    // listener set while a load runs hears the next one).
+    bool IsLoadingUnheard() const { return FUnheardLoad && IsLoadingOrResolving(); }
     // Loading, or applying the deferred values at the end of the outermost load.
     bool IsLoadingOrResolving() const { return FLoadingCount > 0 || FResolvingLoad; }
     void NoteUnheardChange()
@@ -389,6 +387,7 @@ private:
     mutable std::unordered_set<uint32_t> FSharedIds;
     bool FRedrawAfterLoading = false;
     bool FResolvingLoad = false;
+    bool FUnheardLoad = false;  // nothing listened as the outermost load began
     std::unique_ptr<TNotifyLink> FNotifyLink;
     int32_t FDocWidth = 320000;
     int32_t FDocHeight = 240000;

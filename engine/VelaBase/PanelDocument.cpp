@@ -371,7 +371,11 @@ bool TVelaPanel::IsOutsideDocument(TVelaControl* control) const
     return top != FSchemes && top != FLayers;
 }
 
-void TVelaPanel::BeginLoading() { ++FLoadingCount; }
+void TVelaPanel::BeginLoading()
+{
+    if (FLoadingCount++ == 0 && !FResolvingLoad)
+        FUnheardLoad = !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
+}
 
 void TVelaPanel::EndLoading()
 {
