@@ -31,6 +31,8 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer, TPropAre
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
         {
             TPropArena::TScope scope(arena);
+            if (arena && arena->PropCount())
+                FProps.Reserve(arena->PropCount());
             MakeProps();
         }
         AnchorVisible = true;

@@ -86,6 +86,7 @@ public:
     static T* Create(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
     {
         static std::atomic<size_t> propBytes{0};
+        static std::atomic<uint32_t> propCount{0};
         constexpr size_t head = (sizeof(T) + 15) & ~size_t(15);
         size_t room = propBytes.load(std::memory_order_relaxed);
         void* block = BlockPool::Allocate(head + room);
@@ -96,10 +97,11 @@ public:
             BlockPool::Free(block);
             throw;
         }
-        TPropArena arena(static_cast<char*>(block) + head, room);
+        TPropArena arena(static_cast<char*>(block) + head, room, propCount.load(std::memory_order_relaxed));
         c->InitControl(parent, layer, &arena);
         if (arena.Wanted() > room)
             propBytes.store(arena.Wanted(), std::memory_order_relaxed);
+        propCount.store(uint32_t(c->Props().Count()), std::memory_order_relaxed);
         return c;
     }
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }

@@ -185,7 +185,12 @@ private:
 class TPropArena {
 public:
     TPropArena() = default;
-    TPropArena(char* begin, size_t capacity) : FBegin(begin), FPos(begin), FEnd(begin + capacity) {}
+    TPropArena(char* begin, size_t capacity, uint32_t propCount = 0)
+        : FBegin(begin), FPos(begin), FEnd(begin + capacity), FPropCount(propCount)
+    {
+    }
+    // How many properties the last list built in such an arena took (0: not known yet).
+    uint32_t PropCount() const { return FPropCount; }
 
     // Memory from the current arena, or nullptr when there is none or it is full (the bytes are
     // counted all the same, so that the next block of the class can be made large enough).
@@ -226,6 +231,7 @@ private:
     char* FPos = nullptr;
     char* FEnd = nullptr;
     size_t FWanted = 0;
+    uint32_t FPropCount = 0;
     static inline thread_local TPropArena* FCurrent = nullptr;
 };
 

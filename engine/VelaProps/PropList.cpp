@@ -260,22 +260,31 @@ bool TPropList::IsNameAvailable(std::string_view name) const
     return i >= FCount || CompareText(FItems[i]->Name(), name) != 0;
 }
 
+void TPropList::Reserve(uint32_t n)
+{
+    if (n > FCapacity)
+        Grow(n);
+}
+
+void TPropList::Grow(uint32_t cap)
+{
+    auto** items = static_cast<TCustomProp**>(TPropArena::Allocate(cap * sizeof(TCustomProp*)));
+    bool onHeap = !items;
+    if (onHeap)
+        items = new TCustomProp*[cap];
+    if (FCount)
+        std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
+    if (FItemsOnHeap)
+        delete[] FItems;
+    FItems = items;
+    FItemsOnHeap = onHeap;
+    FCapacity = cap;
+}
+
 void TPropList::Insert(size_t pos, TCustomProp* prop)
 {
-    if (FCount == FCapacity) {
-        uint32_t cap = FCapacity ? FCapacity * 2 : 16;
-        auto** items = static_cast<TCustomProp**>(TPropArena::Allocate(cap * sizeof(TCustomProp*)));
-        bool onHeap = !items;
-        if (onHeap)
-            items = new TCustomProp*[cap];
-        if (FCount)
-            std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
-        if (FItemsOnHeap)
-            delete[] FItems;
-        FItems = items;
-        FItemsOnHeap = onHeap;
-        FCapacity = cap;
-    }
+    if (FCount == FCapacity)
+        Grow(FCapacity ? FCapacity * 2 : 16);
     for (size_t i = FCount; i > pos; --i)
         FItems[i] = FItems[i - 1];
     FItems[pos] = prop;

@@ -97,6 +97,8 @@ public:
         }
         AddAlongLayout(prop, name);
     }
+    // Room for n properties before they are added (a control whose class knows its count).
+    void Reserve(uint32_t n);
     void Delete(int index);
     void Clear();
     bool IsNameAvailable(std::string_view name) const;
@@ -195,6 +197,8 @@ private:
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
+    // Moves the items to an array of cap places (from the current arena when there is one).
+    void Grow(uint32_t cap);
     void AddAlongLayout(TCustomProp* prop, TPropName name);
     // Add for a name the list's layout has not seen added next (kept out of the common path).
     [[gnu::noinline]] void AddNew(TCustomProp* prop, TPropName name);
