@@ -2,6 +2,7 @@
 #include "VelaProps/PropRefList.h"
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/Filer.h"
+#include "VelaUtils/NotifyLink.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,40 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     w->SetValue(6);
     EXPECT_EQ(history.recorded.size(), 1u);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(CustomProp, ALinkHearsChangesAndTheEndOfItsProperty)
+{
+    // Links are kept beside the properties that have one: each property finds its own, changes
+    // reach it before and after, and it tells its partners when the property goes.
+    TPropList list(nullptr);
+    auto* a = new TIntProp(&list, "A");
+    auto* b = new TIntProp(&list, "B");
+    EXPECT_EQ(a->NotifyLink(), nullptr);
+    TNotifyLink* linkA = a->GetNotifyLink();
+    EXPECT_EQ(a->GetNotifyLink(), linkA);
+    EXPECT_EQ(a->NotifyLink(), linkA);
+    EXPECT_NE(b->GetNotifyLink(), linkA);
+    int listener = 0;
+    TNotifyLink watcher(&listener);
+    std::vector<TNotifyLinkCode> heard;
+    bool foundWhileGoing = false;
+    watcher.OnNotify = [&](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo& info) { heard.push_back(info.Code); };
+    watcher.OnFreeNotify = [&](TNotifyLink*, TNotifyLink* src, const TNotifyLinkInfo&) {
+        if (!src)
+            return;  // the watcher itself going at the end
+        heard.push_back(ncDestroy);
+        foundWhileGoing = a->NotifyLink() == src;
+    };
+    linkA->Subscribe(&watcher);
+    a->SetValue(5);
+    b->SetValue(6);  // another property's link is not this one
+    EXPECT_EQ(heard, (std::vector<TNotifyLinkCode>{ncPropChanging, ncPropChanged}));
+    list.Delete(list.IndexOf(a));
+    EXPECT_EQ(heard.back(), ncDestroy);
+    EXPECT_TRUE(foundWhileGoing);
+    EXPECT_TRUE(watcher.Links().empty());
+    list.Clear();
 }
 
 TEST(ValueProps, IntegersAndDocumentUnits)

@@ -27,6 +27,13 @@ TEST(IdPool, HandsOutTheLowestFreeValueAndKeepsRangesMerged)
     EXPECT_FALSE(p.Use(4));
     EXPECT_FALSE(p.Use(0));
     EXPECT_FALSE(p.Used(0));
+    // Above every used value: the highest range grows, or a new one follows it.
+    EXPECT_TRUE(p.Use(6));
+    EXPECT_TRUE(p.Use(9));
+    EXPECT_EQ(p.Ranges(), (Ranges{{1, 6}, {9, 9}}));
+    EXPECT_FALSE(p.Use(9));
+    EXPECT_TRUE(p.Release(9));
+    EXPECT_TRUE(p.Release(6));
 
     EXPECT_TRUE(p.Release(3));
     EXPECT_EQ(p.Ranges(), (Ranges{{1, 2}, {4, 5}}));
