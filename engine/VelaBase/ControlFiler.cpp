@@ -6,7 +6,6 @@
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/TextFormat.h"
 
-#include <exception>
 
 void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
 {

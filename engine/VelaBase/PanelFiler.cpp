@@ -9,7 +9,6 @@
 #include "platform/SysUtils.h"
 
 #include <atomic>
-#include <exception>
 #include <filesystem>
 #include <unistd.h>
 

@@ -36,14 +36,6 @@ TEnumProp::~TEnumProp()
         delete FNames;
 }
 
-void TEnumProp::ShareNames(const std::vector<std::string>* names)
-{
-    if (FOwnsNames)
-        delete FNames;
-    FOwnsNames = false;
-    FNames = names;
-}
-
 void TEnumProp::AddName(const std::string& name)
 {
     if (!FOwnsNames) {

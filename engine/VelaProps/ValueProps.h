@@ -40,7 +40,6 @@ protected:
     static const std::vector<std::string> NoNames;
     static const std::vector<std::string> BoolNames;
     void SetByName(const std::string& name);
-    void ShareNames(const std::vector<std::string>* names);
 
 public:
     ~TEnumProp() override;
