@@ -410,6 +410,17 @@ TEST_F(PanelLoad, LayersAndStartValuesLoadAlikeWhetherOrNotAnyoneListens)
                             "  end\n"
                             "  object Layer3: TVelaLayer\n  end\n"
                             "end\n";
+    // A layer that fixes values must not refuse the values read after the control's Layer line.
+    const std::string fixedDoc = "document\n"
+                                 "  object Locked: TVelaLayer\n    ReadOnly = True\n  end\n"
+                                 "  object Pinned: TVelaLayer\n    Moveable = False\n    Resizable = False\n  end\n"
+                                 "  object Scheme1: TVelaScheme\n"
+                                 "    object OnLocked: TTestShape\n      Layer = Locked\n      Left = 7000\n"
+                                 "      Top = 8000\n      Width = 2600\n    end\n"
+                                 "    object OnPinned: TTestShape\n      Height = 900\n      Layer = Pinned\n"
+                                 "      Left = 7000\n      Top = 8000\n      Width = 2600\n    end\n"
+                                 "  end\n"
+                                 "end\n";
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Known", "Layer2"}, {"Later", "Layer3"},      {"Unknown", "Layer1"},
         {"Twice", "Layer2"}, {"LaterFirst", "Layer3"}, {"Parent", "Layer2"}, {"Child", "Layer1"}};
@@ -432,6 +443,19 @@ TEST_F(PanelLoad, LayersAndStartValuesLoadAlikeWhetherOrNotAnyoneListens)
         TVelaFiler filer(&in);
         known->ReadFromFiler(filer);
         EXPECT_EQ(known->Layer()->Name(), "Layer1");
+    }
+    EXPECT_EQ(SaveText(quiet), SaveText(heard));
+    for (TVelaPanel* p : {&quiet, &heard}) {
+        SCOPED_TRACE(p == &quiet ? "quiet, fixed layers" : "heard, fixed layers");
+        ASSERT_TRUE(LoadText(*p, fixedDoc));
+        for (const char* name : {"OnLocked", "OnPinned"}) {
+            TVelaControl* c = p->FindControl(name);
+            ASSERT_NE(c, nullptr) << name;
+            ASSERT_NE(c->Layer(), nullptr) << name;
+            EXPECT_EQ(c->Layer()->Name(), std::string(name).substr(2)) << name;
+            EXPECT_EQ(c->DocRect(), (TRect{7000, 8000, 9600, c->Height() + 8000})) << name;
+        }
+        EXPECT_EQ(p->FindControl("OnPinned")->Height(), 900);
     }
     EXPECT_EQ(SaveText(quiet), SaveText(heard));
 }
