@@ -127,21 +127,21 @@ void TVelaControl::MakeProps()
     FID = new TLongWordProp(l, "ID");
     FID->Options |= poNoRepaint;
     FTag = new TIntProp(l, "Tag");
-    FTag->Options |= poNoRepaint;
+    FTag->Options |= poNoRepaint | poQuietLoad;
     FName = new TStrProp(l, "Name");
     FName->Options |= poNoRepaint | poNotStored;
     FLeft = new TIntProp(l, "Left");
-    FLeft->Options |= poDocUnits;
+    FLeft->Options |= poDocUnits | poQuietLoad;
     FTop = new TIntProp(l, "Top");
-    FTop->Options |= poDocUnits;
+    FTop->Options |= poDocUnits | poQuietLoad;
     FWidth = new TIntProp(l, "Width");
-    FWidth->Options |= poDocUnits;
+    FWidth->Options |= poDocUnits | poQuietLoad;
     FHeight = new TIntProp(l, "Height");
-    FHeight->Options |= poDocUnits;
+    FHeight->Options |= poDocUnits | poQuietLoad;
     FVisible = new TBoolProp(l, "Visible");
     FVisible->Options |= poNotStored;
     FHint = new TStrListProp(l, "Hint");
-    FHint->Options |= poNoRepaint;
+    FHint->Options |= poNoRepaint | poQuietLoad;
     FShowHint = new TBoolProp(l, "ShowHint");
     FShowHint->Options |= poNoRepaint;
     FLayerProp = new TLayerProp(l, "Layer");
@@ -149,8 +149,11 @@ void TVelaControl::MakeProps()
     FReference->Options |= poNoRepaint;
     FUserData = new TUserDataProp(l, "UserData");
     FTransparency = new TIntProp(l, "Transparency");
+    FTransparency->Options |= poQuietLoad;
     FSelectable = new TBoolProp(l, "Selectable");
     FSelectable->Options |= poNoRepaint;
+    FWidth->SetQuietLeast(1);  // PropUpdated mends smaller sizes
+    FHeight->SetQuietLeast(1);
 }
 
 void TVelaControl::AfterCreate()

@@ -55,6 +55,20 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
     } guard{this};
     {
         TPropList::TDeferredLoading loading(FProps, FOwner ? &FOwner->RefList() : nullptr);
+        // Values stored straight while nobody hears are noted as one change, also when the
+        // block fails midway.
+        struct Quiet {
+            TVelaControl* C;
+            ~Quiet()
+            {
+                C->FProps.QuietLoading = false;
+                if (C->FProps.QuietValues) {
+                    C->FProps.QuietValues = 0;
+                    C->FOwner->NoteUnheardChange();
+                }
+            }
+        } quiet{this};
+        FProps.QuietLoading = ChangesGoUnheard() && LoadsQuietly() && FProps.CanLoadQuietly();
         ReadBody(filer);
     }
     SendNotify(nkLoadDone);

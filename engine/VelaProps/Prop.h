@@ -24,23 +24,29 @@ enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
 
 // The name a property is created under. A string literal is kept by reference (every control of a
 // class shares the same bytes); any other text is copied by the list that takes the property.
+// Two words, so that it is passed in registers to the constructors that are not inline.
 class TPropName {
 public:
     // Arrays are taken for string literals, which live as long as the program.
     template <size_t N>
-    TPropName(const char (&s)[N]) : FText(s, N - 1), FLiteral(true) {}
+    TPropName(const char (&s)[N]) : FData(s), FSize(uint32_t(N - 1)), FLiteral(true)
+    {
+        static_assert(N - 1 <= UINT16_MAX);
+    }
     template <class T, std::enable_if_t<std::is_same_v<T, const char*> || std::is_same_v<T, char*>, int> = 0>
-    TPropName(T s) : FText(s ? std::string_view(s) : std::string_view())
+    TPropName(T s) : TPropName(s ? std::string_view(s) : std::string_view())
     {
     }
-    TPropName(const std::string& s) : FText(s) {}
-    TPropName(std::string_view s) : FText(s) {}
+    TPropName(const std::string& s) : TPropName(std::string_view(s)) {}
+    // A text too long for a name keeps a length the list refuses.
+    TPropName(std::string_view s) : FData(s.data()), FSize(s.size() > UINT32_MAX ? UINT32_MAX : uint32_t(s.size())) {}
 
-    std::string_view Text() const { return FText; }
+    std::string_view Text() const { return std::string_view(FData, FSize); }
     bool IsLiteral() const { return FLiteral; }
 
 private:
-    std::string_view FText;
+    const char* FData;
+    uint32_t FSize;
     bool FLiteral = false;
 };
 
@@ -89,6 +95,10 @@ private:
 
 enum TPropOption : uint8_t {
     poReadOnly = 1 << 0,
+    // The owner's hooks only note a change of the property while nobody hears it: while its list
+    // loads quietly (see TPropList::QuietLoading), a plain value read from a document is stored
+    // straight, without the setter's announcements and hooks.
+    poQuietLoad = 1 << 1,
     poNotStored = 1 << 2,
     poNoRepaint = 1 << 3,
     poHasEditor = 1 << 5,
@@ -165,6 +175,11 @@ public:
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
     inline bool IsReadOnlyNow();
+    // Whether a loaded value may be stored straight now: the property has poQuietLoad, its list
+    // does, no link listens and the value is not read-only. The class then counts the change
+    // with CountQuietValue instead of announcing it.
+    inline bool TakesQuietValue();
+    inline void CountQuietValue();
 
 private:
     friend class TPropList;

@@ -163,6 +163,13 @@ public:
     TPropRefList* RefList = nullptr;
     THistory* History = nullptr;
     bool LoadingValue = false;
+    // Set by the owner around the statements of a block it reads while nobody hears its changes,
+    // when CanLoadQuietly: properties with poQuietLoad then store plain values straight, and
+    // count them here for the owner to note as one change.
+    bool QuietLoading = false;
+    uint32_t QuietValues = 0;
+    // No event of the list and no history wants to hear of the changes.
+    bool CanLoadQuietly() const { return !OnPropChanging && !OnPropChanged && !History; }
     TVelaHistoryState HistoryState = hsIdle;
 
     // The events; when one is assigned it is called instead of the sink.
@@ -260,3 +267,10 @@ inline bool TCustomProp::IsReadOnlyNow()
 {
     return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
 }
+
+inline bool TCustomProp::TakesQuietValue()
+{
+    return HasOption(poQuietLoad) && FPropList && FPropList->QuietLoading && !FHasLink && !FPropList->IsReadOnly(this);
+}
+
+inline void TCustomProp::CountQuietValue() { ++FPropList->QuietValues; }

@@ -177,7 +177,14 @@ bool TIntProp::SetValueText(std::string_view text)
     int64_t v;
     if (!PlainInteger(text, INT32_MIN, INT32_MAX, v))
         return false;
-    SetValue(int32_t(v));
+    if (v == FValue)
+        return true;
+    if (v >= FQuietLeast && TakesQuietValue()) {
+        FValue = int32_t(v);
+        CountQuietValue();
+    } else {
+        SetValue(int32_t(v));
+    }
     return true;
 }
 
@@ -334,10 +341,17 @@ void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
 
 void TStrListProp::TakePropValue(TVariant&& value)
 {
-    if (value.Type() != TVarType::varStrArray || IsReadOnlyNow()) {
+    if (value.Type() != TVarType::varStrArray) {
         SetPropValue("", value);
         return;
     }
+    if (TakesQuietValue()) {
+        FLines = value.TakeStrArray();
+        CountQuietValue();
+        return;
+    }
+    if (IsReadOnlyNow())
+        return;
     DoBeforeChanged();
     FLines = value.TakeStrArray();
     DoChanged();

@@ -81,9 +81,14 @@ public:
 
     TEventSlot<TGetValueEvent> OnGetValue;
 
+    // The least value a quiet load stores straight (see LoadsQuietly): the owner's hooks mend
+    // smaller ones.
+    void SetQuietLeast(int32_t v) { FQuietLeast = v; }
+
 private:
     int32_t ComputedValue() const;
     int32_t FValue = 0;
+    int32_t FQuietLeast = INT32_MIN;
 };
 
 class TLongWordProp : public TCustomProp {

@@ -8,9 +8,29 @@
 
 namespace {
 
+// A shape whose Top cannot be changed: a loaded value must not pass that by.
+class TPinnedTopShape : public TTestShape {
+public:
+    const char* ClassName() const override { return "TPinnedTopShape"; }
+    static void Register() { RegisterControlClass<TPinnedTopShape>("TPinnedTopShape"); }
+
+protected:
+    friend class TVelaControl;
+    using TTestShape::TTestShape;
+    void MakeProps() override
+    {
+        TTestShape::MakeProps();
+        TopProp()->Options |= poReadOnly;
+    }
+};
+
 class PanelLoad : public ::testing::Test {
 protected:
-    void SetUp() override { TTestShape::Register(); }
+    void SetUp() override
+    {
+        TTestShape::Register();
+        TPinnedTopShape::Register();
+    }
     TVelaPanel panel;
 };
 
@@ -350,15 +370,17 @@ TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
 
 TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
 {
-    // With nothing listening, loaded values are not announced one by one; with an event set they
-    // are. What the document becomes must not differ: sizes mended, IDs renumbered, the view
-    // and the modified flag told.
+    // With nothing listening, loaded values are not announced one by one (plain ones are stored
+    // straight); with an event set they are. What the document becomes must not differ: sizes
+    // mended, IDs renumbered, read-only values kept, the view and the modified flag told.
     const std::string doc = "document\n"
                             "  object Layer1: TVelaLayer\n  end\n"
                             "  object Scheme1: TVelaScheme\n"
                             "    object A: TTestShape\n      ID = 7\n      Left = 10\n      Width = 0\n"
-                            "      Height = -5\n      Layer = Layer1\n    end\n"
+                            "      Height = -5\n      Layer = Layer1\n      Hint = (\n        'one'\n"
+                            "        'two' )\n      Tag = 3\n      Transparency = 40\n    end\n"
                             "    object B: TTestShape\n      ID = 7\n      Top = 20\n    end\n"
+                            "    object C: TPinnedTopShape\n      Left = 30\n      Top = 20\n    end\n"
                             "  end\n"
                             "end\n";
     TVelaPanel quiet, heard;
@@ -378,6 +400,12 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         EXPECT_EQ(a->ID(), 7u);
         EXPECT_NE(p->FindControl("B")->ID(), 7u);
         EXPECT_EQ(a->Layer(), p->Layers()->Children(0));
+        EXPECT_EQ(a->Hint(), "one\r\ntwo");
+        EXPECT_EQ(a->Tag(), 3);
+        EXPECT_EQ(a->Transparency(), 40);
+        EXPECT_EQ(p->FindControl("B")->Top(), 20);
+        EXPECT_EQ(p->FindControl("C")->Left(), 30);
+        EXPECT_EQ(p->FindControl("C")->Top(), 0);
         EXPECT_GT(p->GeometryStamp(), stamp);
         // A clipboard section marks the document changed either way.
         ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", 1));
