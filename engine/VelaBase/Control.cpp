@@ -121,11 +121,29 @@ void TVelaControl::DoneControl()
     FLinkedPoints.reset();
 }
 
+// A control's ID. While its list loads quietly a new ID is stored straight and only the owner's
+// ID bookkeeping follows: all that the hooks would do for it then.
+class TControlIdProp final : public TLongWordProp {
+public:
+    using TLongWordProp::TLongWordProp;
+    void SetValue(uint32_t v) override
+    {
+        if (v == Value() || !TakesQuietValue()) {
+            TLongWordProp::SetValue(v);
+            return;
+        }
+        uint32_t old = Value();
+        StoreValue(v);
+        CountQuietValue();
+        PropList()->Owner()->KeepIdBooks(old);
+    }
+};
+
 void TVelaControl::MakeProps()
 {
     TPropList* l = &FProps;
-    FID = new TLongWordProp(l, "ID");
-    FID->Options |= poNoRepaint;
+    FID = new TControlIdProp(l, "ID");
+    FID->Options |= poNoRepaint | poQuietLoad;
     FTag = new TIntProp(l, "Tag");
     FTag->Options |= poNoRepaint | poQuietLoad;
     FName = new TStrProp(l, "Name");
@@ -145,6 +163,7 @@ void TVelaControl::MakeProps()
     FShowHint = new TBoolProp(l, "ShowHint");
     FShowHint->Options |= poNoRepaint;
     FLayerProp = new TLayerProp(l, "Layer");
+    FLayerProp->Options |= poQuietLoad;
     FReference = new TSchemeRefProp(l, "Reference");
     FReference->Options |= poNoRepaint;
     FUserData = new TUserDataProp(l, "UserData");
@@ -359,9 +378,14 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     if (FProps.IsReadOnly(FLayerProp))
         return;
     TCustomProp* prop = FLayerProp;
-    prop->DoBeforeChanged();
-    FLayer = layer;
-    prop->DoChanged();
+    if (prop->TakesQuietValue()) {
+        FLayer = layer;
+        prop->CountQuietValue();
+    } else {
+        prop->DoBeforeChanged();
+        FLayer = layer;
+        prop->DoChanged();
+    }
     if (!CanSelect())
         FOwner->Unselect(this);
     // The children follow, except while a document loads: every saved control names its own

@@ -212,8 +212,8 @@ public:
     virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
     virtual void BeginResizeSnapshot(TPoint origin);
     virtual void EndResizeSnapshot();
-    // A class whose hooks act on a property with poQuietLoad (Tag, Left, Top, Width, Height, Hint,
-    // Transparency) answers false in LoadsQuietly.
+    // A class whose hooks act on a property with poQuietLoad (ID, Tag, Left, Top, Width, Height,
+    // Hint, Layer, Transparency) answers false in LoadsQuietly.
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
@@ -328,6 +328,11 @@ protected:
 private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
+    friend class TControlIdProp;
+    // What PropUpdated does for a new ID while nobody hears it.
+    void KeepIdBooks(uint32_t oldId);
+    // The name from the object line of a control just made by a load.
+    void TakeLoadedName(std::string name);
     void RecordBoundsHistory();
     bool IsHistoryRecording() const;
     // The statements of the control's block up to its "end": properties and child objects.

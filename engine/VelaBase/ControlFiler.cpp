@@ -75,6 +75,18 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
     guard.End();
 }
 
+void TVelaControl::TakeLoadedName(std::string name)
+{
+    if (name == FName->StoredValue())
+        return;
+    if (ChangesGoUnheard() && !FProps.IsReadOnly(FName)) {
+        FName->SetInitialValue(std::move(name));
+        FOwner->NoteUnheardChange();
+    } else {
+        SetName(name);
+    }
+}
+
 void TVelaControl::ReadBody(TVelaFiler& filer)
 {
     std::string_view line;

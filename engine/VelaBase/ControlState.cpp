@@ -75,6 +75,16 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
         FNotifyLink->NotifyProp(prop, false);
 }
 
+void TVelaControl::KeepIdBooks(uint32_t oldId)
+{
+    FOldID = oldId;
+    if (FOwner) {
+        if (ID() != oldId)
+            FOwner->IdChanged(this, oldId);
+        FOwner->IndexControlId(this);
+    }
+}
+
 void TVelaControl::QueryPropStored(TPropList*, TCustomProp* prop, const std::string& propName, bool& isStored)
 {
     if (prop == FID || prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight || prop == FLayerProp)

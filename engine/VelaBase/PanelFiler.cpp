@@ -200,7 +200,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
         std::string name = colon > 6 ? std::string(TrimBlank(firstLine.substr(6, colon - 6))) : std::string();
         c = cls->Create(this, parent, nullptr);
         try {
-            c->SetName(name);
+            c->TakeLoadedName(std::move(name));
             bool rejected = false;
             if (cls->Role == TVelaControlClassEntry::crUnknown)
                 cls->Role = dynamic_cast<TVelaLayer*>(c)          ? TVelaControlClassEntry::crLayer

@@ -171,15 +171,15 @@ public:
     // variant, and returns true. False when the class has no such path; nothing has been written
     // then. A class that changes what GetPropValue gives overrides this as well.
     virtual bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name);
+    // Whether a loaded value may be stored straight now: the property has poQuietLoad, its list
+    // loads quietly, no link listens and the value is not read-only. The setter then counts the
+    // change with CountQuietValue instead of announcing it.
+    inline bool TakesQuietValue();
+    inline void CountQuietValue();
 
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
     inline bool IsReadOnlyNow();
-    // Whether a loaded value may be stored straight now: the property has poQuietLoad, its list
-    // does, no link listens and the value is not read-only. The class then counts the change
-    // with CountQuietValue instead of announcing it.
-    inline bool TakesQuietValue();
-    inline void CountQuietValue();
 
 private:
     friend class TPropList;

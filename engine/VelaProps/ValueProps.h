@@ -106,6 +106,10 @@ public:
     bool SetValueText(std::string_view text) override;
     bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
+protected:
+    // The value without the setter protocol, for a class that does what its owner's hooks would.
+    void StoreValue(uint32_t v) { FValue = v; }
+
 private:
     uint32_t FValue = 0;
 };
@@ -119,6 +123,8 @@ public:
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
     const std::string& StoredValue() const { return FValue; }
+    // The value a new property starts with, set before anyone can have seen it: not announced.
+    void SetInitialValue(std::string s) { FValue = std::move(s); }
 
     std::string GetDisplayValue() override { return GetValue(); }
     TVariant GetPropValue(const std::string& propName) override;

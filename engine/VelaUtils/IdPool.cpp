@@ -54,8 +54,8 @@ int32_t TIdPool::GetFree()
 
 bool TIdPool::Used(int32_t value) const
 {
-    if (value == 0)
-        return false;
+    if (value == 0 || FRanges.empty() || value > std::prev(FRanges.end())->second)
+        return false;  // above every used value: a loading document's next ID, mostly
     auto it = Find(value);
     return it != FRanges.end() && it->first <= value;
 }
