@@ -212,14 +212,14 @@ public:
     virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
     virtual void BeginResizeSnapshot(TPoint origin);
     virtual void EndResizeSnapshot();
-    // A class whose hooks act on a property with poQuietLoad (ID, Tag, Left, Top, Width, Height,
-    // Hint, Layer, Transparency) answers false in LoadsQuietly.
+    // A class whose hooks act on the name or on a property with poQuietLoad (ID, Tag, Left, Top,
+    // Width, Height, Hint, Layer, Transparency) answers false in LoadsQuietly.
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly) override;
-    // Whether the values of the properties with poQuietLoad may be stored straight while a
-    // document loads and nobody hears the changes: the class's hooks would only note them.
+    // Whether the name and the values of the properties with poQuietLoad may be stored straight
+    // while a document loads and nobody hears the changes: the class's hooks would only note them.
     virtual bool LoadsQuietly() const { return true; }
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }

@@ -79,7 +79,7 @@ void TVelaControl::TakeLoadedName(std::string name)
 {
     if (name == FName->StoredValue())
         return;
-    if (ChangesGoUnheard() && !FProps.IsReadOnly(FName)) {
+    if (ChangesGoUnheard() && LoadsQuietly() && !FProps.IsReadOnly(FName)) {
         FName->SetInitialValue(std::move(name));
         FOwner->NoteUnheardChange();
     } else {

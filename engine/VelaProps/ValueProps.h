@@ -81,7 +81,7 @@ public:
 
     TEventSlot<TGetValueEvent> OnGetValue;
 
-    // The least value a quiet load stores straight (see LoadsQuietly): the owner's hooks mend
+    // The least value a quiet load stores straight (see poQuietLoad): the owner's hooks mend
     // smaller ones.
     void SetQuietLeast(int32_t v) { FQuietLeast = v; }
 
