@@ -375,13 +375,13 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
         return;
     if (layer && layer->Owner() != FOwner)
         return;
-    if (FProps.IsReadOnly(FLayerProp))
-        return;
     TCustomProp* prop = FLayerProp;
-    if (prop->TakesQuietValue()) {
+    if (prop->TakesQuietValue()) {  // asks the read-only question itself
         FLayer = layer;
         prop->CountQuietValue();
     } else {
+        if (FProps.IsReadOnly(prop))
+            return;
         prop->DoBeforeChanged();
         FLayer = layer;
         prop->DoChanged();
