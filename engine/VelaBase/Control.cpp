@@ -132,10 +132,11 @@ public:
             TLongWordProp::SetValue(v);
             return;
         }
-        uint32_t old = Value();
+        TVelaControl* c = PropList()->Owner();
+        c->FOldID = Value();
         StoreValue(v);
         CountQuietValue();
-        PropList()->Owner()->KeepIdBooks(old);
+        c->KeepIdBooks(c->FOldID, false);
     }
 };
 

@@ -329,8 +329,8 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     friend class TControlIdProp;
-    // What PropUpdated does for a new ID while nobody hears it.
-    void KeepIdBooks(uint32_t oldId);
+    // The owner's books after the ID changed from oldId (announced when heard).
+    void KeepIdBooks(uint32_t oldId, bool heard);
     // The name from the object line of a control just made by a load.
     void TakeLoadedName(std::string name);
     void RecordBoundsHistory();

@@ -55,10 +55,7 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
         if (heard)
             SendNotify(nkNameChanged);
     } else if (prop == FID) {
-        if (ID() != FOldID && FOwner && FOwner->IdChanged(this, FOldID) && heard)
-            SendNotify(nkIdChanged);
-        if (FOwner)
-            FOwner->IndexControlId(this);
+        KeepIdBooks(FOldID, heard);
     } else if (prop == FSelectable) {
         if (!Selectable() && FOwner && FOwner->IsSelected(this))
             FOwner->Unselect(this);
@@ -75,14 +72,13 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
         FNotifyLink->NotifyProp(prop, false);
 }
 
-void TVelaControl::KeepIdBooks(uint32_t oldId)
+void TVelaControl::KeepIdBooks(uint32_t oldId, bool heard)
 {
-    FOldID = oldId;
-    if (FOwner) {
-        if (ID() != oldId)
-            FOwner->IdChanged(this, oldId);
-        FOwner->IndexControlId(this);
-    }
+    if (!FOwner)
+        return;
+    if (ID() != oldId && FOwner->IdChanged(this, oldId) && heard)
+        SendNotify(nkIdChanged);
+    FOwner->IndexControlId(this);
 }
 
 void TVelaControl::QueryPropStored(TPropList*, TCustomProp* prop, const std::string& propName, bool& isStored)
