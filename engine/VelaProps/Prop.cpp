@@ -169,6 +169,8 @@ bool TCustomProp::SetValueText(std::string_view) { return false; }
 
 bool TCustomProp::TakeDeferredNow(std::string_view) { return false; }
 
+bool TCustomProp::ReadListValue(TVelaFiler&) { return false; }
+
 void TCustomProp::TakePropValue(TVariant&& value) { SetPropValue("", value); }
 
 bool TCustomProp::SaveValue(TVelaFiler&, std::string_view, std::string_view) { return false; }

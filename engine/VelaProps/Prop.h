@@ -166,6 +166,11 @@ public:
     virtual bool TakeDeferredNow(std::string_view text);
     // Sets the own value from a loaded value the caller gives up (a list moves its lines in).
     virtual void TakePropValue(TVariant&& value);
+    // Loading fast path of a string list: reads the lines of a list value whose value text was
+    // "(" alone and takes them, exactly as TakePropValue with the decoded value would, and returns
+    // true. False when the class has no such path or wants the general one; nothing has been
+    // read then.
+    virtual bool ReadListValue(TVelaFiler& filer);
     // Saving fast path: writes the statement of the own value under name at indent, exactly as
     // the general path (GetPropValue and the list's conversion of the variant) would, without a
     // variant, and returns true. False when the class has no such path; nothing has been written

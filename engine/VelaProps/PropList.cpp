@@ -61,6 +61,15 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
 // The name of a property's own value, as against one of its sub-values.
 const std::string kOwnValue;
 
+// Holds a flag set while it lives, on every path.
+struct TFlagScope {
+    bool& Flag;
+    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+    ~TFlagScope() { Flag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+};
+
 // Runs EndLoadSave when it goes out of scope, on every path.
 struct TLoadSaveGuard {
     TPropList& List;
@@ -589,14 +598,43 @@ void TPropList::LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomPr
         filer.SkipBlock();
 }
 
+// Documents write "Name = value" and list a control's properties in the list's order: a name
+// that is one of the few after the property found last is found without the general split and
+// lookup. Anything else (other spacing, a name further away) gives nullptr.
+inline TCustomProp* TPropList::FindNextNamed(std::string_view line, std::string_view& value) const
+{
+    const char* p = line.data();
+    const size_t size = line.size();
+    size_t n = 0;
+    while (n < size && static_cast<unsigned char>(p[n]) > ' ' && p[n] != '=')
+        ++n;
+    if (n == 0 || size < n + 4 || p[n] != ' ' || p[n + 1] != '=' || p[n + 2] != ' ' ||
+        static_cast<unsigned char>(p[n + 3]) <= ' ' || static_cast<unsigned char>(p[size - 1]) <= ' ')
+        return nullptr;
+    if (FUnsorted)
+        Settle();
+    const std::string_view name(p, n);
+    for (uint32_t k = FNextGuess, end = std::min(FCount, FNextGuess + 8); k < end; ++k)
+        if (SameFolded(FItems[k]->Name(), name)) {
+            FNextGuess = k + 1;
+            value = line.substr(n + 3);
+            return FItems[k];
+        }
+    return nullptr;
+}
+
 TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line)
 {
     // line lies in the filer's buffer: everything taken from it is taken before the value is
     // decoded (a list or data value reads further lines).
-    size_t eq = line.find('=');
-    std::string_view name = TrimBlank(line.substr(0, eq));
-    std::string_view valueText = eq == std::string_view::npos ? std::string_view() : TrimBlank(line.substr(eq + 1));
-    TCustomProp* target = owner ? owner : ByName(name);
+    std::string_view name, valueText;
+    TCustomProp* target = owner ? nullptr : FindNextNamed(line, valueText);
+    if (!target) {
+        size_t eq = line.find('=');
+        name = TrimBlank(line.substr(0, eq));
+        valueText = eq == std::string_view::npos ? std::string_view() : TrimBlank(line.substr(eq + 1));
+        target = owner ? owner : ByName(name);
+    }
     if (!target) {
         // Unknown property: its value is still consumed, so a multi-line value does not leak
         // its lines into the enclosing block.
@@ -604,20 +642,17 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::st
         return nullptr;
     }
     const bool deferred = !IsResolving() && target->HasOption(poDeferred) && RefList;
-    // A plain value of the property's own: most lines of a document.
-    if (!owner && !valueText.empty() && valueText.front() != '(' && valueText.front() != '{' &&
-        valueText.front() != '\'') {
-        LoadingValue = true;
-        bool taken;
-        try {
-            taken = deferred ? target->TakeDeferredNow(valueText) : target->SetValueText(valueText);
-        } catch (...) {
-            LoadingValue = false;
-            throw;
+    if (!owner && !valueText.empty()) {
+        // The fast paths of the property: a plain value (most lines of a document), and a list
+        // of lines that opens on this line.
+        const char first = valueText.front();
+        const bool plain = first != '(' && first != '{' && first != '\'';
+        if (plain || (first == '(' && valueText.size() == 1 && !deferred && target->ValueKind == vkStrList)) {
+            TFlagScope loading{LoadingValue};
+            if (!plain ? target->ReadListValue(filer)
+                       : deferred ? target->TakeDeferredNow(valueText) : target->SetValueText(valueText))
+                return target;
         }
-        LoadingValue = false;
-        if (taken)
-            return target;
     }
     LoadGeneralValue(filer, target, owner ? name : std::string_view(), valueText, deferred);
     return target;
@@ -627,11 +662,7 @@ void TPropList::LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::st
                                  std::string_view valueText, bool deferred)
 {
     std::string subName(subNameText);  // taken before the value reads on
-    LoadingValue = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{LoadingValue};
+    TFlagScope loading{LoadingValue};
     TVariant value = filer.DecodeValue(valueText);
     if (!subName.empty() && value.Type() == TVarType::varString) {
         const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);

@@ -223,6 +223,9 @@ private:
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
     void LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner);
     TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line);
+    // The property a value line names when it is written as the engine writes it and names one
+    // of the next few properties, with its value text; else nullptr.
+    inline TCustomProp* FindNextNamed(std::string_view line, std::string_view& value) const;
     // A value that needs decoding (a list, data, a quoted text, a deferred or a sub-value).
     void LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::string_view subNameText,
                           std::string_view valueText, bool deferred);

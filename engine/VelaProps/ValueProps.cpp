@@ -357,6 +357,22 @@ void TStrListProp::TakePropValue(TVariant&& value)
     DoChanged();
 }
 
+// Only where the lines are stored straight: the general path is no slower for the others.
+bool TStrListProp::ReadListValue(TVelaFiler& filer)
+{
+    if (!TakesQuietValue())
+        return false;
+    std::vector<std::string> lines;
+    filer.DecodeStrList(lines);
+    if (lines.empty()) {
+        TakePropValue(TVariant());  // no lines decode as no value
+        return true;
+    }
+    FLines = std::move(lines);
+    CountQuietValue();
+    return true;
+}
+
 // No lines are written as an empty list, as the general path writes an empty value.
 bool TStrListProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
 {

@@ -154,6 +154,7 @@ public:
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
     void TakePropValue(TVariant&& value) override;
+    bool ReadListValue(TVelaFiler& filer) override;
     bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
 private:

@@ -92,6 +92,9 @@ public:
     // Value text of a value line to a value: Empty, a string, a string list or bytes. A string
     // list or data value reads its further lines from this filer.
     TVariant DecodeValue(std::string_view valueText);
+    // The lines of a string list whose value text was the opening parenthesis alone, read up to
+    // the closing one: the lines DecodeValue would return.
+    void DecodeStrList(std::vector<std::string>& items);
     // The statements of the format, at indentation indent. quoted encloses the value in "'".
     void WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
                         bool quoted = false);
@@ -135,7 +138,6 @@ private:
     // Ends a line collected in the output from start that holds characters beyond ASCII: the
     // line is replaced by its ANSI form and then ended as WriteParts ends a line.
     void EndAnsiLine(size_t start);
-    void DecodeStrList(std::vector<std::string>& items);
     void DecodeData(std::vector<uint8_t>& bytes);
 
     TStream* FStream;

@@ -379,7 +379,8 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
                             "    object A: TTestShape\n      ID = 7\n      Left = 10\n      Width = 0\n"
                             "      Height = -5\n      Layer = Layer1\n      Hint = (\n        'one'\n"
                             "        'two' )\n      Tag = 3\n      Transparency = 40\n    end\n"
-                            "    object B: TTestShape\n      ID = 7\n      Top = 20\n    end\n"
+                            "    object B: TTestShape\n      ID = 7\n      Top = 20\n"
+                            "      Hint = (\n        'gone' )\n      Hint = (\n      )\n    end\n"
                             "    object C: TPinnedTopShape\n      Left = 30\n      Top = 20\n    end\n"
                             "  end\n"
                             "end\n";
@@ -404,6 +405,7 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         EXPECT_EQ(a->Tag(), 3);
         EXPECT_EQ(a->Transparency(), 40);
         EXPECT_EQ(p->FindControl("B")->Top(), 20);
+        EXPECT_EQ(p->FindControl("B")->Hint(), "");  // an empty list empties
         EXPECT_EQ(p->FindControl("C")->Left(), 30);
         EXPECT_EQ(p->FindControl("C")->Top(), 0);
         EXPECT_GT(p->GeometryStamp(), stamp);

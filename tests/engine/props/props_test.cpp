@@ -514,6 +514,22 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
     EXPECT_EQ(s->GetValue(), "a=b");
     load("S = ' x '");
     EXPECT_EQ(s->GetValue(), " x ");
+
+    // Lines are mostly written "Name = value", but any spacing and case names the property, and
+    // the name ends at the first "=".
+    const struct {
+        const char* line;
+        int32_t want;
+    } forms[] = {{"I=1", 1}, {"i = 2", 2}, {"I  =  3", 3}, {"I =4", 4}, {"I= 5", 5}, {"I = 6  ", 6}, {"I\t= 7", 7}};
+    for (const auto& c : forms) {
+        load(c.line);
+        EXPECT_EQ(i->Value(), c.want) << c.line;
+    }
+    load("S=x = y");
+    EXPECT_EQ(s->GetValue(), "x = y");
+    load("S = x = y");
+    EXPECT_EQ(s->GetValue(), "x = y");
+    EXPECT_THROW(load("I = S = 2"), EConvertError);  // the name is I, and "S = 2" no number
 }
 
 namespace {
