@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -184,7 +185,8 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
         if (Depth(parent) > kMaxNesting)
             throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) +
                             " levels");
-        size_t colon = firstLine.rfind(':');
+        const void* colonAt = firstLine.empty() ? nullptr : memrchr(firstLine.data(), ':', firstLine.size());
+        const size_t colon = colonAt ? size_t(static_cast<const char*>(colonAt) - firstLine.data()) : std::string::npos;
         if (colon == std::string::npos || colon == 0) {
             filer.SkipBlock();
             scope.End();

@@ -11,6 +11,12 @@
 
 const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
 
+TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
+{
+    if (list)
+        list->Add(this, name);
+}
+
 const TSubProp* FindSubProp(const TSubPropTable* table, const std::string& name)
 {
     if (!table)

@@ -110,8 +110,10 @@ using TPropOptions = uint8_t;
 class TCustomProp {
 public:
     // With a list, the property adds itself under name (which may raise "Property %s already exist").
-    // Inline (defined with the list): a control makes its properties by the dozen.
-    inline TCustomProp(TPropList* list, TPropName name);
+    // Not inline: a control makes its properties by the dozen, and loading a document makes
+    // controls by the thousand between reading their lines; one copy of this code stays in the
+    // instruction cache where a copy in every constructor would crowd the rest out.
+    TCustomProp(TPropList* list, TPropName name);
     virtual ~TCustomProp();
 
     // Properties made while a control builds its default set live in one block with the control

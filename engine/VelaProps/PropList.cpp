@@ -7,12 +7,36 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
 inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c + 32 : c; }
+
+// Where the name at the start of a value line ends: at its first blank, control character or
+// "=". Eight bytes are looked at a time while they lie in the line.
+[[gnu::always_inline]] inline size_t NameEnd(const char* p, size_t size)
+{
+    size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; n + 8 <= size; n += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + n, 8);
+            // The high bit of each byte below 0x21, and of each "=" byte: exact for the first
+            // such byte (a borrow only runs on above one).
+            const uint64_t eq = w ^ (ones * '=');
+            const uint64_t stop = ((w - ones * 0x21) & ~w & highs) | ((eq - ones) & ~eq & highs);
+            if (stop)
+                return n + size_t(std::countr_zero(stop) >> 3);
+        }
+    }
+    while (n < size && static_cast<unsigned char>(p[n]) > ' ' && p[n] != '=')
+        ++n;
+    return n;
+}
 
 // A hash of a name that ignores case: its length and up to sixteen of its bytes (the first and
 // the last eight, overlapping in short names), read a word at a time. Setting bit 5 of every
@@ -605,9 +629,7 @@ inline TCustomProp* TPropList::FindNextNamed(std::string_view line, std::string_
 {
     const char* p = line.data();
     const size_t size = line.size();
-    size_t n = 0;
-    while (n < size && static_cast<unsigned char>(p[n]) > ' ' && p[n] != '=')
-        ++n;
+    const size_t n = NameEnd(p, size);
     if (n == 0 || size < n + 4 || p[n] != ' ' || p[n + 1] != '=' || p[n + 2] != ' ' ||
         static_cast<unsigned char>(p[n + 3]) <= ' ' || static_cast<unsigned char>(p[size - 1]) <= ' ')
         return nullptr;

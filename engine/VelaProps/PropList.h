@@ -260,12 +260,6 @@ int CompareText(std::string_view a, std::string_view b);
 
 // --- TCustomProp members that need the list ----------------------------------------------------
 
-inline TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
-{
-    if (list)
-        list->Add(this, name);
-}
-
 inline bool TCustomProp::IsReadOnlyNow()
 {
     return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
