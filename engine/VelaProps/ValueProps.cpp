@@ -150,7 +150,7 @@ void TIntProp::SetPropValue(const std::string&, const TVariant& value) { SetValu
 namespace {
 // A plain decimal integer, as the variant's conversion reads it; anything else (a sign of "+",
 // a fraction, a value out of range) takes the general path with its rounding and its errors.
-bool PlainInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& v)
+[[gnu::always_inline]] inline bool PlainInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& v)
 {
     const char* p = text.data();
     const char* e = p + text.size();

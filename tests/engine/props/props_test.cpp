@@ -530,6 +530,24 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
     load("S = x = y");
     EXPECT_EQ(s->GetValue(), "x = y");
     EXPECT_THROW(load("I = S = 2"), EConvertError);  // the name is I, and "S = 2" no number
+
+    // Longer names are scanned a word at a time: the name still ends at the first blank, control
+    // character or "=", wherever it falls, and other bytes (UTF-8) belong to it.
+    auto* longer = new TIntProp(&list, "LongerName");
+    auto* accented = new TIntProp(&list, std::string("Gr\xC3\xB6\xC3\x9F\x65Wert"));
+    const struct {
+        const char* line;
+        TIntProp* prop;
+        int32_t want;
+    } longForms[] = {{"LongerName = 1", longer, 1},  {"LongerName=2", longer, 2},      {"longername  = 3", longer, 3},
+                     {"LongerName\t= 4", longer, 4}, {"LongerName = 5  ", longer, 5}, {"LongerName =6", longer, 6},
+                     {"Gr\xC3\xB6\xC3\x9F\x65Wert = 7", accented, 7}, {"Gr\xC3\xB6\xC3\x9F\x65Wert=8", accented, 8}};
+    for (const auto& c : longForms) {
+        load(c.line);
+        EXPECT_EQ(c.prop->Value(), c.want) << c.line;
+    }
+    load("LongerNam = 9");  // a shorter name is another (unknown) property
+    EXPECT_EQ(longer->Value(), 6);
 }
 
 namespace {
