@@ -4,6 +4,7 @@
 #include "VelaProps/PropList.h"
 #include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/DummyFiler.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <cstring>
@@ -14,13 +15,6 @@ void FastBufferPainter(void* owner, TAlphaBuffer& buffer, TCanvas& canvas, const
 {
     static_cast<TPictureProp*>(owner)->PaintFastBuffer(buffer, canvas, graphic);
 }
-
-// Clears a flag when the scope ends, also on exceptions.
-struct TFlagScope {
-    bool& Flag;
-    explicit TFlagScope(bool& f) : Flag(f) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-};
 
 }  // namespace
 

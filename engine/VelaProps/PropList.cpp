@@ -2,6 +2,7 @@
 
 #include "VelaProps/PropRefList.h"
 #include "VelaUtils/Filer.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/TextFormat.h"
 #include "VelaUtils/WordEnds.h"
 #include "platform/SysUtils.h"
@@ -84,15 +85,6 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
 
 // The name of a property's own value, as against one of its sub-values.
 const std::string kOwnValue;
-
-// Holds a flag set while it lives, on every path.
-struct TFlagScope {
-    bool& Flag;
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-};
 
 // Runs EndLoadSave when it goes out of scope, on every path.
 struct TLoadSaveGuard {
