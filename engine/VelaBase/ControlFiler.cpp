@@ -6,7 +6,6 @@
 #include "VelaUtils/Filer.h"
 #include "VelaUtils/TextFormat.h"
 
-
 void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
 {
     TVelaFiler::TWriteScope batch(filer);
