@@ -432,14 +432,15 @@ void TVelaFiler::SetSaved(int64_t v)
     if (v == FSaved)
         return;
     FSaved = v;
-    DoProgress(fpSaving);
+    if (OnProgress && !SamePercent(v, fpSaving))
+        DoProgress(fpSaving);
 }
 
 void TVelaFiler::DoProgress(TVelaFilerProcess process)
 {
     if (!OnProgress || FTotal == 0)
         return;
-    // (Reading asks through LoadProgress, which skips positions where the percentage stays.)
+    // (Reading and saving ask only where the percentage may have moved: see SamePercent.)
     int64_t measure = process == fpLoading ? Position() : FSaved;
     // measure / Total * 100 rounded, halves to even, in integers.
     __int128 num = __int128(measure) * 100;
@@ -448,8 +449,9 @@ void TVelaFiler::DoProgress(TVelaFilerProcess process)
     if (r2 > FTotal || (r2 == FTotal && (q & 1)))
         ++q;
     int percent = int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
-    if (process == fpLoading && FTotal > 0 && q >= 0 && q < (int64_t(1) << 40)) {
+    if (FTotal > 0 && q >= 0 && q < (int64_t(1) << 40)) {
         // measure * 200 < (2q + 1) * Total keeps the percentage at q or below.
+        FProgressProcess = process;
         FProgressTotal = FTotal;
         FProgressFrom = measure;
         FProgressUntil = int64_t((__int128(2 * q + 1) * FTotal) / 200);

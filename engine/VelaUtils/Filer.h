@@ -115,11 +115,14 @@ protected:
     // percentage cannot change (reading only moves forward; lines are read by the million).
     void LoadProgress()
     {
-        if (OnProgress) {
-            int64_t at = Position();
-            if (FProgressTotal != FTotal || at < FProgressFrom || at >= FProgressUntil)
-                DoProgress(fpLoading);
-        }
+        if (OnProgress && !SamePercent(Position(), fpLoading))
+            DoProgress(fpLoading);
+    }
+    // True while measure lies where the last percentage of this process still holds.
+    bool SamePercent(int64_t measure, TVelaFilerProcess process) const
+    {
+        return FProgressProcess == process && FProgressTotal == FTotal && measure >= FProgressFrom &&
+               measure < FProgressUntil;
     }
 
 private:
@@ -148,11 +151,12 @@ private:
     int64_t FTotal = 0;
     int64_t FSaved = 0;
     int FLastPercent = 0;
-    // Loading progress stays the same for reader positions in [FProgressFrom, FProgressUntil)
-    // while Total is FProgressTotal.
+    // The last percentage of FProgressProcess stays the same for measures (reader positions or
+    // saved controls) in [FProgressFrom, FProgressUntil) while Total is FProgressTotal.
     int64_t FProgressFrom = 0;
     int64_t FProgressUntil = 0;
     int64_t FProgressTotal = 0;
+    TVelaFilerProcess FProgressProcess = fpLoading;
     bool FBinary = false;
     std::unique_ptr<TVelaBinaryData> FBinaryData;
     std::string FRaw;   // reused line buffer (Windows-1252 bytes)

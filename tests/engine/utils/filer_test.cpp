@@ -261,6 +261,25 @@ TEST(Filer, ReportsProgressOncePerPercent)
     for (int i = 1; i <= 3; ++i)
         w.SetSaved(i);
     EXPECT_EQ(saved, (std::vector<int>{33, 67, 100}));
+
+    // A new count starts again from 0; each percentage comes once, at the control where it is
+    // reached (halves to even: 5 of 1000 is still 0 %, 15 of 1000 already 2 %).
+    w.SetTotal(1000);
+    saved.clear();
+    std::vector<int> at;
+    w.OnProgress = [&](void*, int p, TVelaFilerProcess) {
+        saved.push_back(p);
+        at.push_back(int(w.Saved()));
+    };
+    for (int i = 0; i <= 1000; ++i)
+        w.SetSaved(i);
+    ASSERT_EQ(saved.size(), 101u);
+    for (int p = 0; p <= 100; ++p)
+        EXPECT_EQ(saved[size_t(p)], p);
+    EXPECT_EQ(at[1], 6);
+    EXPECT_EQ(at[2], 15);
+    EXPECT_EQ(at[3], 26);
+    EXPECT_EQ(at[100], 995);
 }
 
 TEST(Filer, StreamErrorsCarryTheirMessages)
