@@ -161,13 +161,13 @@ TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
     if (!templ)
         return nullptr;
     TMemoryStream stream;
-    auto filer = fpView.CreateFiler(&stream, 2, false);
-    templ->WriteToFiler(*filer, "");
+    auto filer = fpView.CreateFiler(&stream, fpSaving, false);
+    templ->WriteToFiler(*filer);
     filer->Rewind();
-    std::string first;
-    if (!filer->ReadLine(first))
+    TVelaStatement header;
+    if (!filer->ReadStatement(header))
         return nullptr;
-    TVelaControl* c = fpView.LoadControl(*filer, fpView.ActiveScheme(), first, false);
+    TVelaControl* c = fpView.LoadControl(*filer, fpView.ActiveScheme(), header, false);
     if (c)
         c->SetLayer(fpView.ActiveLayer());
     return c;

@@ -28,7 +28,7 @@ const std::string& Document()
             c->SetHint("Box number " + std::to_string(i + 1));
         }
         TMemoryStream out;
-        auto filer = panel.CreateFiler(&out, 2, false);
+        auto filer = panel.CreateFiler(&out, fpSaving, false);
         panel.SaveToFiler(*filer, false);
         return out.Data();
     }();
@@ -67,8 +67,8 @@ void BM_LoadDocument(benchmark::State& state)
         size_t before = (mallinfo2().uordblks + BlockPool::BytesInUse());
         stream.SetPosition(0);
         state.ResumeTiming();
-        auto filer = panel.CreateFiler(&stream, 1, false);
-        panel.LoadFromFiler(*filer, 0);
+        auto filer = panel.CreateFiler(&stream, fpLoading, false);
+        panel.LoadFromFiler(*filer, ldDocument);
         state.PauseTiming();
         g_liveAfterLoad = (mallinfo2().uordblks + BlockPool::BytesInUse()) - before;
         state.ResumeTiming();
@@ -84,14 +84,14 @@ void BM_SaveDocument(benchmark::State& state)
     TVelaPanel panel;
     {
         TMemoryStream in(doc);
-        auto filer = panel.CreateFiler(&in, 1, false);
-        panel.LoadFromFiler(*filer, 0);
+        auto filer = panel.CreateFiler(&in, fpLoading, false);
+        panel.LoadFromFiler(*filer, ldDocument);
     }
     TMemoryStream out;
     out.Data().reserve(doc.size());
     for (auto _ : state) {
         out.Clear();
-        auto filer = panel.CreateFiler(&out, 2, false);
+        auto filer = panel.CreateFiler(&out, fpSaving, false);
         panel.SaveToFiler(*filer, false);
     }
     if (out.Data() != doc)

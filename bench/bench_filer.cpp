@@ -3,7 +3,7 @@
 #include "BenchUtil.h"
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 
 #include <benchmark/benchmark.h>
 

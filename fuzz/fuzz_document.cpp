@@ -16,15 +16,15 @@ namespace {
 std::string Save(TVelaPanel& panel)
 {
     TMemoryStream out;
-    auto filer = panel.CreateFiler(&out, 2, false);
+    auto filer = panel.CreateFiler(&out, fpSaving, false);
     panel.SaveToFiler(*filer, false);
     return out.Data();
 }
 
-bool Load(TVelaPanel& panel, const std::string& bytes, int mode)
+bool Load(TVelaPanel& panel, const std::string& bytes, TVelaLoadMode mode)
 {
     TMemoryStream in(bytes);
-    auto filer = panel.CreateFiler(&in, 1, false);
+    auto filer = panel.CreateFiler(&in, fpLoading, false);
     try {
         return panel.LoadFromFiler(*filer, mode);
     } catch (const Exception&) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     TVelaPanel panel;
-    if (!Load(panel, bytes, 0)) {
+    if (!Load(panel, bytes, ldDocument)) {
         // A failed load leaves an empty document that still works.
         if (panel.Schemes()->ChildCount() != 1 || panel.Layers()->ChildCount() != 1)
             std::abort();
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::string first = Save(panel);
     TVelaPanel again;
-    if (!Load(again, first, 0)) {
+    if (!Load(again, first, ldDocument)) {
         std::fprintf(stderr, "a saved document did not load again\n");
         std::abort();
     }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     // The same content pasted and merged into the loaded document.
-    Load(panel, bytes, 1);
-    Load(panel, bytes, 2);
+    Load(panel, bytes, ldClipboard);
+    Load(panel, bytes, ldMerge);
     return 0;
 }

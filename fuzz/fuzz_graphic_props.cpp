@@ -8,7 +8,7 @@
 #include "VelaProps/PenProp.h"
 #include "VelaProps/PictureProp.h"
 #include "VelaProps/PropList.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 #include "platform/SysUtils.h"
 
 #include <cstdint>
@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));
         TVelaFiler reader(&in);
-        std::string line;
-        while (reader.ReadLine(line))
-            list.LoadPropDeferred(reader, line, nullptr);
+        TVelaStatement st;
+        while (reader.ReadStatement(st))
+            list.LoadPropDeferred(reader, st, nullptr);
     } catch (const Exception&) {
     }
     TMemoryStream out;
     TVelaFiler writer(&out);
-    list.SaveProps(writer, "", true);
+    list.SaveProps(writer, true);
     TBitmap canvas(32, 24);
     TCanvas& c = canvas.Canvas();
     for (int32_t scale : {10, 100, 400}) {

@@ -23,18 +23,13 @@ TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this, this
 
 TVelaControl::~TVelaControl() = default;
 
-void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer, TPropArena* arena)
+void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
 {
     try {
         FAlphaMode = 0;
         // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
-        {
-            TPropArena::TScope scope(arena);
-            if (arena && arena->PropCount())
-                FProps.Reserve(arena->PropCount());
-            MakeProps();
-        }
+        MakeProps();
         AnchorVisible = true;
         SetParent(parent);
         if (!FParent && FOwner && !dynamic_cast<TVelaLayers*>(this) && !dynamic_cast<TVelaSchemes*>(this) &&
@@ -121,34 +116,15 @@ void TVelaControl::DoneControl()
     FLinkedPoints.reset();
 }
 
-// A control's ID. While its list loads quietly a new ID is stored straight and only the owner's
-// ID bookkeeping follows: all that the hooks would do for it then.
-class TControlIdProp final : public TLongWordProp {
-public:
-    using TLongWordProp::TLongWordProp;
-    void SetValue(uint32_t v) override
-    {
-        if (v == Value() || !TakesQuietValue()) {
-            TLongWordProp::SetValue(v);
-            return;
-        }
-        TVelaControl* c = PropList()->Owner();
-        c->FOldID = Value();
-        StoreValue(v);
-        CountQuietValue();
-        c->KeepIdBooks(c->FOldID, false);
-    }
-};
-
 void TVelaControl::MakeProps()
 {
     TPropList* l = &FProps;
-    FID = new TControlIdProp(l, "ID");
+    FID = new TLongWordProp(l, "ID");
     FID->Options |= poNoRepaint | poQuietLoad;
     FTag = new TIntProp(l, "Tag");
     FTag->Options |= poNoRepaint | poQuietLoad;
     FName = new TStrProp(l, "Name");
-    FName->Options |= poNoRepaint | poNotStored;
+    FName->Options |= poNoRepaint | poNotStored | poQuietLoad;
     FLeft = new TIntProp(l, "Left");
     FLeft->Options |= poDocUnits | poQuietLoad;
     FTop = new TIntProp(l, "Top");
@@ -162,18 +138,15 @@ void TVelaControl::MakeProps()
     FHint = new TStrListProp(l, "Hint");
     FHint->Options |= poNoRepaint | poQuietLoad;
     FShowHint = new TBoolProp(l, "ShowHint");
-    FShowHint->Options |= poNoRepaint;
+    FShowHint->Options |= poNoRepaint | poQuietLoad;
     FLayerProp = new TLayerProp(l, "Layer");
-    FLayerProp->Options |= poQuietLoad;
     FReference = new TSchemeRefProp(l, "Reference");
     FReference->Options |= poNoRepaint;
     FUserData = new TUserDataProp(l, "UserData");
     FTransparency = new TIntProp(l, "Transparency");
     FTransparency->Options |= poQuietLoad;
     FSelectable = new TBoolProp(l, "Selectable");
-    FSelectable->Options |= poNoRepaint;
-    FWidth->SetQuietLeast(1);  // PropUpdated mends smaller sizes
-    FHeight->SetQuietLeast(1);
+    FSelectable->Options |= poNoRepaint | poQuietLoad;
 }
 
 void TVelaControl::AfterCreate()
@@ -187,17 +160,11 @@ void TVelaControl::AfterCreate()
         if (FOwner->History() && FOwner->History()->OpenCreateGroup(this))
             FState = csHistoryGroup;
     }
-    if (ChangesGoUnheard()) {
-        // A control that a load makes while nobody listens starts with these values, as the
-        // setters would leave them, without the two rounds of announcements.
-        for (TBoolProp* p : {FShowHint, FSelectable})
-            if (!p->Value() && !FProps.IsReadOnly(p)) {
-                p->SetInitialIndex(1);
-                FOwner->NoteUnheardChange();
-            }
-    } else {
+    {
+        TQuietLoad quiet(*this);
         SetShowHint(true);
         SetSelectable(true);
+        quiet.End();
     }
     SendNotify(nkControlCreated);
 }
@@ -376,17 +343,9 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
         return;
     if (layer && layer->Owner() != FOwner)
         return;
-    TCustomProp* prop = FLayerProp;
-    if (prop->TakesQuietValue()) {  // asks the read-only question itself
-        FLayer = layer;
-        prop->CountQuietValue();
-    } else {
-        if (FProps.IsReadOnly(prop))
-            return;
-        prop->DoBeforeChanged();
-        FLayer = layer;
-        prop->DoChanged();
-    }
+    if (FProps.IsReadOnly(FLayerProp))
+        return;
+    FLayerProp->ChangeLayer([&] { FLayer = layer; });
     if (!CanSelect())
         FOwner->Unselect(this);
     // The children follow, except while a document loads: every saved control names its own

@@ -12,11 +12,11 @@
 #include "VelaUtils/NotifyLink.h"
 #include "platform/Types.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,32 +80,18 @@ using TControlPtr = std::unique_ptr<T, TVelaControlDeleter>;
 class TVelaControl : public TPropListSink {
 public:
     // The virtual constructor: creates a control of class T, runs its creation protocol, and
-    // frees it again when that raises. The control and the properties it makes while it is
-    // created share one block; each class remembers how much room its properties took.
+    // frees it again when that raises.
     template <class T>
     static T* Create(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
     {
-        static std::atomic<size_t> propBytes{0};
-        static std::atomic<uint32_t> propCount{0};
-        constexpr size_t head = (sizeof(T) + 15) & ~size_t(15);
-        size_t room = propBytes.load(std::memory_order_relaxed);
-        void* block = BlockPool::Allocate(head + room);
-        T* c;
-        try {
-            c = ::new (block) T(owner);
-        } catch (...) {
-            BlockPool::Free(block);
-            throw;
-        }
-        TPropArena arena(static_cast<char*>(block) + head, room, propCount.load(std::memory_order_relaxed));
-        c->InitControl(parent, layer, &arena);
-        if (arena.Wanted() > room)
-            propBytes.store(arena.Wanted(), std::memory_order_relaxed);
-        propCount.store(uint32_t(c->Props().Count()), std::memory_order_relaxed);
+        static_assert(alignof(T) <= 8, "the block pool hands out 8-byte aligned blocks");
+        T* c = new T(owner);
+        c->InitControl(parent, layer);
         return c;
     }
+    // Controls come from the block pool (see BlockPool.h), like their properties.
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
-    static void operator delete(void* p) { BlockPool::Free(p); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
     static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
     // Frees the control and its subtree: it leaves its parent and releases its ID.
     void Free();
@@ -212,14 +198,14 @@ public:
     virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
     virtual void BeginResizeSnapshot(TPoint origin);
     virtual void EndResizeSnapshot();
-    // A class whose hooks act on the name or on a property with poQuietLoad (ID, Tag, Left, Top,
-    // Width, Height, Hint, Layer, Transparency) answers false in LoadsQuietly.
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly) override;
-    // Whether the name and the values of the properties with poQuietLoad may be stored straight
-    // while a document loads and nobody hears the changes: the class's hooks would only note them.
+    // Whether the class's hooks only note changes of the properties marked poQuietLoad (ID, Tag,
+    // Name, Left, Top, Width, Height, Hint, ShowHint, Selectable, Transparency) while nobody hears
+    // them, so that a load may store those quietly (see TQuietLoad). A class whose hooks act on one
+    // of them answers false.
     virtual bool LoadsQuietly() const { return true; }
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }
@@ -277,8 +263,41 @@ public:
     virtual void TransformTree(const TVelaTransform& t);
     // A child's bounds or parent changed; groups re-fit themselves to their children here.
     virtual void ChildBoundsChanged(TVelaControl* child);
-    virtual void WriteToFiler(TVelaFiler& filer, const std::string& indent);
+    // The control's object block, at the filer's nesting level.
+    virtual void WriteToFiler(TVelaFiler& filer);
+    // Reads the statements of the control's block up to its end (its header has been read).
     virtual void ReadFromFiler(TVelaFiler& filer);
+
+    // How a load that nobody hears stays fast. Documents bring controls by the hundred thousand,
+    // each with a handful of values, and most loads have no listener at all. So:
+    // - the panel decides, as its outermost load begins, whether any event or link listens
+    //   (TVelaPanel::IsLoadingUnheard); while none does, a control without links or linked points
+    //   announces nothing (ChangesGoUnheard): its hooks and notifications only note the change
+    //   for the panel, which repaints once when the load ends;
+    // - inside a quiet load (this scope), the values of the properties marked poQuietLoad do not
+    //   even pass the hooks: the setter protocol stores them (TCustomProp::Change), and when the
+    //   scope ends the control settles at once what its hooks would have done for them: sizes
+    //   below 1 become 1, a new ID enters the owner's books, a control no longer selectable leaves
+    //   the selection, and the owner notes one change. The scope is quiet only for classes that
+    //   LoadsQuietly and lists with no event or history.
+    // Everything else takes the general way, and every way gives the same document.
+    class TQuietLoad {
+    public:
+        explicit TQuietLoad(TVelaControl& control);
+        ~TQuietLoad();
+        // Settles now; errors of settling are raised here (the destructor drops them).
+        void End();
+        TQuietLoad(const TQuietLoad&) = delete;
+        TQuietLoad& operator=(const TQuietLoad&) = delete;
+
+    private:
+        TVelaControl& FControl;
+        std::optional<TPropList::TQuietLoad> FList;
+        // What the hooks compare with: the values as the scope began.
+        uint32_t FId;
+        int32_t FWidth;
+        int32_t FHeight;
+    };
 
     // Non-virtual helpers of the point interface.
     int AddPoint(TPoint pt) { return InsertPointAt(PointTotal(), pt); }
@@ -306,14 +325,29 @@ protected:
     TVelaControl(const TVelaControl&) = delete;
     TVelaControl& operator=(const TVelaControl&) = delete;
 
-    // arena: where the properties that MakeProps makes are put (nullptr: the heap).
-    void InitControl(TVelaControl* parent, TVelaLayer* layer, TPropArena* arena = nullptr);
+    void InitControl(TVelaControl* parent, TVelaLayer* layer);
     void DoneControl();
     virtual void MakeProps();
     virtual void AfterCreate();
     virtual void BeforeFree();
 
     void SetStateFlag(TVelaControlState s, bool on) { FState = on ? (FState | s) : (FState & ~s); }
+    // Sets a state flag for as long as a scope runs and gives it back the value it had.
+    class TStateFlagScope {
+    public:
+        TStateFlagScope(TVelaControl& c, TVelaControlState s) : FControl(c), FState(s), FWasSet(c.HasState(s))
+        {
+            c.SetStateFlag(s, true);
+        }
+        ~TStateFlagScope() { FControl.SetStateFlag(FState, FWasSet); }
+        TStateFlagScope(const TStateFlagScope&) = delete;
+        TStateFlagScope& operator=(const TStateFlagScope&) = delete;
+
+    private:
+        TVelaControl& FControl;
+        TVelaControlState FState;
+        bool FWasSet;
+    };
     // Moves every point by delta in place (the base drag operations use it).
     void OffsetPoint(int index, TPoint delta);
 
@@ -328,11 +362,9 @@ protected:
 private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
-    friend class TControlIdProp;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
-    // The name from the object line of a control just made by a load.
-    void TakeLoadedName(std::string name);
+    void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);
     void RecordBoundsHistory();
     bool IsHistoryRecording() const;
     // The statements of the control's block up to its "end": properties and child objects.

@@ -3,102 +3,126 @@
 
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
-#include "VelaUtils/Filer.h"
-#include "VelaUtils/TextFormat.h"
+#include "VelaFormat/Filer.h"
 
-void TVelaControl::WriteToFiler(TVelaFiler& filer, const std::string& indent)
+void TVelaControl::WriteToFiler(TVelaFiler& filer)
 {
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
     const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
-    filer.WriteObjectStart(indent, name, ClassName());
-    std::string inner;
-    inner.reserve(indent.size() + 2);
-    inner.append(indent).append("  ");
-    FProps.SaveProps(filer, inner, false);
+    filer.BeginObject(name, ClassName());
+    FProps.SaveProps(filer, false);
     for (TVelaControl* c : FChildren)
-        c->WriteToFiler(filer, inner);
-    filer.WriteBlockEnd(indent);
+        c->WriteToFiler(filer);
+    filer.WriteEnd();
     filer.SetSaved(filer.Saved() + 1);
 }
 
+namespace {
+
+// The owner's loading level around a control's block. It closes on every path; when it is the
+// outermost, its end applies the deferred values, whose errors are raised on the normal way out
+// (End) and dropped on the way out of another error.
+class TControlLoading {
+public:
+    explicit TControlLoading(TVelaPanel* owner) : FOwner(owner)
+    {
+        if (FOwner)
+            FOwner->BeginLoading();
+    }
+    ~TControlLoading()
+    {
+        try {
+            End();
+        } catch (...) {
+        }
+    }
+    void End()
+    {
+        if (FOwner) {
+            TVelaPanel* owner = FOwner;
+            FOwner = nullptr;
+            owner->EndLoading();
+        }
+    }
+    TControlLoading(const TControlLoading&) = delete;
+    TControlLoading& operator=(const TControlLoading&) = delete;
+
+private:
+    TVelaPanel* FOwner;
+};
+
+}  // namespace
+
 void TVelaControl::ReadFromFiler(TVelaFiler& filer)
 {
-    if (FOwner)
-        FOwner->BeginLoading();
-    SetStateFlag(csLoading, true);
-    FLayerProp->ForgetTaken();
-    // The owner's loading level closes on every path; when it is the outermost, its end applies
-    // the deferred values, whose errors are raised on the normal way out (End) and dropped on the
-    // way out of another error.
-    struct Guard {
-        TVelaControl* C;
-        bool Open = true;
-        void End()
-        {
-            Open = false;
-            C->SetStateFlag(csLoading, false);
-            C->FLayerProp->ForgetTaken();
-            if (C->FOwner)
-                C->FOwner->EndLoading();
-        }
-        ~Guard()
-        {
-            if (!Open)
-                return;
-            try {
-                End();
-            } catch (...) {
-            }
-        }
-    } guard{this};
+    TControlLoading loading(FOwner);
     {
-        TPropList::TDeferredLoading loading(FProps, FOwner ? &FOwner->RefList() : nullptr);
-        // Values stored straight while nobody hears are noted as one change, also when the
-        // block fails midway.
-        struct Quiet {
-            TVelaControl* C;
-            ~Quiet()
-            {
-                C->FProps.QuietLoading = false;
-                if (C->FProps.QuietValues) {
-                    C->FProps.QuietValues = 0;
-                    C->FOwner->NoteUnheardChange();
-                }
-            }
-        } quiet{this};
-        FProps.QuietLoading = ChangesGoUnheard() && LoadsQuietly() && FProps.CanLoadQuietly();
+        TStateFlagScope reading(*this, csLoading);
+        TPropList::TDeferredLoading deferred(FProps, FOwner ? &FOwner->RefList() : nullptr);
+        TQuietLoad quiet(*this);
         ReadBody(filer);
+        quiet.End();
     }
     SendNotify(nkLoadDone);
-    guard.End();
-}
-
-void TVelaControl::TakeLoadedName(std::string name)
-{
-    if (name == FName->StoredValue())
-        return;
-    if (ChangesGoUnheard() && LoadsQuietly() && !FProps.IsReadOnly(FName)) {
-        FName->SetInitialValue(std::move(name));
-        FOwner->NoteUnheardChange();
-    } else {
-        SetName(name);
-    }
+    loading.End();
 }
 
 void TVelaControl::ReadBody(TVelaFiler& filer)
 {
-    std::string_view line;
-    while (filer.ReadLineView(line)) {
-        if (MatchesKeyword(line, kwEnd))
-            break;
-        if (MatchesKeyword(line, kwObject)) {
+    TVelaStatement st;
+    while (filer.ReadStatement(st)) {
+        switch (st.Kind) {
+        case skEnd:
+            return;
+        case skObject:
             if (FOwner)
-                FOwner->LoadControl(filer, this, line, false);
+                FOwner->LoadControl(filer, this, st, false);
             else
                 filer.SkipBlock();
-        } else {
-            FProps.LoadProp(filer, line, true);
+            break;
+        default:
+            FProps.LoadProp(filer, st, true);
+            break;
         }
     }
+}
+
+TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
+    : FControl(control), FId(control.ID()), FWidth(control.Width()), FHeight(control.Height())
+{
+    if (control.ChangesGoUnheard() && control.LoadsQuietly())
+        FList.emplace(control.FProps, true);
+}
+
+TVelaControl::TQuietLoad::~TQuietLoad()
+{
+    try {
+        End();
+    } catch (...) {
+    }
+}
+
+void TVelaControl::TQuietLoad::End()
+{
+    if (!FList)
+        return;
+    const bool stored = FList->Stored();
+    FList.reset();  // what settling changes takes the ordinary way
+    if (stored)
+        FControl.SettleQuietLoad(FId, FWidth, FHeight);
+}
+
+void TVelaControl::SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore)
+{
+    if (Width() != widthBefore && Width() <= 0)
+        SetWidth(1);
+    if (Height() != heightBefore && Height() <= 0)
+        SetHeight(1);
+    if (ID() != idBefore)
+        KeepIdBooks(idBefore, false);
+    if (!Selectable() && FOwner && FOwner->IsSelected(this))
+        FOwner->Unselect(this);
+    if (FOwner)
+        FOwner->NoteUnheardChange();
 }

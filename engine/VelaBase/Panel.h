@@ -7,7 +7,7 @@
 #include "VelaBase/PaintList.h"
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/PropRefList.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 #include "VelaUtils/IdPool.h"
 #include "platform/Graphics.h"
 #include "platform/WinControl.h"
@@ -32,6 +32,10 @@ using TVelaPanelPropEvent = std::function<void(TVelaControl* sender, TCustomProp
 using TVelaControlCreateEvent = std::function<void(TVelaPanel* sender, TVelaControl* control, TRect& controlDocRect)>;
 using TVelaPaintEvent = std::function<void(TVelaPanel* sender, TCanvas* canvas, TVelaCustomScheme* scheme, bool, bool)>;
 using TVelaPanelProgressEvent = std::function<void(TVelaPanel* sender, int progress, TVelaFilerProcess process)>;
+
+// What LoadFromFiler reads: a whole document, a clipboard section into the active scheme, or
+// the schemes and layers of a document merged into this one.
+enum TVelaLoadMode { ldDocument, ldClipboard, ldMerge };
 
 enum TVelaToolMode {
     tmSelect, tmSelecting, tmZoom, tmZooming, tmMoveReady, tmMoving, tmResizeReady, tmResizing, tmCreating,
@@ -112,16 +116,17 @@ public:
     bool Modified = false;
 
     // --- loading, saving ------------------------------------------------------------------------
-    std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, int process, bool binary);
+    // A filer on stream that reports its progress to this panel as process.
+    std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary);
     bool LoadFromFile(const std::string& fileName);
-    virtual bool LoadFromFiler(TVelaFiler& filer, int mode);
-    // firstLine may be a view into the filer's buffer.
-    virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, std::string_view firstLine,
+    virtual bool LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode);
+    // Reads the object block whose header was just read from filer.
+    virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
                                       bool keepOrphan);
     bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
     void SaveToFile(const std::string& fileName);
     void Assign(TVelaPanel& source);
-    int LoadMode() const { return FLoadMode; }
+    TVelaLoadMode LoadMode() const { return FLoadMode; }
     // How deep controls may nest below a document root (a scheme is level 1); a load that would
     // go deeper is refused with a clear error. Freeing, writing and painting recurse along the
     // same path, so this also bounds their stack.
@@ -371,8 +376,8 @@ private:
     TPropRefList FRefList;
     int FLoadingCount = 0;
     uint64_t FGeometryStamp = 0;
-    int FLoadMode = 0;
-    int FFilerProcess = 0;
+    TVelaLoadMode FLoadMode = ldDocument;
+    TVelaFilerProcess FFilerProcess = fpNone;
     THistory* FHistory = nullptr;
     std::vector<TVelaControl*> FSelection;
     // Membership of the selection and of the root list, so that documents with very many

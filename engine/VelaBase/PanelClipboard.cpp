@@ -57,7 +57,7 @@ bool TVelaPanel::CanPaste(bool ownFormatOnly)
 bool TVelaPanel::CopyToClipboard()
 {
     TMemoryStream stream;
-    auto filer = CreateFiler(&stream, 2, SaveAsBinary);
+    auto filer = CreateFiler(&stream, fpSaving, SaveAsBinary);
     if (!SaveToFiler(*filer, true))
         return false;
     filer->SetBinary(false);
@@ -70,8 +70,8 @@ void TVelaPanel::Paste(bool ownFormatOnly)
     TClipboard& cb = Clipboard();
     if (cb.HasFormat(VelartControlsFormat())) {
         TMemoryStream stream(cb.GetData(VelartControlsFormat()));
-        auto filer = CreateFiler(&stream, 1, false);
-        LoadFromFiler(*filer, 1);
+        auto filer = CreateFiler(&stream, fpLoading, false);
+        LoadFromFiler(*filer, ldClipboard);
         return;
     }
     if (ownFormatOnly)

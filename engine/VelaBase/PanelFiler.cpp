@@ -5,11 +5,9 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
-#include "VelaUtils/TextFormat.h"
 #include "platform/SysUtils.h"
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -67,11 +65,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TVelaFiler> TVelaPanel::CreateFiler(TStream* stream, int process, bool binary)
+std::unique_ptr<TVelaFiler> TVelaPanel::CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary)
 {
     auto filer = std::make_unique<TVelaFiler>(stream);
     filer->OnProgress = [this](void*, int progress, TVelaFilerProcess process) { DoProgress(progress, process); };
-    if (process == 2 || process == 3)
+    if (process == fpSaving || process == fpCopying)
         filer->SetBinary(binary);
     FFilerProcess = process;
     return filer;
@@ -87,7 +85,7 @@ void TVelaPanel::DoProgress(int progress, TVelaFilerProcess process)
             OnProgress(this, progress / 2 + 50, fpCopying);
         else if (process == fpSaving)
             OnProgress(this, progress / 2, fpCopying);
-    } else if (int(process) == FFilerProcess) {
+    } else if (process == FFilerProcess) {
         OnProgress(this, progress, process);
     }
 }
@@ -95,42 +93,35 @@ void TVelaPanel::DoProgress(int progress, TVelaFilerProcess process)
 bool TVelaPanel::LoadFromFile(const std::string& fileName)
 {
     TFileStream stream(fileName, TFileMode::fmOpenRead);
-    auto filer = CreateFiler(&stream, 1, false);
-    return LoadFromFiler(*filer, 0);
+    auto filer = CreateFiler(&stream, fpLoading, false);
+    return LoadFromFiler(*filer, ldDocument);
 }
 
-bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
+bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
 {
     {
-        TLoadScope scope(this, mode == 0 ? FHistory : nullptr);
+        TLoadScope scope(this, mode == ldDocument ? FHistory : nullptr);
         FLoadMode = mode;
         filer.SetTotal(filer.StreamSize());
         try {
             TVelaControl* parent = nullptr;
-            if (mode == 0) {
+            if (mode == ldDocument) {
                 ClearDocument();
-            } else if (mode == 1) {
+            } else if (mode == ldClipboard) {
                 parent = FActiveScheme;
                 UnselectAll();
             }
-            std::string line;
-            filer.ReadLine(line);
-            if (filer.Binary())
-                filer.ReadLine(line);
+            TVelaStatement header;
+            filer.ReadHeader(header);
             SaveAsBinary = filer.Binary();
-            // The keyword test lets a beginning of the keyword pass too; an empty first line (an
-            // empty or foreign file) is refused rather than read as an empty document.
-            bool header = !line.empty() &&
-                          (MatchesKeyword(line, kwDocument) || (mode == 1 && MatchesKeyword(line, kwClipboard)));
-            if (!header)
+            if (header.Kind != skDocument && !(mode == ldClipboard && header.Kind == skClipboard))
                 throw Exception("Data format error");
-            size_t blank = line.find(' ');
-            if (blank != std::string::npos)
-                FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
+            if (header.HasName)
+                FSchemes->SetName(std::string(header.Name));
             ReadDocumentBody(filer, parent);
             scope.End();  // applies the deferred values: what they raise fails the load
         } catch (...) {
-            if (mode != 0)
+            if (mode != ldDocument)
                 throw;
             // Values queued for controls that are about to go must not be applied to them.
             FRefList.Clear();
@@ -142,7 +133,7 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
             throw;
         }
     }
-    if (mode == 0) {
+    if (mode == ldDocument) {
         // A document needs a page and a layer to show and to take new controls; one that
         // brought none gets them as a new document has them.
         if (!FActiveScheme || !FActiveLayer) {
@@ -161,18 +152,18 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
 
 void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
 {
-    std::string_view line;
-    while (filer.ReadLineView(line)) {
-        if (MatchesKeyword(line, kwEnd))
+    TVelaStatement st;
+    while (filer.ReadStatement(st)) {
+        if (st.Kind == skEnd)
             break;
-        if (MatchesKeyword(line, kwObject))
-            LoadControl(filer, parent, line, false);
+        if (st.Kind == skObject)
+            LoadControl(filer, parent, st, false);
         else
-            FSchemes->Props().LoadPropDeferred(filer, line, &FRefList);
+            FSchemes->Props().LoadPropDeferred(filer, st, &FRefList);
     }
 }
 
-TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, std::string_view firstLine,
+TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
                                       bool keepOrphan)
 {
     if (ControlClasses().empty())
@@ -185,24 +176,22 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
         if (Depth(parent) > kMaxNesting)
             throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) +
                             " levels");
-        const void* colonAt = firstLine.empty() ? nullptr : memrchr(firstLine.data(), ':', firstLine.size());
-        const size_t colon = colonAt ? size_t(static_cast<const char*>(colonAt) - firstLine.data()) : std::string::npos;
-        if (colon == std::string::npos || colon == 0) {
-            filer.SkipBlock();
-            scope.End();
-            return nullptr;
-        }
-        // firstLine may lie in the filer's buffer: it is read through before the filer reads on.
-        const TVelaControlClassEntry* cls = FindControlClass(TrimBlank(firstLine.substr(colon + 1)));
+        // The header's texts lie in the filer's buffer: they are read through before the filer
+        // reads on.
+        const TVelaControlClassEntry* cls = header.Kind == skObject ? FindControlClass(header.ClassName) : nullptr;
         if (!cls) {
             filer.SkipBlock();
             scope.End();
             return nullptr;
         }
-        std::string name = colon > 6 ? std::string(TrimBlank(firstLine.substr(6, colon - 6))) : std::string();
+        const std::string name(header.Name);
         c = cls->Create(this, parent, nullptr);
         try {
-            c->TakeLoadedName(std::move(name));
+            {
+                TVelaControl::TQuietLoad quiet(*c);
+                c->SetName(name);
+                quiet.End();
+            }
             bool rejected = false;
             if (cls->Role == TVelaControlClassEntry::crUnknown)
                 cls->Role = dynamic_cast<TVelaLayer*>(c)          ? TVelaControlClassEntry::crLayer
@@ -230,7 +219,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                 return nullptr;
             }
             c->ReadFromFiler(filer);
-            if (FLoadMode == 1) {
+            if (FLoadMode == ldClipboard) {
                 if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
                     c->SetLayer(FActiveLayer);
                 if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
@@ -254,30 +243,30 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
     filer.SetBinary(SaveAsBinary);
     TVelaFiler::TWriteScope batch(filer);
     if (!selectionOnly) {
-        filer.WriteLine(std::string(kwDocument) + " " + FSchemes->Name());
+        filer.WriteHeader(skDocument, FSchemes->Name());
         if (!control) {
             control = FSchemes;
             childrenOnly = true;
         }
         filer.SetTotal(CountSubtree(FLayers) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
         filer.SetSaved(0);
-        FSchemes->Props().SaveProps(filer, "  ", false);
+        FSchemes->Props().SaveProps(filer, false);
         for (int i = 0; i < FLayers->ChildCount(); ++i)
-            FLayers->Children(i)->WriteToFiler(filer, "  ");
+            FLayers->Children(i)->WriteToFiler(filer);
         if (childrenOnly) {
             for (int i = 0; i < control->ChildCount(); ++i)
-                control->Children(i)->WriteToFiler(filer, "  ");
+                control->Children(i)->WriteToFiler(filer);
         } else {
-            control->WriteToFiler(filer, "  ");
+            control->WriteToFiler(filer);
         }
         if (control == FSchemes)
             Modified = false;
-        filer.WriteLine(kwEnd);
+        filer.WriteEnd();
         return true;
     }
     if (FSelection.empty())
         return false;
-    filer.WriteLine(kwClipboard);
+    filer.WriteHeader(skClipboard);
     filer.SetTotal(0);
     TVelaCustomScheme* scheme = FSelection.front()->ParentScheme();
     if (scheme) {
@@ -287,10 +276,10 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
             for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next) {
                 TVelaControl* c = order.Items[size_t(i)].Control;
                 if (c->Parent() == scheme && IsSelected(c))
-                    c->WriteToFiler(filer, "  ");
+                    c->WriteToFiler(filer);
             }
     }
-    filer.WriteLine(kwEnd);
+    filer.WriteEnd();
     return true;
 }
 
@@ -303,7 +292,7 @@ void TVelaPanel::SaveToFile(const std::string& fileName)
     try {
         {
             TFileStream stream(temp, TFileMode::fmCreate);
-            auto filer = CreateFiler(&stream, 2, SaveAsBinary);
+            auto filer = CreateFiler(&stream, fpSaving, SaveAsBinary);
             SaveToFiler(*filer, false);
             filer->SetBinary(false);
         }
@@ -318,8 +307,8 @@ void TVelaPanel::SaveToFile(const std::string& fileName)
 void TVelaPanel::Assign(TVelaPanel& source)
 {
     TMemoryStream stream;
-    auto filer = CreateFiler(&stream, 3, false);
+    auto filer = CreateFiler(&stream, fpCopying, false);
     source.SaveToFiler(*filer, false);
     filer->Rewind();
-    LoadFromFiler(*filer, 0);
+    LoadFromFiler(*filer, ldDocument);
 }

@@ -89,29 +89,6 @@ void TLayerProp::SetValue(const std::string& text)
     c->SetLayer(layer);
 }
 
-// Layers come before the pages in a document, so the layer a control names is mostly there
-// already when the control is read. Taken at once only while nobody listens (the announcements
-// would come at another time), for a control still without a layer and for a layer that exists:
-// that is what the queue would apply. The queue applies the values last queued first, so of
-// several in one block the first stands: once one was taken, the others are dropped. A layer that
-// fixes values (read-only, not moveable or not resizable) waits for the end as well: the values
-// read after it would be refused, and the queue applies it after all of them.
-bool TLayerProp::TakeDeferredNow(std::string_view text)
-{
-    if (FTakenNow)
-        return true;
-    TVelaControl* c = PropList() ? PropList()->Owner() : nullptr;
-    TVelaPanel* owner = c ? c->Owner() : nullptr;
-    if (!owner || c->Layer() || OnGetValue || !c->ChangesGoUnheard() || !owner->Layers())
-        return false;
-    TVelaLayer* layer = owner->Layers()->LayerByName(text);
-    if (!layer || layer->ReadOnly() || !layer->Moveable() || !layer->Resizable())
-        return false;
-    c->SetLayer(layer);
-    FTakenNow = true;
-    return true;
-}
-
 void TLayerProp::GetEnumList(std::vector<std::string>& strings)
 {
     strings.clear();

@@ -22,16 +22,15 @@ public:
     TLayerProp(TPropList* list, TPropName name);
     const char* ClassName() const override { return "TLayerProp"; }
     void SetValue(const std::string& text) override;
-    bool TakeDeferredNow(std::string_view text) override;
-    // Called as the control's block starts and ends to be read: what was taken at once counts
-    // only within one block.
-    void ForgetTaken() { FTakenNow = false; }
     // The name of the control's layer (the stored string is not used by a control's property).
     std::string GetValue() const override;
     void GetEnumList(std::vector<std::string>& strings) override;
-
-private:
-    bool FTakenNow = false;  // a value of the block being read was applied at once
+    // The control holds its layer itself and changes it through the property's protocol.
+    template <class Store>
+    void ChangeLayer(Store&& store)
+    {
+        Change(std::forward<Store>(store));
+    }
 };
 
 class TSchemeRefProp : public TCustomProp {

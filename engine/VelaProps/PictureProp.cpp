@@ -3,7 +3,7 @@
 #include "VelaAlpha/AlphaBuffer.h"
 #include "VelaProps/PropList.h"
 #include "VelaUtils/DrawHelpers.h"
-#include "VelaUtils/DummyFiler.h"
+#include "VelaFormat/DummyFiler.h"
 #include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 

@@ -6,12 +6,11 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 
 const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
 
-TCustomProp::TCustomProp(TPropList* list, TPropName name) : FInArena(TPropArena::Owns(this))
+TCustomProp::TCustomProp(TPropList* list, TPropName name)
 {
     if (list)
         list->Add(this, name);
@@ -85,34 +84,14 @@ int64_t TextToSet(const TSubProp& s, std::string text)
 
 }  // namespace
 
-// --- arena ---------------------------------------------------------------------------------
-
-// Only reached when a constructor raises: the arena's bytes stay with its block.
-void TCustomProp::operator delete(void* p)
-{
-    if (!TPropArena::Owns(p))
-        ::operator delete(p);
-}
-
-void TCustomProp::operator delete(TCustomProp* p, std::destroying_delete_t)
-{
-    bool inArena = p->FInArena;
-    void* block = dynamic_cast<void*>(p);
-    p->~TCustomProp();
-    if (!inArena)
-        ::operator delete(block);
-}
-
 // --- property ------------------------------------------------------------------------------
 
 namespace {
 
 // The notify links of the properties that have one, by property. Most properties never get a
-// link: they carry a flag instead of a pointer, a word less in every control's block.
-struct TLinkTable {
-    std::mutex Lock;
-    std::unordered_map<const TCustomProp*, std::unique_ptr<TNotifyLink>> Links;
-};
+// link: they carry a flag instead of a pointer, a word less in every control. The engine runs on
+// one thread, as every document object does.
+using TLinkTable = std::unordered_map<const TCustomProp*, std::unique_ptr<TNotifyLink>>;
 
 TLinkTable& LinkTable()
 {
@@ -128,18 +107,15 @@ TCustomProp::~TCustomProp()
     if (!FHasLink)
         return;
     // The link tells its partners before the property goes (it is still found then), and is
-    // freed after that, outside the table's lock (freeing it may reach other properties' links).
+    // freed once it is out of the table (freeing it may reach other properties' links).
     if (TNotifyLink* link = FindNotifyLink())
         link->BeginDestroy();
     TLinkTable& t = LinkTable();
     std::unique_ptr<TNotifyLink> link;
-    {
-        std::lock_guard<std::mutex> guard(t.Lock);
-        auto it = t.Links.find(this);
-        if (it != t.Links.end()) {
-            link = std::move(it->second);
-            t.Links.erase(it);
-        }
+    auto it = t.find(this);
+    if (it != t.end()) {
+        link = std::move(it->second);
+        t.erase(it);
     }
     FHasLink = false;
 }
@@ -170,16 +146,6 @@ void TCustomProp::DoChanged()
     if (FHasLink)
         FindNotifyLink()->NotifyProp(this, false);
 }
-
-bool TCustomProp::SetValueText(std::string_view) { return false; }
-
-bool TCustomProp::TakeDeferredNow(std::string_view) { return false; }
-
-bool TCustomProp::ReadListValue(TVelaFiler&) { return false; }
-
-void TCustomProp::TakePropValue(TVariant&& value) { SetPropValue("", value); }
-
-bool TCustomProp::SaveValue(TVelaFiler&, std::string_view, std::string_view) { return false; }
 
 void TCustomProp::SetPropValue(const std::string& propName, const TVariant& value)
 {
@@ -318,17 +284,14 @@ TNotifyLink* TCustomProp::GetNotifyLink()
         return FindNotifyLink();
     auto link = std::make_unique<TNotifyLink>(this);
     TNotifyLink* result = link.get();
-    TLinkTable& t = LinkTable();
-    std::lock_guard<std::mutex> guard(t.Lock);
-    t.Links[this] = std::move(link);
+    LinkTable()[this] = std::move(link);
     FHasLink = true;
     return result;
 }
 
 TNotifyLink* TCustomProp::FindNotifyLink() const
 {
-    TLinkTable& t = LinkTable();
-    std::lock_guard<std::mutex> guard(t.Lock);
-    auto it = t.Links.find(this);
-    return it == t.Links.end() ? nullptr : it->second.get();
+    const TLinkTable& t = LinkTable();
+    auto it = t.find(this);
+    return it == t.end() ? nullptr : it->second.get();
 }

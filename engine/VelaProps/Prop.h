@@ -4,12 +4,12 @@
 #pragma once
 
 #include "VelaProps/SubProps.h"
+#include "VelaUtils/BlockPool.h"
 #include "VelaUtils/Variant.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,14 +17,12 @@
 
 class TPropList;
 class TNotifyLink;
-class TVelaFiler;
 class TCanvas;
 
 enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
 
 // The name a property is created under. A string literal is kept by reference (every control of a
 // class shares the same bytes); any other text is copied by the list that takes the property.
-// Two words, so that it is passed in registers to the constructors that are not inline.
 class TPropName {
 public:
     // Arrays are taken for string literals, which live as long as the program.
@@ -95,9 +93,8 @@ private:
 
 enum TPropOption : uint8_t {
     poReadOnly = 1 << 0,
-    // The owner's hooks only note a change of the property while nobody hears it: while its list
-    // loads quietly (see TPropList::QuietLoading), a plain value read from a document is stored
-    // straight, without the setter's announcements and hooks.
+    // The owner's hooks only note a change of the property while nobody hears it, so a quiet load
+    // (see TVelaControl::TQuietLoad) may store its values without them.
     poQuietLoad = 1 << 1,
     poNotStored = 1 << 2,
     poNoRepaint = 1 << 3,
@@ -110,20 +107,14 @@ using TPropOptions = uint8_t;
 class TCustomProp {
 public:
     // With a list, the property adds itself under name (which may raise "Property %s already exist").
-    // Not inline: a control makes its properties by the dozen, and loading a document makes
-    // controls by the thousand between reading their lines; one copy of this code stays in the
-    // instruction cache where a copy in every constructor would crowd the rest out.
     TCustomProp(TPropList* list, TPropName name);
     virtual ~TCustomProp();
-
-    // Properties made while a control builds its default set live in one block with the control
-    // (see TPropArena); all others come from the heap. Deleting a property frees only the latter.
-    static inline void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, std::align_val_t) = delete;
-    static void operator delete(void* p);
-    static void operator delete(TCustomProp* p, std::destroying_delete_t);
     TCustomProp(const TCustomProp&) = delete;
     TCustomProp& operator=(const TCustomProp&) = delete;
+
+    // Properties come from the block pool, like the controls that own them.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
     // The class name, as the display text of the base class shows it.
     virtual const char* ClassName() const { return "TCustomProp"; }
@@ -157,113 +148,31 @@ public:
     bool HasValueList = false;
     bool NoHistory = false;
 
-    // Loading fast path: sets the own value from the plain value text of a document line (not a
-    // list, data or quoted value) and returns true, exactly as SetPropValue with that text as a
-    // string would. False when the class has no such path or the text needs the general one;
-    // nothing has happened then. A class that overrides SetPropValue overrides this as well.
-    virtual bool SetValueText(std::string_view text);
-    // Loading fast path of a deferred property: applies the plain value text at once and returns
-    // true where that ends as applying it with the load's other deferred values would, unheard
-    // by anyone. False queues the value as usual; nothing has happened then.
-    virtual bool TakeDeferredNow(std::string_view text);
-    // Sets the own value from a loaded value the caller gives up (a list moves its lines in).
-    virtual void TakePropValue(TVariant&& value);
-    // Loading fast path of a string list: reads the lines of a list value whose value text was
-    // "(" alone and takes them, exactly as TakePropValue with the decoded value would, and returns
-    // true. False when the class has no such path or wants the general one; nothing has been
-    // read then.
-    virtual bool ReadListValue(TVelaFiler& filer);
-    // Saving fast path: writes the statement of the own value under name at indent, exactly as
-    // the general path (GetPropValue and the list's conversion of the variant) would, without a
-    // variant, and returns true. False when the class has no such path; nothing has been written
-    // then. A class that changes what GetPropValue gives overrides this as well.
-    virtual bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name);
-    // Whether a loaded value may be stored straight now: the property has poQuietLoad, its list
-    // loads quietly, no link listens and the value is not read-only. The setter then counts the
-    // change with CountQuietValue instead of announcing it.
-    inline bool TakesQuietValue();
-    inline void CountQuietValue();
-
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
     inline bool IsReadOnlyNow();
+    // The setter protocol, which every setter follows: nothing happens when the value is the same
+    // or the list forbids the change; otherwise DoBeforeChanged, the store, DoChanged. Returns
+    // whether the value changed.
+    template <class T, class V>
+    bool Assign(T& field, V&& value);
+    // The protocol's last three steps for a setter that has made its own checks, around a store
+    // of any kind. In a quiet load (see TVelaControl::TQuietLoad) a property marked poQuietLoad
+    // that no link follows is stored without the two announcements.
+    template <class Store>
+    void Change(Store&& store);
 
 private:
     friend class TPropList;
+    // Whether a change of this property goes without announcements now (a quiet load).
+    inline bool GoesUnheard() const;
     // A link is made for few properties: it is kept aside (see GetNotifyLink) and marked here.
     TNotifyLink* FindNotifyLink() const;
-    // Beside the public flags above, so that a property takes four words.
-    bool FInArena = false;
     bool FHasLink = false;
     uint16_t FNameLength = 0;
     TPropList* FPropList = nullptr;
     const char* FName = "";
 };
-
-// The block of memory in which a control's default properties are made, right behind the control
-// itself: one allocation per control instead of one per property. A scope makes an arena current
-// while the control builds its properties; properties (and property-list storage) allocated then
-// come from it. An arena never frees single allocations: its block goes with the control.
-class TPropArena {
-public:
-    TPropArena() = default;
-    TPropArena(char* begin, size_t capacity, uint32_t propCount = 0)
-        : FBegin(begin), FPos(begin), FEnd(begin + capacity), FPropCount(propCount)
-    {
-    }
-    // How many properties the last list built in such an arena took (0: not known yet).
-    uint32_t PropCount() const { return FPropCount; }
-
-    // Memory from the current arena, or nullptr when there is none or it is full (the bytes are
-    // counted all the same, so that the next block of the class can be made large enough).
-    static void* Allocate(size_t size)
-    {
-        TPropArena* a = FCurrent;
-        if (!a)
-            return nullptr;
-        size = (size + 7) & ~size_t(7);
-        a->FWanted += size;
-        if (size_t(a->FEnd - a->FPos) < size)
-            return nullptr;
-        void* p = a->FPos;
-        a->FPos += size;
-        return p;
-    }
-    static bool Owns(const void* p)
-    {
-        const TPropArena* a = FCurrent;
-        return a && p >= a->FBegin && p < a->FEnd;
-    }
-    static TPropArena* Current() { return FCurrent; }
-    size_t Wanted() const { return FWanted; }
-
-    class TScope {
-    public:
-        explicit TScope(TPropArena* arena) : FSaved(FCurrent) { FCurrent = arena; }
-        ~TScope() { FCurrent = FSaved; }
-        TScope(const TScope&) = delete;
-        TScope& operator=(const TScope&) = delete;
-
-    private:
-        TPropArena* FSaved;
-    };
-
-private:
-    char* FBegin = nullptr;
-    char* FPos = nullptr;
-    char* FEnd = nullptr;
-    size_t FWanted = 0;
-    uint32_t FPropCount = 0;
-    static inline thread_local TPropArena* FCurrent = nullptr;
-};
-
-inline void* TCustomProp::operator new(std::size_t size)
-{
-    static_assert(alignof(std::max_align_t) >= 8);
-    if (void* p = TPropArena::Allocate(size))
-        return p;
-    return ::operator new(size);
-}
 
 // The inline members of TCustomProp that need the whole list are defined at the end of
 // PropList.h; whichever of the two headers comes first, both are complete then.

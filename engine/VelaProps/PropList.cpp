@@ -1,9 +1,9 @@
 #include "VelaProps/PropList.h"
 
+#include "VelaFormat/Filer.h"
+#include "VelaFormat/Keywords.h"
 #include "VelaProps/PropRefList.h"
-#include "VelaUtils/Filer.h"
 #include "VelaUtils/FlagScope.h"
-#include "VelaUtils/TextFormat.h"
 #include "VelaUtils/WordEnds.h"
 #include "platform/SysUtils.h"
 
@@ -15,29 +15,6 @@
 namespace {
 
 inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c + 32 : c; }
-
-// Where the name at the start of a value line ends: at its first blank, control character or
-// "=". Eight bytes are looked at a time while they lie in the line.
-[[gnu::always_inline]] inline size_t NameEnd(const char* p, size_t size)
-{
-    size_t n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        for (; n + 8 <= size; n += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + n, 8);
-            // The high bit of each byte below 0x21, and of each "=" byte: exact for the first
-            // such byte (a borrow only runs on above one).
-            const uint64_t eq = w ^ (ones * '=');
-            const uint64_t stop = ((w - ones * 0x21) & ~w & highs) | ((eq - ones) & ~eq & highs);
-            if (stop)
-                return n + size_t(std::countr_zero(stop) >> 3);
-        }
-    }
-    while (n < size && static_cast<unsigned char>(p[n]) > ' ' && p[n] != '=')
-        ++n;
-    return n;
-}
 
 // A hash of a name that ignores case: its length and up to sixteen of its bytes (the first and
 // the last eight, overlapping in short names), read a word at a time. Setting bit 5 of every
@@ -86,24 +63,8 @@ inline unsigned char Fold(unsigned char c) { return unsigned(c - 'A') < 26u ? c 
 // The name of a property's own value, as against one of its sub-values.
 const std::string kOwnValue;
 
-// Runs EndLoadSave when it goes out of scope, on every path.
-struct TLoadSaveGuard {
-    TPropList& List;
-    ~TLoadSaveGuard() { List.EndLoadSave(); }
-};
-
-const char* const kReservedNames[] = {"document", "clipboard", "library", "object", "property", "end", "velabinary"};
-
-std::string_view SecondWord(std::string_view line)
-{
-    size_t a = line.find(' ');
-    if (a == std::string_view::npos)
-        return {};
-    while (a < line.size() && line[a] == ' ')
-        ++a;
-    size_t b = line.find(' ', a);
-    return line.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a);
-}
+const char* const kReservedNames[] = {kwDocument, kwClipboard, kwLibrary, kwObject, kwProperty, kwEnd,
+                                     kwBinarySignature};
 
 // Open-addressed hash of folded names: each used slot holds the name's hash in its high half and
 // its index + 1 in the low half; 0 is a free slot.
@@ -186,8 +147,7 @@ TPropList::TPropList(TVelaControl* owner, TPropListSink* sink)
 TPropList::~TPropList()
 {
     Clear();
-    if (FItemsOnHeap)
-        delete[] FItems;
+    BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
 }
 
 void TPropList::Settle() const
@@ -285,24 +245,13 @@ bool TPropList::IsNameAvailable(std::string_view name) const
     return i >= FCount || CompareText(FItems[i]->Name(), name) != 0;
 }
 
-void TPropList::Reserve(uint32_t n)
-{
-    if (n > FCapacity)
-        Grow(n);
-}
-
 void TPropList::Grow(uint32_t cap)
 {
-    auto** items = static_cast<TCustomProp**>(TPropArena::Allocate(cap * sizeof(TCustomProp*)));
-    bool onHeap = !items;
-    if (onHeap)
-        items = new TCustomProp*[cap];
+    auto** items = static_cast<TCustomProp**>(BlockPool::Allocate(cap * sizeof(TCustomProp*)));
     if (FCount)
         std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
-    if (FItemsOnHeap)
-        delete[] FItems;
+    BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
     FItems = items;
-    FItemsOnHeap = onHeap;
     FCapacity = cap;
 }
 
@@ -316,33 +265,41 @@ void TPropList::Insert(size_t pos, TCustomProp* prop)
     ++FCount;
 }
 
-void TPropList::AddAlongLayout(TCustomProp* prop, TPropName name)
+const TPropLayout::TStep* TPropLayout::StepFor(std::string_view name) const
 {
-    std::string_view text = name.Text();
+    // Literal names are shared: the step taken last mostly holds the very same bytes.
+    if (LastTaken && LastTaken->Name.data() == name.data() && LastTaken->Name.size() == name.size())
+        return LastTaken;
+    for (const TStep& st : Steps)
+        if (st.Name.size() == name.size() &&
+            (st.Name.data() == name.data() || std::memcmp(st.Name.data(), name.data(), name.size()) == 0))
+            return &st;
+    return nullptr;
+}
+
+void TPropList::AddAlong(TCustomProp* prop, TPropName name)
+{
     // A property belongs to one list from its construction on, so "already listed" is a field test.
-    if (prop->FPropList != this && FLayout && name.IsLiteral()) {
-        // The way every control of a class goes: the place is known, and so is that the name is
-        // free (the layout was reached by the same adds before).
-        for (const TPropLayout::TStep& st : FLayout->Steps)
-            if (st.Name.size() == text.size() &&
-                (st.Name.data() == text.data() || std::memcmp(st.Name.data(), text.data(), text.size()) == 0)) {
-                // A list that has only ever grown along layouts takes the property at its end
-                // and is put in order when it is next read (no shifting on every add).
-                if (FUnsorted || FCount == 0) {
-                    Insert(FCount, prop);
-                    FUnsorted = true;
-                } else {
-                    Insert(st.Pos, prop);
-                }
-                prop->FName = text.data();
-                prop->FNameLength = uint16_t(text.size());
-                prop->FPropList = this;
-                FLayout->First = &st;
-                FLayout = st.Next;
-                return;
-            }
+    const TPropLayout::TStep* st =
+        prop->FPropList != this && FLayout && name.IsLiteral() ? FLayout->StepFor(name.Text()) : nullptr;
+    if (!st) {
+        AddNew(prop, name);
+        return;
     }
-    AddNew(prop, name);
+    // The way every control of a class goes: the place is known, and so is that the name is
+    // free (the layout was reached by the same adds before). A list that has only ever grown
+    // along layouts takes the property at its end and is put in order when it is next read.
+    if (FUnsorted || FCount == 0) {
+        Insert(FCount, prop);
+        FUnsorted = true;
+    } else {
+        Insert(st->Pos, prop);
+    }
+    prop->FName = st->Name.data();
+    prop->FNameLength = uint16_t(st->Name.size());
+    prop->FPropList = this;
+    FLayout->LastTaken = st;
+    FLayout = st->Next;
 }
 
 void TPropList::AddNew(TCustomProp* prop, TPropName name)
@@ -376,7 +333,7 @@ void TPropList::AddNew(TCustomProp* prop, TPropName name)
         next->Order = FLayout->Order;
         next->Order.insert(next->Order.begin() + long(pos), uint32_t(FLayout->Names.size()));
         FLayout->Steps.push_back({text, next, uint32_t(pos)});
-        FLayout->First = &FLayout->Steps.back();
+        FLayout->LastTaken = &FLayout->Steps.back();
         FLayout = next;
     } else {
         FLayout = nullptr;
@@ -461,26 +418,50 @@ void TPropList::EndLoadSave()
         FMode = lmNone;
 }
 
-void TPropList::SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll)
+// --- saving ------------------------------------------------------------------------------------
+
+// Holds the list in a mode for a scope (when open is true).
+class TPropList::TModeScope {
+public:
+    TModeScope(TPropList& list, TPropListMode mode, bool open = true) : FList(list), FOpen(open)
+    {
+        if (!FOpen)
+            return;
+        if (mode == lmSaving)
+            list.BeginSaving();
+        else
+            list.BeginLoading();
+    }
+    ~TModeScope()
+    {
+        if (FOpen)
+            FList.EndLoadSave();
+    }
+    TModeScope(const TModeScope&) = delete;
+    TModeScope& operator=(const TModeScope&) = delete;
+
+private:
+    TPropList& FList;
+    bool FOpen;
+};
+
+void TPropList::SaveProps(TVelaFiler& filer, bool saveAll)
 {
     if (FUnsorted)
         Settle();
-    BeginSaving();
-    TLoadSaveGuard guard{*this};
+    TModeScope saving(*this, lmSaving);
     TVelaFiler::TWriteScope batch(filer);
     for (uint32_t i = 0; i < FCount; ++i)
-        WriteProp(filer, FItems[i], saveAll, FItems[i]->Name(), indent);
+        WriteProp(filer, FItems[i], saveAll, FItems[i]->Name());
 }
 
-bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent)
+bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)
 {
-    BeginSaving();
-    TLoadSaveGuard guard{*this};
-    return WriteProp(filer, prop, saveAll, name, indent);
+    TModeScope saving(*this, lmSaving);
+    return WriteProp(filer, prop, saveAll, name);
 }
 
-bool TPropList::WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
-                          std::string_view indent)
+bool TPropList::WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)
 {
     bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, kOwnValue));
     if (!stored)
@@ -488,57 +469,47 @@ bool TPropList::WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, st
     if (name.empty())
         name = prop->Name();
     if (prop->ValueKind == vkComplex)
-        WriteComplex(filer, prop, saveAll, name, indent);
-    else if (!prop->SaveValue(filer, indent, name))
-        WriteValue(filer, prop, kOwnValue, name, indent);
+        WriteComplex(filer, prop, saveAll, name);
+    else
+        WriteValue(filer, prop, kOwnValue, name);
     return true;
 }
 
-void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
-                             std::string_view indent)
+void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)
 {
     std::vector<std::string> names;
     prop->GetPublishedNames(names);
     bool started = false;
-    std::string inner;
     for (const std::string& sub : names) {
         if (!saveAll && !IsStored(prop, sub))
             continue;
-        if (!started) {
-            filer.WritePropertyStart(indent, name);
-            inner.assign(indent).append("  ");
-        }
-        WriteValue(filer, prop, sub, sub, inner);
+        if (!started)
+            filer.BeginProperty(name);
+        WriteValue(filer, prop, sub, sub);
         started = true;
     }
     if (started)
-        filer.WriteBlockEnd(indent);
+        filer.WriteEnd();
 }
 
-void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
-                           std::string_view indent)
+void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name)
 {
     TPropValueKind kind = prop->GetPropKind(sub);
     if (kind == vkComplex) {
         if (TCustomProp* subProp = GetSubProp(prop, sub))
-            WriteComplex(filer, subProp, false, sub, indent);
+            WriteComplex(filer, subProp, false, sub);
         return;
     }
     TVariant value = prop->GetPropValue(sub);
     switch (kind) {
     case vkStrList:
-        if (value.Type() == TVarType::varStrArray)
-            filer.WriteStrList(indent, name, value.AsStrArray());
-        else if (value.IsEmptyOrNull())
-            filer.WriteStrList(indent, name, {});
-        else
-            filer.WriteStrList(indent, name, {value.AsString()});
+        // A single string stands for a list of one.
+        if (value.Type() != TVarType::varStrArray && !value.IsEmptyOrNull())
+            value = TVariant(std::vector<std::string>{value.AsString()});
+        filer.WriteValue(name, value, vfStrList);
         return;
     case vkData:
-        if (value.Type() == TVarType::varByteArray)
-            filer.WriteData(indent, name, value.AsByteArray().data(), value.AsByteArray().size());
-        else
-            filer.WriteData(indent, name, nullptr, 0);
+        filer.WriteValue(name, value, vfData);
         return;
     default:
         break;
@@ -546,42 +517,17 @@ void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::stri
     if (value.IsEmptyOrNull())
         return;
     const TSubProp* s = sub.empty() ? nullptr : FindSubProp(prop->GetSubPropTable(), sub);
-    bool isSet = s && s->Type == sptSet;
-    // The common values go to the filer without a string of their own.
-    if (!isSet) {
-        switch (value.Type()) {
-        case TVarType::varInteger:
-            filer.WriteIntegerLine(indent, name, value.AsInt64());
-            return;
-        case TVarType::varBoolean:
-            filer.WriteValueLine(indent, name, value.AsBoolean() ? "True" : "False");
-            return;
-        case TVarType::varString:
-            filer.WriteStringLine(indent, name, value.StringRef());
-            return;
-        default:
-            break;
-        }
-    }
-    std::string text = value.AsString();
-    if (isSet)
-        text = "[" + text + "]";
-    else if (value.Type() == TVarType::varString)
-        text = QuoteIfNeeded(text);
-    filer.WriteValueLine(indent, name, text);
+    filer.WriteValue(name, value, s && s->Type == sptSet ? vfSet : vfSimple);
 }
 
-TCustomProp* TPropList::LoadOutsideLoading(TVelaFiler& filer, std::string_view line)
-{
-    BeginLoading();
-    TLoadSaveGuard guard{*this};
-    return LoadStatement(filer, line);
-}
+// --- loading -----------------------------------------------------------------------------------
 
-TCustomProp* TPropList::LoadStatement(TVelaFiler& filer, std::string_view line)
+TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bool inLoad)
 {
-    if (MatchesKeyword(line, kwProperty) && !line.empty()) {
-        TCustomProp* prop = ByName(SecondWord(line));
+    TModeScope loading(*this, lmLoading, !inLoad);
+    switch (st.Kind) {
+    case skProperty: {
+        TCustomProp* prop = ByName(st.Name);
         if (!prop) {
             filer.SkipBlock();
             return nullptr;
@@ -589,112 +535,74 @@ TCustomProp* TPropList::LoadStatement(TVelaFiler& filer, std::string_view line)
         ReadBlock(filer, prop);
         return prop;
     }
-    return LoadValue(filer, nullptr, line);
+    case skValue:
+        return LoadValue(filer, nullptr, st);
+    case skObject:
+        filer.SkipBlock();  // objects are not properties: the block goes with everything in it
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
 {
-    std::string_view line;
-    while (filer.ReadLineView(line)) {
-        if (MatchesKeyword(line, kwEnd))
+    TVelaStatement st;
+    while (filer.ReadStatement(st)) {
+        switch (st.Kind) {
+        case skEnd:
+            return;
+        case skObject:
+        case skProperty:
+            LoadSubBlock(filer, st, prop);
             break;
-        if (MatchesKeyword(line, kwProperty) || MatchesKeyword(line, kwObject))
-            LoadSubBlock(filer, line, prop);
-        else
-            LoadValue(filer, prop, line);
+        case skValue:
+            LoadValue(filer, prop, st);
+            break;
+        default:
+            break;
+        }
     }
 }
 
-void TPropList::LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner)
+void TPropList::LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner)
 {
-    TCustomProp* sub = owner->ValueKind == vkComplex ? GetSubProp(owner, std::string(SecondWord(line))) : nullptr;
+    TCustomProp* sub = owner->ValueKind == vkComplex && st.Kind == skProperty ? GetSubProp(owner, std::string(st.Name))
+                                                                               : nullptr;
     if (sub)
         ReadBlock(filer, sub);
     else
         filer.SkipBlock();
 }
 
-// Documents write "Name = value" and list a control's properties in the list's order: a name
-// that is one of the few after the property found last is found without the general split and
-// lookup. Anything else (other spacing, a name further away) gives nullptr.
-inline TCustomProp* TPropList::FindNextNamed(std::string_view line, std::string_view& value) const
+TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
 {
-    const char* p = line.data();
-    const size_t size = line.size();
-    const size_t n = NameEnd(p, size);
-    if (n == 0 || size < n + 4 || p[n] != ' ' || p[n + 1] != '=' || p[n + 2] != ' ' ||
-        static_cast<unsigned char>(p[n + 3]) <= ' ' || static_cast<unsigned char>(p[size - 1]) <= ' ')
-        return nullptr;
-    if (FUnsorted)
-        Settle();
-    const std::string_view name(p, n);
-    for (uint32_t k = FNextGuess, end = std::min(FCount, FNextGuess + 8); k < end; ++k)
-        if (SameFolded(FItems[k]->Name(), name)) {
-            FNextGuess = k + 1;
-            value = line.substr(n + 3);
-            return FItems[k];
-        }
-    return nullptr;
-}
-
-TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line)
-{
-    // line lies in the filer's buffer: everything taken from it is taken before the value is
-    // decoded (a list or data value reads further lines).
-    std::string_view name, valueText;
-    TCustomProp* target = owner ? nullptr : FindNextNamed(line, valueText);
+    // The statement's texts lie in the filer's buffer: what is needed of them is taken before the
+    // value is read (a list or data value reads further lines).
+    TCustomProp* target = owner ? owner : ByName(st.Name);
     if (!target) {
-        size_t eq = line.find('=');
-        name = TrimBlank(line.substr(0, eq));
-        valueText = eq == std::string_view::npos ? std::string_view() : TrimBlank(line.substr(eq + 1));
-        target = owner ? owner : ByName(name);
-    }
-    if (!target) {
-        // Unknown property: its value is still consumed, so a multi-line value does not leak
-        // its lines into the enclosing block.
-        filer.DecodeValue(valueText);
+        filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;
     }
-    const bool deferred = !IsResolving() && target->HasOption(poDeferred) && RefList;
-    if (!owner && !valueText.empty()) {
-        // The fast paths of the property: a plain value (most lines of a document), and a list
-        // of lines that opens on this line.
-        const char first = valueText.front();
-        const bool plain = first != '(' && first != '{' && first != '\'';
-        if (plain || (first == '(' && valueText.size() == 1 && !deferred && target->ValueKind == vkStrList)) {
-            TFlagScope loading{LoadingValue};
-            if (!plain ? target->ReadListValue(filer)
-                       : deferred ? target->TakeDeferredNow(valueText) : target->SetValueText(valueText))
-                return target;
-        }
+    const std::string subName = owner ? std::string(st.Name) : std::string();
+    TVelaValue v = filer.ReadValue(st);
+    if (!subName.empty() && v.Value.Type() == TVarType::varString) {
+        const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);
+        if (s && s->Type == sptFloat)
+            v.Value = TVariant(v.Value.AsDouble());
     }
-    LoadGeneralValue(filer, target, owner ? name : std::string_view(), valueText, deferred);
+    TFlagScope loading(LoadingValue);
+    if (!IsResolving() && target->HasOption(poDeferred) && RefList)
+        RefList->Add(target, subName, std::move(v.Value));
+    else
+        target->SetPropValue(subName, v.Value);
     return target;
 }
 
-void TPropList::LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::string_view subNameText,
-                                 std::string_view valueText, bool deferred)
-{
-    std::string subName(subNameText);  // taken before the value reads on
-    TFlagScope loading{LoadingValue};
-    TVariant value = filer.DecodeValue(valueText);
-    if (!subName.empty() && value.Type() == TVarType::varString) {
-        const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);
-        if (s && s->Type == sptFloat)
-            value = TVariant(value.AsDouble());
-    }
-    if (deferred)
-        RefList->Add(target, subName, std::move(value));
-    else if (subName.empty())
-        target->TakePropValue(std::move(value));
-    else
-        target->SetPropValue(subName, value);
-}
-
-void TPropList::LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList)
+void TPropList::LoadPropDeferred(TVelaFiler& filer, const TVelaStatement& st, TPropRefList* refList)
 {
     TDeferredLoading loading(*this, refList);
-    LoadProp(filer, line, true);
+    LoadProp(filer, st, true);
 }
 
 bool TPropList::AddTranslation(TVelaControl* source, TVelaControl* target)

@@ -3,6 +3,7 @@
 // statements of the document format.
 #pragma once
 
+#include "VelaFormat/Statement.h"
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/Prop.h"
 
@@ -49,10 +50,12 @@ struct TPropLayout {
     mutable std::deque<TStep> Steps;
     // The step taken from here last: the one almost every add takes (controls of a class add
     // their properties in the same order, and classes that share a start take turns).
-    mutable const TStep* First = nullptr;
+    mutable const TStep* LastTaken = nullptr;
     mutable std::vector<uint64_t> Index;  // built on the first lookup
 
     static const TPropLayout* Empty();
+    // The step that adding name leads along, or nullptr when no list has taken it from here.
+    const TStep* StepFor(std::string_view name) const;
     // The sorted place of name without regard to case, or -1.
     int Find(std::string_view name) const;
 };
@@ -79,26 +82,25 @@ public:
     TCustomProp* ByName(std::string_view name) const;
     int IndexOf(const TCustomProp* prop) const;
 
+    // Called by the property's constructor. Every control of a class adds the same literal names
+    // in the same order: the next name of the sequence is taken here at once, into room at the
+    // end of a list that is put in order when it is next read (see Settle); anything else goes
+    // along the layout (AddAlong).
     void Add(TCustomProp* prop, TPropName name)
     {
-        // The common case inline: the next name of the class's usual sequence, room at the end.
-        if (const TPropLayout::TStep* st = FLayout ? FLayout->First : nullptr) {
-            std::string_view text = name.Text();
-            if (st->Name.data() == text.data() && st->Name.size() == text.size() && name.IsLiteral() &&
-                (FUnsorted || FCount == 0) && FCount < FCapacity && prop->FPropList != this) {
-                FItems[FCount++] = prop;
-                FUnsorted = true;
-                prop->FName = text.data();
-                prop->FNameLength = uint16_t(text.size());
-                prop->FPropList = this;
-                FLayout = st->Next;
-                return;
-            }
+        const TPropLayout::TStep* st = FLayout ? FLayout->LastTaken : nullptr;
+        if (st && st->Name.data() == name.Text().data() && st->Name.size() == name.Text().size() &&
+            name.IsLiteral() && (FUnsorted || FCount == 0) && FCount < FCapacity && prop->FPropList != this) {
+            FItems[FCount++] = prop;
+            FUnsorted = true;
+            prop->FName = st->Name.data();
+            prop->FNameLength = uint16_t(st->Name.size());
+            prop->FPropList = this;
+            FLayout = st->Next;
+            return;
         }
-        AddAlongLayout(prop, name);
+        AddAlong(prop, name);
     }
-    // Room for n properties before they are added (a control whose class knows its count).
-    void Reserve(uint32_t n);
     void Delete(int index);
     void Clear();
     bool IsNameAvailable(std::string_view name) const;
@@ -124,13 +126,14 @@ public:
     void EndLoadSave();
     TPropListMode Mode() const { return FMode; }
 
-    void SaveProps(TVelaFiler& filer, std::string_view indent, bool saveAll);
-    bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name, std::string_view indent);
-    TCustomProp* LoadProp(TVelaFiler& filer, std::string_view line, bool inLoad)
-    {
-        return inLoad ? LoadStatement(filer, line) : LoadOutsideLoading(filer, line);
-    }
-    void LoadPropDeferred(TVelaFiler& filer, std::string_view line, TPropRefList* refList);
+    // The property statements of the list, in the order of the names, at the filer's nesting level.
+    void SaveProps(TVelaFiler& filer, bool saveAll);
+    // One property's statement under name (its own name when empty); false when it is not stored.
+    bool SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name = {});
+    // Reads the property statement st (a value or a property block) that the caller read from
+    // filer; inLoad: the list is already in loading mode.
+    TCustomProp* LoadProp(TVelaFiler& filer, const TVelaStatement& st, bool inLoad);
+    void LoadPropDeferred(TVelaFiler& filer, const TVelaStatement& st, TPropRefList* refList);
 
     // Holds the list in loading mode with refList for deferred values (as LoadPropDeferred does
     // for one statement) while a reader hands it a block of statements with LoadProp(.., true).
@@ -154,6 +157,32 @@ public:
         TPropRefList* FSaved;
     };
 
+    // A quiet load of the list (see TVelaControl::TQuietLoad, which opens it): properties marked
+    // poQuietLoad store their values without the setter's announcements; Stored tells the owner
+    // whether one did, so that it settles what its hooks would have done.
+    class TQuietLoad {
+    public:
+        TQuietLoad(TPropList& list, bool quiet)
+            : FList(list), FSavedQuiet(list.FQuietLoading), FSavedStored(list.FQuietStored)
+        {
+            list.FQuietLoading = quiet && list.CanLoadQuietly();
+            list.FQuietStored = false;
+        }
+        ~TQuietLoad()
+        {
+            FList.FQuietLoading = FSavedQuiet;
+            FList.FQuietStored = FSavedStored || FList.FQuietStored;
+        }
+        bool Stored() const { return FList.FQuietStored; }
+        TQuietLoad(const TQuietLoad&) = delete;
+        TQuietLoad& operator=(const TQuietLoad&) = delete;
+
+    private:
+        TPropList& FList;
+        bool FSavedQuiet;
+        bool FSavedStored;
+    };
+
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     bool AddIDTranslation(uint32_t readID, uint32_t givenID);
     void BeginResolve(TPropRefList* refList);
@@ -163,11 +192,6 @@ public:
     TPropRefList* RefList = nullptr;
     THistory* History = nullptr;
     bool LoadingValue = false;
-    // Set by the owner around the statements of a block it reads while nobody hears its changes,
-    // when CanLoadQuietly: properties with poQuietLoad then store plain values straight, and
-    // count them here for the owner to note as one change.
-    bool QuietLoading = false;
-    uint32_t QuietValues = 0;
     // No event of the list and no history wants to hear of the changes.
     bool CanLoadQuietly() const { return !OnPropChanging && !OnPropChanged && !History; }
     TVelaHistoryState HistoryState = hsIdle;
@@ -197,6 +221,8 @@ public:
     void QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass);
 
 private:
+    friend class TCustomProp;
+    class TModeScope;
     size_t CheckIndex(int index) const;
     // The read-only question put to the event.
     bool AskReadOnly(TCustomProp* prop);
@@ -204,40 +230,26 @@ private:
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
-    // Moves the items to an array of cap places (from the current arena when there is one).
+    // Moves the items to an array of cap places.
     void Grow(uint32_t cap);
-    void AddAlongLayout(TCustomProp* prop, TPropName name);
-    // Add for a name the list's layout has not seen added next (kept out of the common path).
-    [[gnu::noinline]] void AddNew(TCustomProp* prop, TPropName name);
-    // SaveProp in the saving mode already set.
-    bool WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
-                   std::string_view indent);
-    void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name,
-                      std::string_view indent);
-    void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name,
-                    std::string_view indent);
-    // LoadProp for a list not yet in loading mode: the mode is held around the statement.
-    TCustomProp* LoadOutsideLoading(TVelaFiler& filer, std::string_view line);
-    // One statement of a block, the list being in loading mode.
-    TCustomProp* LoadStatement(TVelaFiler& filer, std::string_view line);
+    // Add for any other name: along a step of the layout taken before, else a new one.
+    void AddAlong(TCustomProp* prop, TPropName name);
+    void AddNew(TCustomProp* prop, TPropName name);
+    bool WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name);
+    void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name);
+    void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name);
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
-    void LoadSubBlock(TVelaFiler& filer, std::string_view line, TCustomProp* owner);
-    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, std::string_view line);
-    // The property a value line names when it is written as the engine writes it and names one
-    // of the next few properties, with its value text; else nullptr.
-    inline TCustomProp* FindNextNamed(std::string_view line, std::string_view& value) const;
-    // A value that needs decoding (a list, data, a quoted text, a deferred or a sub-value).
-    void LoadGeneralValue(TVelaFiler& filer, TCustomProp* target, std::string_view subNameText,
-                          std::string_view valueText, bool deferred);
+    void LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner);
+    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
 
     TVelaControl* FOwner;
     TPropListSink* FSink;
-    // The properties sorted by name; the array comes from the control's arena while it builds its
-    // properties, else from the heap.
+    // The properties sorted by name (the array comes from the block pool).
     TCustomProp** FItems = nullptr;
     uint32_t FCount = 0;
     uint32_t FCapacity = 0;
-    bool FItemsOnHeap = false;
+    bool FQuietLoading = false;  // see TQuietLoad
+    bool FQuietStored = false;
     // The items are in the order of their adds, not yet sorted (see Settle).
     mutable bool FUnsorted = false;
     TPropListMode FMode = lmNone;
@@ -265,9 +277,29 @@ inline bool TCustomProp::IsReadOnlyNow()
     return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
 }
 
-inline bool TCustomProp::TakesQuietValue()
+inline bool TCustomProp::GoesUnheard() const
 {
-    return HasOption(poQuietLoad) && FPropList && FPropList->QuietLoading && !FHasLink && !FPropList->IsReadOnly(this);
+    return HasOption(poQuietLoad) && !FHasLink && FPropList && FPropList->FQuietLoading;
 }
 
-inline void TCustomProp::CountQuietValue() { ++FPropList->QuietValues; }
+template <class Store>
+void TCustomProp::Change(Store&& store)
+{
+    if (GoesUnheard()) {
+        store();
+        FPropList->FQuietStored = true;
+        return;
+    }
+    DoBeforeChanged();
+    store();
+    DoChanged();
+}
+
+template <class T, class V>
+bool TCustomProp::Assign(T& field, V&& value)
+{
+    if (field == value || IsReadOnlyNow())
+        return false;
+    Change([&] { field = std::forward<V>(value); });
+    return true;
+}

@@ -1,7 +1,6 @@
 #include "VelaProps/ValueProps.h"
 
 #include "VelaProps/PropList.h"
-#include "VelaUtils/Filer.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
@@ -45,14 +44,7 @@ void TEnumProp::AddName(const std::string& name)
     const_cast<std::vector<std::string>*>(FNames)->push_back(name);
 }
 
-void TEnumProp::SetEnumIndex(int32_t index)
-{
-    if (index == FEnumIndex || IsReadOnlyNow())
-        return;
-    DoBeforeChanged();
-    FEnumIndex = index;
-    DoChanged();
-}
+void TEnumProp::SetEnumIndex(int32_t index) { Assign(FEnumIndex, index); }
 
 std::string TEnumProp::GetDisplayValue()
 {
@@ -77,20 +69,6 @@ TVariant TEnumProp::GetPropValue(const std::string&) { return TVariant(GetDispla
 
 void TEnumProp::SetPropValue(const std::string&, const TVariant& value) { SetByName(value.AsString()); }
 
-bool TEnumProp::SetValueText(std::string_view text)
-{
-    SetByName(std::string(text));
-    return true;
-}
-
-// The general path writes the display value as a string (and raises as it does for an index
-// outside the names).
-bool TEnumProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteStringLine(indent, name, GetDisplayValue());
-    return true;
-}
-
 void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNames; }
 
 // --- TBoolProp -----------------------------------------------------------------------------
@@ -105,11 +83,6 @@ void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
         TEnumProp::SetPropValue(propName, value);
 }
 
-bool TBoolProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteValueLine(indent, name, Value() ? "True" : "False");
-    return true;
-}
 
 // --- TIntProp ------------------------------------------------------------------------------
 
@@ -121,14 +94,7 @@ int32_t TIntProp::ComputedValue() const
     return v;
 }
 
-void TIntProp::SetValue(int32_t v)
-{
-    if (v == FValue || IsReadOnlyNow())
-        return;
-    DoBeforeChanged();
-    FValue = v;
-    DoChanged();
-}
+void TIntProp::SetValue(int32_t v) { Assign(FValue, v); }
 
 std::string TIntProp::GetDisplayValue()
 {
@@ -147,63 +113,9 @@ TVariant TIntProp::GetPropValue(const std::string&) { return TVariant(Value()); 
 
 void TIntProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsInteger()); }
 
-namespace {
-// A plain decimal integer, as the variant's conversion reads it; anything else (a sign of "+",
-// a fraction, a value out of range) takes the general path with its rounding and its errors.
-[[gnu::always_inline]] inline bool PlainInteger(std::string_view text, int64_t lo, int64_t hi, int64_t& v)
-{
-    const char* p = text.data();
-    const char* e = p + text.size();
-    bool negative = p != e && *p == '-';
-    ptrdiff_t digits = e - p - negative;
-    if (digits <= 0 || digits > 18) {  // nothing to read, or enough digits to overflow
-        auto r = std::from_chars(text.data(), e, v);
-        return r.ec == std::errc() && r.ptr == e && v >= lo && v <= hi;
-    }
-    uint64_t x = 0;
-    for (p += negative; p < e; ++p) {
-        unsigned d = unsigned(*p - '0');
-        if (d > 9)
-            return false;
-        x = x * 10 + d;
-    }
-    v = negative ? -int64_t(x) : int64_t(x);
-    return v >= lo && v <= hi;
-}
-}  // namespace
-
-bool TIntProp::SetValueText(std::string_view text)
-{
-    int64_t v;
-    if (!PlainInteger(text, INT32_MIN, INT32_MAX, v))
-        return false;
-    if (v == FValue)
-        return true;
-    if (v >= FQuietLeast && TakesQuietValue()) {
-        FValue = int32_t(v);
-        CountQuietValue();
-    } else {
-        SetValue(int32_t(v));
-    }
-    return true;
-}
-
-bool TIntProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteIntegerLine(indent, name, Value());
-    return true;
-}
-
 // --- TLongWordProp -------------------------------------------------------------------------
 
-void TLongWordProp::SetValue(uint32_t v)
-{
-    if (v == FValue || IsReadOnlyNow())
-        return;
-    DoBeforeChanged();
-    FValue = v;
-    DoChanged();
-}
+void TLongWordProp::SetValue(uint32_t v) { Assign(FValue, v); }
 
 std::string TLongWordProp::GetDisplayValue()
 {
@@ -223,21 +135,6 @@ TVariant TLongWordProp::GetPropValue(const std::string&) { return TVariant(int32
 
 void TLongWordProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsLongWord()); }
 
-bool TLongWordProp::SetValueText(std::string_view text)
-{
-    int64_t v;
-    if (!PlainInteger(text, INT32_MIN, UINT32_MAX, v))
-        return false;
-    SetValue(uint32_t(v));
-    return true;
-}
-
-bool TLongWordProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteIntegerLine(indent, name, int32_t(FValue));
-    return true;
-}
-
 // --- TStrProp ------------------------------------------------------------------------------
 
 std::string TStrProp::GetValue() const
@@ -250,40 +147,34 @@ std::string TStrProp::GetValue() const
     return FValue;
 }
 
-void TStrProp::SetValue(const std::string& s)
-{
-    if (s == FValue || IsReadOnlyNow())
-        return;
-    DoBeforeChanged();
-    FValue = s;
-    DoChanged();
-}
+void TStrProp::SetValue(const std::string& s) { Assign(FValue, s); }
 
 TVariant TStrProp::GetPropValue(const std::string&) { return TVariant(GetValue()); }
 
-void TStrProp::SetPropValue(const std::string&, const TVariant& value) { SetValue(value.AsString()); }
-
-bool TStrProp::SetValueText(std::string_view text)
+void TStrProp::SetPropValue(const std::string&, const TVariant& value)
 {
-    SetValue(std::string(text));
-    return true;
-}
-
-bool TStrProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteStringLine(indent, name, GetValue());
-    return true;
+    if (value.Type() == TVarType::varString)
+        SetValue(value.StringRef());
+    else
+        SetValue(value.AsString());
 }
 
 // --- TStrListProp --------------------------------------------------------------------------
 
+const std::vector<std::string>& TStrListProp::NoLines()
+{
+    static const std::vector<std::string> none;
+    return none;
+}
+
 std::string TStrListProp::Text() const
 {
     std::string s;
-    for (size_t i = 0; i < FLines.size(); ++i) {
+    const std::vector<std::string>& lines = Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (i)
             s += "\r\n";
-        s += FLines[i];
+        s += lines[i];
     }
     return s;
 }
@@ -292,27 +183,27 @@ void TStrListProp::SetText(const std::string& s)
 {
     if (IsReadOnlyNow())
         return;
-    DoBeforeChanged();
-    FLines.clear();
     // Split at CR LF, LF or CR; a break at the very end adds no empty line.
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < s.size()) {
         size_t brk = s.find_first_of("\r\n", start);
         if (brk == std::string::npos) {
-            FLines.push_back(s.substr(start));
+            lines.push_back(s.substr(start));
             break;
         }
-        FLines.push_back(s.substr(start, brk - start));
+        lines.push_back(s.substr(start, brk - start));
         start = brk + 1;
         if (s[brk] == '\r' && start < s.size() && s[start] == '\n')
             ++start;
     }
-    DoChanged();
+    auto shared = lines.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(std::move(lines));
+    Change([&] { FLines = std::move(shared); });
 }
 
 TVariant TStrListProp::GetPropValue(const std::string&)
 {
-    if (FLines.empty())
+    if (!FLines)
         return {};
     return TVariant(FLines);
 }
@@ -326,58 +217,16 @@ void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
         return;
     }
     if (value.Type() == TVarType::varStrArray) {
-        DoBeforeChanged();
-        FLines = value.AsStrArray();
-        DoChanged();
+        auto shared = value.ArrayCount() ? value.SharedStrArray() : nullptr;
+        Change([&] { FLines = std::move(shared); });
     } else if (value.Type() == TVarType::varByteArray) {
-        DoBeforeChanged();
-        FLines.clear();
+        std::vector<std::string> lines;
         for (uint8_t b : value.AsByteArray())
-            FLines.push_back(std::to_string(b));
-        DoChanged();
+            lines.push_back(std::to_string(b));
+        auto shared = lines.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(std::move(lines));
+        Change([&] { FLines = std::move(shared); });
     }
     // Any other value (a plain string, a number) is ignored.
-}
-
-void TStrListProp::TakePropValue(TVariant&& value)
-{
-    if (value.Type() != TVarType::varStrArray) {
-        SetPropValue("", value);
-        return;
-    }
-    if (TakesQuietValue()) {
-        FLines = value.TakeStrArray();
-        CountQuietValue();
-        return;
-    }
-    if (IsReadOnlyNow())
-        return;
-    DoBeforeChanged();
-    FLines = value.TakeStrArray();
-    DoChanged();
-}
-
-// Only where the lines are stored straight: the general path is no slower for the others.
-bool TStrListProp::ReadListValue(TVelaFiler& filer)
-{
-    if (!TakesQuietValue())
-        return false;
-    std::vector<std::string> lines;
-    filer.DecodeStrList(lines);
-    if (lines.empty()) {
-        TakePropValue(TVariant());  // no lines decode as no value
-        return true;
-    }
-    FLines = std::move(lines);
-    CountQuietValue();
-    return true;
-}
-
-// No lines are written as an empty list, as the general path writes an empty value.
-bool TStrListProp::SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name)
-{
-    filer.WriteStrList(indent, name, FLines);
-    return true;
 }
 
 // --- TDataProp -----------------------------------------------------------------------------

@@ -18,16 +18,12 @@ public:
     void AddName(const std::string& name);
     const std::vector<std::string>& Names() const { return *FNames; }
     int32_t EnumIndex() const { return FEnumIndex; }
-    virtual void SetEnumIndex(int32_t index);
-    // The index a new property starts with, set before anyone can have seen it: not announced.
-    void SetInitialIndex(int32_t index) { FEnumIndex = index; }
+    void SetEnumIndex(int32_t index);
 
     std::string GetDisplayValue() override;
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    bool SetValueText(std::string_view text) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
     void GetEnumList(std::vector<std::string>& strings) override;
 
 protected:
@@ -59,7 +55,6 @@ public:
     std::string GetDisplayValue() override { return Value() ? "True" : "False"; }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 };
 
 class TIntProp : public TCustomProp {
@@ -76,19 +71,12 @@ public:
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    bool SetValueText(std::string_view text) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
     TEventSlot<TGetValueEvent> OnGetValue;
-
-    // The least value a quiet load stores straight (see poQuietLoad): the owner's hooks mend
-    // smaller ones.
-    void SetQuietLeast(int32_t v) { FQuietLeast = v; }
 
 private:
     int32_t ComputedValue() const;
     int32_t FValue = 0;
-    int32_t FQuietLeast = INT32_MIN;
 };
 
 class TLongWordProp : public TCustomProp {
@@ -97,18 +85,12 @@ public:
     const char* ClassName() const override { return "TLongWordProp"; }
 
     uint32_t Value() const { return FValue; }
-    virtual void SetValue(uint32_t v);
+    void SetValue(uint32_t v);
 
     std::string GetDisplayValue() override;
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    bool SetValueText(std::string_view text) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
-
-protected:
-    // The value without the setter protocol, for a class that does what its owner's hooks would.
-    void StoreValue(uint32_t v) { FValue = v; }
 
 private:
     uint32_t FValue = 0;
@@ -123,14 +105,10 @@ public:
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
     const std::string& StoredValue() const { return FValue; }
-    // The value a new property starts with, set before anyone can have seen it: not announced.
-    void SetInitialValue(std::string s) { FValue = std::move(s); }
 
     std::string GetDisplayValue() override { return GetValue(); }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    bool SetValueText(std::string_view text) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
     TEventSlot<TGetValueEvent> OnGetValue;
 
@@ -143,8 +121,8 @@ public:
     TStrListProp(TPropList* list, TPropName name) : TCustomProp(list, name) { ValueKind = vkStrList; }
     const char* ClassName() const override { return "TStrListProp"; }
 
-    const std::vector<std::string>& Lines() const { return FLines; }
-    int Count() const { return int(FLines.size()); }
+    const std::vector<std::string>& Lines() const { return FLines ? *FLines : NoLines(); }
+    int Count() const { return FLines ? int(FLines->size()) : 0; }
     // The lines joined with CR LF, no break after the last one.
     std::string Text() const;
     // Replaces the lines by s split at its line breaks; no comparison with the old text.
@@ -153,12 +131,11 @@ public:
     std::string GetDisplayValue() override { return "(" + Text() + ")"; }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-    void TakePropValue(TVariant&& value) override;
-    bool ReadListValue(TVelaFiler& filer) override;
-    bool SaveValue(TVelaFiler& filer, std::string_view indent, std::string_view name) override;
 
 private:
-    std::vector<std::string> FLines;
+    static const std::vector<std::string>& NoLines();
+    // Shared with the variants that carry the lines (see TVariant); nullptr: no lines.
+    std::shared_ptr<const std::vector<std::string>> FLines;
 };
 
 // The control's user data: a string list of its own class so that it can be told apart.

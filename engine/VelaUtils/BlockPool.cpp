@@ -1,142 +1,192 @@
 #include "VelaUtils/BlockPool.h"
 
 #include <cstdint>
-#include <mutex>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
-#define VELA_BLOCKPOOL_HEAP 1
+#define VELA_POOL_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VELA_BLOCKPOOL_HEAP 1
+#define VELA_POOL_ASAN 1
 #endif
 #endif
 
-#ifndef VELA_BLOCKPOOL_HEAP
-#include <sys/mman.h>
+#ifdef VELA_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define VELA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VELA_POISON(p, n) ((void)(p), (void)(n))
+#define VELA_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace BlockPool {
 namespace {
 
-// Every block starts with a header that names its size class, so Free needs no size.
-struct alignas(16) THeader {
-    uint32_t SizeClass;  // kHeapClass: from the ordinary heap
-    uint32_t Bytes;
-};
-constexpr uint32_t kHeapClass = 0xFFFFFFFF;
-constexpr std::size_t kGranule = 64;
-constexpr std::size_t kLargest = 16 * 1024;  // bigger blocks go to the ordinary heap
-constexpr std::size_t kClassCount = kLargest / kGranule;
+// Size classes: 8-byte steps up to 256 bytes (properties), 64-byte steps up to 4 KB (controls);
+// larger blocks come from the ordinary heap.
+constexpr std::size_t kSmallStep = 8;
+constexpr std::size_t kSmallLimit = 256;
+constexpr std::size_t kLargeStep = 64;
+constexpr std::size_t kLargest = 4096;
+constexpr std::size_t kClassCount = kSmallLimit / kSmallStep + (kLargest - kSmallLimit) / kLargeStep + 1;
 constexpr std::size_t kChunk = std::size_t(2) << 20;
+
+constexpr std::size_t ClassOf(std::size_t size)
+{
+    return size <= kSmallLimit ? (size + kSmallStep - 1) / kSmallStep
+                               : kSmallLimit / kSmallStep + (size - kSmallLimit + kLargeStep - 1) / kLargeStep;
+}
+
+constexpr std::size_t BytesOf(std::size_t cls)
+{
+    return cls <= kSmallLimit / kSmallStep ? cls * kSmallStep
+                                           : kSmallLimit + (cls - kSmallLimit / kSmallStep) * kLargeStep;
+}
+
+static_assert(ClassOf(kLargest) < kClassCount && BytesOf(ClassOf(kLargest)) == kLargest);
 
 struct TFree {
     TFree* Next;
 };
 
-struct TPool {
-    std::mutex Lock;
-    TFree* FreeLists[kClassCount + 1] = {};
-    char* ChunkPos = nullptr;
-    char* ChunkEnd = nullptr;
-    std::size_t InUse = 0;
+struct TFreeList {
+    TFree* Head = nullptr;
+    TFree* Tail = nullptr;  // kept under AddressSanitizer only: freed blocks queue up at the end
 };
 
-TPool& Pool()
+struct TPool {
+    TFreeList Lists[kClassCount];
+    char* ChunkPos;
+    char* ChunkEnd;
+    std::size_t InUse;
+    // The chunks stay with the process (the next document reuses them); listed so that a leak
+    // checker sees what they hold.
+    std::vector<void*>* Chunks;
+};
+
+// Plain data, set up before any code runs: the pool works during static initialisation too.
+constinit TPool g_pool{};
+
+// Size class by size in steps of 8, filled once.
+struct TClassTable {
+    uint8_t Class[kLargest / kSmallStep + 1];
+    constexpr TClassTable() : Class()
+    {
+        for (std::size_t i = 0; i <= kLargest / kSmallStep; ++i)
+            Class[i] = uint8_t(ClassOf(i * kSmallStep));
+    }
+};
+constexpr TClassTable kClasses;
+static_assert(kClassCount <= 256);
+
+char* NewChunk(TPool& pool)
 {
-    // Never destroyed: blocks may still be freed while static objects go away.
-    static TPool* pool = new TPool;
-    return *pool;
+    if (!pool.Chunks)
+        pool.Chunks = new std::vector<void*>;  // never freed, like the chunks
+    pool.Chunks->reserve(pool.Chunks->size() + 1);
+    void* p = std::aligned_alloc(kChunk, kChunk);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, kChunk, MADV_HUGEPAGE);
+#endif
+    pool.Chunks->push_back(p);
+    VELA_POISON(p, kChunk);
+    return static_cast<char*>(p);
 }
 
-#ifndef VELA_BLOCKPOOL_HEAP
-// A 2 MB-aligned chunk, marked for huge pages where the kernel offers them. Chunks stay with
-// the process: the next document reuses them.
-char* NewChunk()
+// A free block's link word is read and written with the block unpoisoned.
+TFree* PopFree(TFreeList& list)
 {
-    void* p = mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    TFree* f = list.Head;
+    if (!f)
         return nullptr;
-    char* raw = static_cast<char*>(p);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kChunk - 1) & ~uintptr_t(kChunk - 1));
-    if (aligned > raw)
-        munmap(raw, std::size_t(aligned - raw));
-    char* end = aligned + kChunk;
-    if (end < raw + 2 * kChunk)
-        munmap(end, std::size_t(raw + 2 * kChunk - end));
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, kChunk, MADV_HUGEPAGE);
-#endif
-    return aligned;
+    VELA_UNPOISON(f, sizeof(TFree));
+    list.Head = f->Next;
+    if (!list.Head)
+        list.Tail = nullptr;
+    return f;
 }
+
+void PushFree(TFreeList& list, void* p)
+{
+    auto* f = static_cast<TFree*>(p);
+#ifdef VELA_POOL_ASAN
+    f->Next = nullptr;
+    if (list.Tail) {
+        VELA_UNPOISON(list.Tail, sizeof(TFree));
+        list.Tail->Next = f;
+        VELA_POISON(list.Tail, sizeof(TFree));
+    } else {
+        list.Head = f;
+    }
+    list.Tail = f;
+#else
+    f->Next = list.Head;
+    list.Head = f;
 #endif
+}
+
+// A block of the given class from a fresh chunk, or from the heap when size is too large for one.
+// Kept out of line: almost every block comes from a free list.
+[[gnu::noinline]] void* AllocateFresh(std::size_t size, std::size_t bytes)
+{
+    TPool& pool = g_pool;
+    if (size > kLargest)
+        return ::operator new(size);
+    if (std::size_t(pool.ChunkEnd - pool.ChunkPos) < bytes) {
+        // The tail of the old chunk stays unused (and poisoned): at most one block's worth.
+        pool.ChunkPos = NewChunk(pool);
+        pool.ChunkEnd = pool.ChunkPos + kChunk;
+    }
+    void* block = pool.ChunkPos;
+    pool.ChunkPos += bytes;
+    return block;
+}
 
 }  // namespace
 
 void* Allocate(std::size_t size)
 {
-    const std::size_t total = sizeof(THeader) + size;
-    TPool& pool = Pool();
-#ifndef VELA_BLOCKPOOL_HEAP
-    if (total <= kLargest) {
-        const std::size_t cls = (total + kGranule - 1) / kGranule;
-        const std::size_t bytes = cls * kGranule;
-        std::lock_guard<std::mutex> guard(pool.Lock);
-        void* block = pool.FreeLists[cls];
-        if (block) {
-            pool.FreeLists[cls] = static_cast<TFree*>(block)->Next;
-        } else {
-            if (std::size_t(pool.ChunkEnd - pool.ChunkPos) < bytes) {
-                // The tail of the old chunk is left unused: at most one block's worth.
-                char* chunk = NewChunk();
-                if (!chunk)
-                    throw std::bad_alloc();
-                pool.ChunkPos = chunk;
-                pool.ChunkEnd = chunk + kChunk;
-            }
-            block = pool.ChunkPos;
-            pool.ChunkPos += bytes;
-        }
-        pool.InUse += bytes;
-        auto* h = static_cast<THeader*>(block);
-        h->SizeClass = uint32_t(cls);
-        h->Bytes = uint32_t(bytes);
-        return h + 1;
+    TPool& pool = g_pool;
+    void* block;
+    std::size_t bytes;
+    if (size <= kLargest) {
+        const std::size_t cls = kClasses.Class[(size + kSmallStep - 1) / kSmallStep] | (size == 0);
+        bytes = BytesOf(cls);
+        block = PopFree(pool.Lists[cls]);
+        if (!block)
+            block = AllocateFresh(size, bytes);
+        VELA_UNPOISON(block, size);
+    } else {
+        bytes = size;
+        block = AllocateFresh(size, bytes);
     }
-#endif
-    auto* h = static_cast<THeader*>(::operator new(total));
-    h->SizeClass = kHeapClass;
-    h->Bytes = uint32_t(total > UINT32_MAX ? UINT32_MAX : total);
-    {
-        std::lock_guard<std::mutex> guard(pool.Lock);
-        pool.InUse += h->Bytes;
-    }
-    return h + 1;
+    pool.InUse += bytes;
+    return block;
 }
 
-void Free(void* p) noexcept
+void Free(void* p, std::size_t size) noexcept
 {
     if (!p)
         return;
-    THeader* h = static_cast<THeader*>(p) - 1;
-    TPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.Lock);
-    pool.InUse -= h->Bytes;
-    if (h->SizeClass == kHeapClass) {
-        ::operator delete(h);
+    TPool& pool = g_pool;
+    if (size > kLargest) {
+        pool.InUse -= size;
+        ::operator delete(p);
         return;
     }
-    auto* f = reinterpret_cast<TFree*>(h);
-    f->Next = pool.FreeLists[h->SizeClass];
-    pool.FreeLists[h->SizeClass] = f;
+    const std::size_t cls = kClasses.Class[(size + kSmallStep - 1) / kSmallStep] | (size == 0);
+    pool.InUse -= BytesOf(cls);
+    PushFree(pool.Lists[cls], p);
+    VELA_POISON(p, BytesOf(cls));
 }
 
-std::size_t BytesInUse() noexcept
-{
-    TPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.Lock);
-    return pool.InUse;
-}
+std::size_t BytesInUse() noexcept { return g_pool.InUse; }
 
 }  // namespace BlockPool

@@ -1,10 +1,15 @@
-// A flag set for as long as a scope runs, cleared when it ends, also on exceptions.
+// A flag set for as long as a scope runs; when the scope ends, also on exceptions, the flag gets
+// back the value it had.
 #pragma once
 
-struct TFlagScope {
-    bool& Flag;
-    explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag, bool value = true) : FFlag(flag), FSaved(flag) { FFlag = value; }
+    ~TFlagScope() { FFlag = FSaved; }
     TFlagScope(const TFlagScope&) = delete;
     TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FSaved;
 };

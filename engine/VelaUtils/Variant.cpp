@@ -31,16 +31,17 @@ const char* TypeName(TVarType t)
                         ") into type (" + to + ")");
 }
 
-std::string Trim(const std::string& s)
+// Trims blanks, tabs and line breaks from both ends.
+std::string_view Trim(std::string_view s)
 {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
     size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
+bool EqualsNoCase(std::string_view a, const char* b)
 {
     size_t n = std::char_traits<char>::length(b);
     if (a.size() != n)
@@ -53,22 +54,41 @@ bool EqualsNoCase(const std::string& a, const char* b)
 
 }  // namespace
 
-bool TextToInt64(const std::string& text, int64_t& v)
+bool TextToInt64(std::string_view text, int64_t& v)
 {
-    std::string s = Trim(text);
+    // The form documents write first: an optional "-" and up to 18 digits, which cannot overflow.
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    const bool negative = p != e && *p == '-';
+    const ptrdiff_t digits = e - p - negative;
+    if (digits > 0 && digits <= 18) {
+        uint64_t x = 0;
+        const char* q = p + negative;
+        for (; q < e; ++q) {
+            const unsigned d = unsigned(*q - '0');
+            if (d > 9)
+                break;
+            x = x * 10 + d;
+        }
+        if (q == e) {
+            v = negative ? -int64_t(x) : int64_t(x);
+            return true;
+        }
+    }
+    std::string_view s = Trim(text);
     const char* b = s.data();
-    const char* e = b + s.size();
-    if (b != e && *b == '+')
+    const char* end = b + s.size();
+    if (b != end && *b == '+')
         ++b;
-    if (b == e)
+    if (b == end)
         return false;
-    auto r = std::from_chars(b, e, v);
-    return r.ec == std::errc() && r.ptr == e;
+    auto r = std::from_chars(b, end, v);
+    return r.ec == std::errc() && r.ptr == end;
 }
 
-bool TextToFloat(const std::string& text, double& v)
+bool TextToFloat(std::string_view text, double& v)
 {
-    std::string s = Trim(text);
+    std::string_view s = Trim(text);
     const char* b = s.data();
     const char* e = b + s.size();
     if (b != e && *b == '+')
@@ -171,7 +191,7 @@ bool TVariant::AsBoolean() const
     case TVarType::varBoolean: return std::get<bool>(FValue);
     case TVarType::varDouble: return std::get<double>(FValue) != 0;
     case TVarType::varString: {
-        std::string s = Trim(std::get<std::string>(FValue));
+        std::string_view s = Trim(std::get<std::string>(FValue));
         if (EqualsNoCase(s, "true"))
             return true;
         if (EqualsNoCase(s, "false"))
@@ -205,32 +225,43 @@ const std::string& TVariant::StringRef() const
     return std::get<std::string>(FValue);
 }
 
-std::vector<std::string> TVariant::TakeStrArray()
-{
-    if (Type() != TVarType::varStrArray)
-        ConvertError(Type(), "Array of String");
-    return std::move(std::get<std::vector<std::string>>(FValue));
-}
-
 const std::vector<std::string>& TVariant::AsStrArray() const
 {
     if (Type() != TVarType::varStrArray)
         ConvertError(Type(), "Array of String");
-    return std::get<std::vector<std::string>>(FValue);
+    return *std::get<std::shared_ptr<const std::vector<std::string>>>(FValue);
+}
+
+std::shared_ptr<const std::vector<std::string>> TVariant::SharedStrArray() const
+{
+    if (Type() != TVarType::varStrArray)
+        ConvertError(Type(), "Array of String");
+    return std::get<std::shared_ptr<const std::vector<std::string>>>(FValue);
 }
 
 const std::vector<uint8_t>& TVariant::AsByteArray() const
 {
     if (Type() != TVarType::varByteArray)
         ConvertError(Type(), "Array of Byte");
-    return std::get<std::vector<uint8_t>>(FValue);
+    return *std::get<std::shared_ptr<const std::vector<uint8_t>>>(FValue);
 }
 
 size_t TVariant::ArrayCount() const
 {
     if (Type() == TVarType::varStrArray)
-        return std::get<std::vector<std::string>>(FValue).size();
+        return AsStrArray().size();
     if (Type() == TVarType::varByteArray)
-        return std::get<std::vector<uint8_t>>(FValue).size();
+        return AsByteArray().size();
     return 0;
+}
+
+bool operator==(const TVariant& a, const TVariant& b)
+{
+    if (a.Type() != b.Type())
+        return false;
+    switch (a.Type()) {
+    case TVarType::varStrArray: return a.AsStrArray() == b.AsStrArray();
+    case TVarType::varByteArray: return a.AsByteArray() == b.AsByteArray();
+    default: return a.FValue == b.FValue;
+    }
 }

@@ -1,9 +1,13 @@
 // TVariant: the value type that property values travel in. It holds nothing (Empty), Null, an
 // integer, a double, a Boolean, a string, or a one-dimensional array of strings or of bytes.
+// Arrays are immutable once made and shared by the copies of a variant, so that handing a list
+// of lines or a picture's bytes from a property to the filer or the history copies nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,8 +25,12 @@ public:
     TVariant(bool v) : FValue(v) {}
     TVariant(const char* v) : FValue(std::string(v)) {}
     TVariant(std::string v) : FValue(std::move(v)) {}
-    TVariant(std::vector<std::string> v) : FValue(std::move(v)) {}
-    TVariant(std::vector<uint8_t> v) : FValue(std::move(v)) {}
+    TVariant(std::string_view v) : FValue(std::in_place_type<std::string>, v) {}
+    TVariant(std::vector<std::string> v) : FValue(std::make_shared<const std::vector<std::string>>(std::move(v))) {}
+    TVariant(std::vector<uint8_t> v) : FValue(std::make_shared<const std::vector<uint8_t>>(std::move(v))) {}
+    // Arrays already shared.
+    TVariant(std::shared_ptr<const std::vector<std::string>> v) : FValue(std::move(v)) {}
+    TVariant(std::shared_ptr<const std::vector<uint8_t>> v) : FValue(std::move(v)) {}
     static TVariant Null() { TVariant v; v.FValue = NullTag{}; return v; }
 
     TVarType Type() const { return TVarType(FValue.index()); }
@@ -42,16 +50,18 @@ public:
 
     const std::string& StringRef() const;                // raises unless a string
     const std::vector<std::string>& AsStrArray() const;  // raises unless a string array
-    std::vector<std::string> TakeStrArray();             // moves the array out; raises unless one
     const std::vector<uint8_t>& AsByteArray() const;     // raises unless a byte array
+    // The shared array itself, for a holder that keeps it; raises unless the array is one.
+    std::shared_ptr<const std::vector<std::string>> SharedStrArray() const;
     // Number of elements of an array value, 0 otherwise.
     size_t ArrayCount() const;
 
-    friend bool operator==(const TVariant&, const TVariant&) = default;
+    // Equal types and equal contents (arrays compare element by element).
+    friend bool operator==(const TVariant& a, const TVariant& b);
 
 private:
-    std::variant<std::monostate, NullTag, int64_t, double, bool, std::string, std::vector<std::string>,
-                 std::vector<uint8_t>>
+    std::variant<std::monostate, NullTag, int64_t, double, bool, std::string,
+                 std::shared_ptr<const std::vector<std::string>>, std::shared_ptr<const std::vector<uint8_t>>>
         FValue;
 };
 
@@ -59,6 +69,6 @@ private:
 // general form, "." as separator whatever the locale, exponent as "E" ("1E20", "1E-5").
 std::string FloatToText(double v);
 // Parses a decimal number with "." as separator; false when the whole text is not one.
-bool TextToFloat(const std::string& s, double& v);
+bool TextToFloat(std::string_view s, double& v);
 // Parses an optionally signed decimal integer (surrounding spaces allowed); false otherwise.
-bool TextToInt64(const std::string& s, int64_t& v);
+bool TextToInt64(std::string_view s, int64_t& v);

@@ -3,8 +3,9 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
-#include "VelaUtils/Filer.h"
-#include "VelaUtils/TextFormat.h"
+#include "VelaFormat/Filer.h"
+#include "VelaFormat/Keywords.h"
+#include "VelaProps/PropList.h"
 
 #include <ostream>
 #include <string>
@@ -14,25 +15,27 @@ namespace {
 
 std::string ShowName(const std::string& name) { return name.empty() ? "''" : QuoteIfNeeded(name); }
 
-std::string ShowValue(const TVariant& v, const std::string& valueText)
+// A value as the document writes it, lists and bytes on one line.
+std::string ShowValue(const TVelaValue& v)
 {
-    if (v.Type() == TVarType::varStrArray) {
+    switch (v.Value.Type()) {
+    case TVarType::varStrArray: {
         std::string s = "(";
-        for (size_t i = 0; i < v.AsStrArray().size(); ++i)
-            s += (i ? ",'" : "'") + v.AsStrArray()[i] + "'";
+        for (size_t i = 0; i < v.Value.AsStrArray().size(); ++i)
+            s += (i ? ",'" : "'") + v.Value.AsStrArray()[i] + "'";
         return s + ")";
     }
-    if (v.Type() == TVarType::varByteArray) {
+    case TVarType::varByteArray: {
         std::string s = "{";
-        for (uint8_t b : v.AsByteArray())
+        for (uint8_t b : v.Value.AsByteArray())
             AppendHexByte(s, b);
         return s + "}";
     }
-    if (valueText == "( )")
-        return "()";
-    if (valueText == "{ }")
-        return "{}";
-    return valueText;
+    case TVarType::varString:
+        return QuoteIfNeeded(v.Value.StringRef());
+    default:
+        return v.Form == vfStrList ? "()" : v.Form == vfData ? "{}" : v.Value.AsString();
+    }
 }
 
 // The control's stored properties, as the document writes them, read back statement by
@@ -42,34 +45,36 @@ std::string PropertyText(TVelaControl* c)
     TMemoryStream stream;
     {
         TVelaFiler writer(&stream);
-        c->Props().SaveProps(writer, "", false);
+        c->Props().SaveProps(writer, false);
     }
     stream.SetPosition(0);
     TVelaFiler reader(&stream);
     std::vector<std::string> prefix;
-    std::string out, line;
-    while (reader.ReadLine(line)) {
-        if (MatchesKeyword(line, kwEnd)) {
+    std::string out;
+    TVelaStatement st;
+    while (reader.ReadStatement(st)) {
+        switch (st.Kind) {
+        case skEnd:
             if (!prefix.empty())
                 prefix.pop_back();
-            continue;
+            break;
+        case skProperty:
+            prefix.emplace_back(st.Name);
+            break;
+        case skValue: {
+            const std::string name(st.Name);
+            const TVelaValue v = reader.ReadValue(st);
+            if (prefix.empty() && CompareText(name, "ID") == 0)
+                break;  // shown after the name
+            std::string full;
+            for (const std::string& p : prefix)
+                full += p + ".";
+            out += " " + full + name + "=" + ShowValue(v);
+            break;
         }
-        if (line.compare(0, 9, "property ") == 0) {
-            prefix.push_back(std::string(TrimBlank(std::string_view(line).substr(9))));
-            continue;
+        default:
+            break;
         }
-        std::string name, valueText;
-        if (!SplitValueLine(line, name, valueText))
-            continue;
-        if (prefix.empty() && CompareText(name, "ID") == 0)
-            continue;  // shown after the name
-        TVariant v;
-            if (valueText == "(" || valueText == "{")
-            v = reader.DecodeValue(valueText);
-        std::string full;
-        for (const std::string& p : prefix)
-            full += p + ".";
-        out += " " + full + name + "=" + ShowValue(v, valueText);
     }
     return out;
 }

@@ -115,7 +115,7 @@ TEST(Links, PastedIdsAreRenumberedAndLinksFollowTheCopies)
     }
     clip.SetPosition(0);
     TVelaFiler r(&clip);
-    ASSERT_TRUE(panel.LoadFromFiler(r, 1));
+    ASSERT_TRUE(panel.LoadFromFiler(r, ldClipboard));
     ASSERT_EQ(panel.ActiveScheme()->ChildCount(), 4);
     auto* a2 = static_cast<TLinker*>(panel.ActiveScheme()->Children(2));
     auto* b2 = static_cast<TLinker*>(panel.ActiveScheme()->Children(3));
@@ -146,7 +146,7 @@ TEST(Document, ObjectBlocksNestAndRoundTrip)
     TVelaPanel back;
     TMemoryStream s(doc);
     TVelaFiler f(&s);
-    ASSERT_TRUE(back.LoadFromFiler(f, 0));
+    ASSERT_TRUE(back.LoadFromFiler(f, ldDocument));
     EXPECT_EQ(SaveDoc(back), doc);
     EXPECT_FALSE(back.Modified);
     TVelaControl* inner = back.FindControl("Inner");
@@ -164,7 +164,7 @@ TEST(Document, FailedLoadLeavesAnEmptyDocument)
                              "    end\r\n  end\r\nend\r\n"}) {
         TMemoryStream s(text);
         TVelaFiler f(&s);
-        EXPECT_THROW(panel.LoadFromFiler(f, 0), Exception) << text;
+        EXPECT_THROW(panel.LoadFromFiler(f, ldDocument), Exception) << text;
         EXPECT_EQ(panel.Schemes()->ChildCount(), 1);
         EXPECT_EQ(panel.Layers()->ChildCount(), 1);
         EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
@@ -174,7 +174,7 @@ TEST(Document, FailedLoadLeavesAnEmptyDocument)
     // A document without pages or layers still leaves one of each to work with.
     TMemoryStream s("document Bare\r\nend\r\n");
     TVelaFiler f(&s);
-    EXPECT_TRUE(panel.LoadFromFiler(f, 0));
+    EXPECT_TRUE(panel.LoadFromFiler(f, ldDocument));
     EXPECT_NE(panel.ActiveScheme(), nullptr);
     EXPECT_NE(panel.ActiveLayer(), nullptr);
     EXPECT_EQ(panel.Schemes()->Name(), "Bare");

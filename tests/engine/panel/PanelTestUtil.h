@@ -44,17 +44,17 @@ protected:
 };
 
 // Documents in tests are written with LF; the filer reads both.
-inline bool LoadText(TVelaPanel& panel, const std::string& text, int mode = 0)
+inline bool LoadText(TVelaPanel& panel, const std::string& text, TVelaLoadMode mode = ldDocument)
 {
     TMemoryStream stream(text);
-    auto filer = panel.CreateFiler(&stream, 1, false);
+    auto filer = panel.CreateFiler(&stream, fpLoading, false);
     return panel.LoadFromFiler(*filer, mode);
 }
 
 inline std::string SaveText(TVelaPanel& panel)
 {
     TMemoryStream stream;
-    auto filer = panel.CreateFiler(&stream, 2, false);
+    auto filer = panel.CreateFiler(&stream, fpSaving, false);
     panel.SaveToFiler(*filer, false);
     return stream.Data();
 }

@@ -22,12 +22,12 @@ struct TOutcome {
 TOutcome Load(TVelaPanel& panel, std::string text)
 {
     TMemoryStream stream(std::move(text));
-    auto filer = panel.CreateFiler(&stream, 1, false);
+    auto filer = panel.CreateFiler(&stream, fpLoading, false);
     TOutcome out;
     THeapPeak heap;
     auto t0 = std::chrono::steady_clock::now();
     try {
-        panel.LoadFromFiler(*filer, 0);
+        panel.LoadFromFiler(*filer, ldDocument);
     } catch (const Exception& e) {
         out.Error = e.what();
     }
@@ -168,10 +168,10 @@ TEST_F(Hostile, AMillionSiblings)
     for (int i = 0; i < n; ++i)
         panel.Select(panel.ActiveScheme()->Children(i));
     TMemoryStream clip;
-    auto filer = panel.CreateFiler(&clip, 2, false);
+    auto filer = panel.CreateFiler(&clip, fpSaving, false);
     EXPECT_TRUE(panel.SaveToFiler(*filer, true));
     filer->Rewind();
-    ASSERT_TRUE(panel.LoadFromFiler(*filer, 1));
+    ASSERT_TRUE(panel.LoadFromFiler(*filer, ldClipboard));
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 2 * n);
     EXPECT_EQ(int(panel.Selection().size()), n);
     panel.NewDocument();
@@ -192,9 +192,9 @@ TEST_F(Hostile, ManyLooseObjectsAfterManyReferences)
         doc += "  object Loose: TVelaControl\r\n  end\r\n";
     doc += "end\r\n";
     TMemoryStream stream(std::move(doc));
-    auto filer = panel.CreateFiler(&stream, 1, false);
+    auto filer = panel.CreateFiler(&stream, fpLoading, false);
     auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(panel.LoadFromFiler(*filer, 2));
+    ASSERT_TRUE(panel.LoadFromFiler(*filer, ldMerge));
     std::printf("  merged in %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     EXPECT_EQ(panel.Schemes()->Children(1)->ChildCount(), n);
     EXPECT_EQ(panel.Schemes()->Children(1)->Children(n - 1)->Layer()->Name(), "Layer1");

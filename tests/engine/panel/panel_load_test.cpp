@@ -34,7 +34,7 @@ protected:
     TVelaPanel panel;
 };
 
-std::string ErrorOf(TVelaPanel& panel, const std::string& text, int mode = 0)
+std::string ErrorOf(TVelaPanel& panel, const std::string& text, TVelaLoadMode mode = ldDocument)
 {
     try {
         LoadText(panel, text, mode);
@@ -84,21 +84,21 @@ TEST_F(PanelLoad, HeaderLines)
 {
     struct Case {
         const char* Text;
-        int Mode;
+        TVelaLoadMode Mode;
         const char* Error;  // nullptr: loads
         const char* DocName;
     } cases[] = {
-        {"document My plan  \nend\n", 0, nullptr, "My plan"},
-        {"document\nend\n", 0, nullptr, "Document"},       // no blank: the name stays
-        {"docu\nend\n", 0, nullptr, "Document"},           // a beginning of the keyword matches
-        {"documents X\nend\n", 0, nullptr, "X"},           // so does a longer word
-        {"clipboard\nend\n", 0, "Data format error", nullptr},
-        {"clipboard\nend\n", 2, "Data format error", nullptr},
-        {"clipboard\nend\n", 1, nullptr, nullptr},
-        {"Document X\nend\n", 0, "Data format error", nullptr},  // keywords compare with case
-        {"", 0, "Data format error", nullptr},                   // an empty file is no document
-        {"\nend\n", 0, "Data format error", nullptr},
-        {"  document Indented\n", 0, nullptr, "Indented"},  // leading blanks are indentation
+        {"document My plan  \nend\n", ldDocument, nullptr, "My plan"},
+        {"document\nend\n", ldDocument, nullptr, "Document"},       // no blank: the name stays
+        {"docu\nend\n", ldDocument, nullptr, "Document"},           // a beginning of the keyword matches
+        {"documents X\nend\n", ldDocument, nullptr, "X"},           // so does a longer word
+        {"clipboard\nend\n", ldDocument, "Data format error", nullptr},
+        {"clipboard\nend\n", ldMerge, "Data format error", nullptr},
+        {"clipboard\nend\n", ldClipboard, nullptr, nullptr},
+        {"Document X\nend\n", ldDocument, "Data format error", nullptr},  // keywords compare with case
+        {"", ldDocument, "Data format error", nullptr},                   // an empty file is no document
+        {"\nend\n", ldDocument, "Data format error", nullptr},
+        {"  document Indented\n", ldDocument, nullptr, "Indented"},  // leading blanks are indentation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -108,7 +108,7 @@ TEST_F(PanelLoad, HeaderLines)
         if (c.DocName) {
             EXPECT_EQ(p.Schemes()->Name(), c.DocName);
         }
-        if (c.Error && c.Mode == 0)
+        if (c.Error && c.Mode == ldDocument)
             ExpectEmptyDocument(p);
         EXPECT_EQ(p.LoadMode(), c.Mode);
     }
@@ -242,7 +242,7 @@ TEST_F(PanelLoad, MergeAddsSchemesAndLayersAndDropsLooseObjects)
                          "  object Loose: TTestShape\n"
                          "  end\n"
                          "end\n";
-    ASSERT_TRUE(LoadText(panel, second, 2));
+    ASSERT_TRUE(LoadText(panel, second, ldMerge));
     EXPECT_EQ(ChildNames(panel.Schemes()), (std::vector<std::string>{"Scheme1", "Page2"}));
     EXPECT_EQ(ChildNames(panel.Layers()), (std::vector<std::string>{"Layer1", "Back"}));
     TVelaControl* c = panel.FindControl("C");
@@ -269,7 +269,7 @@ TEST_F(PanelLoad, ClipboardSectionJoinsTheActiveSchemeAndBecomesTheSelection)
                        "  object L: TVelaLayer\n"               // not pasted
                        "  end\n"
                        "end\n";
-    ASSERT_TRUE(LoadText(panel, clip, 1));
+    ASSERT_TRUE(LoadText(panel, clip, ldClipboard));
     EXPECT_EQ(ChildNames(panel.ActiveScheme()), (std::vector<std::string>{"A", "B", "P", "Q"}));
     TVelaControl* p = panel.FindControl("P");
     EXPECT_NE(p->ID(), idA);
@@ -277,7 +277,7 @@ TEST_F(PanelLoad, ClipboardSectionJoinsTheActiveSchemeAndBecomesTheSelection)
     EXPECT_EQ(p->Layer(), panel.ActiveLayer());
     EXPECT_EQ(panel.Selection(), (std::vector<TVelaControl*>{p, panel.FindControl("Q")}));
     EXPECT_EQ(panel.Layers()->ChildCount(), 1);
-    EXPECT_EQ(panel.LoadMode(), 1);
+    EXPECT_EQ(panel.LoadMode(), ldClipboard);
 }
 
 TEST_F(PanelLoad, CloningATemplateWithLoadControl)
@@ -286,12 +286,12 @@ TEST_F(PanelLoad, CloningATemplateWithLoadControl)
     TVelaControl* a = panel.FindControl("A");
     a->SetHint("first\nsecond");
     TMemoryStream stream;
-    auto filer = panel.CreateFiler(&stream, 2, false);
-    a->WriteToFiler(*filer, "");
+    auto filer = panel.CreateFiler(&stream, fpSaving, false);
+    a->WriteToFiler(*filer);
     filer->Rewind();
-    std::string line;
-    ASSERT_TRUE(filer->ReadLine(line));
-    TVelaControl* clone = panel.LoadControl(*filer, panel.ActiveScheme(), line, false);
+    TVelaStatement header;
+    ASSERT_TRUE(filer->ReadStatement(header));
+    TVelaControl* clone = panel.LoadControl(*filer, panel.ActiveScheme(), header, false);
     ASSERT_NE(clone, nullptr);
     EXPECT_NE(clone->ID(), a->ID());
     EXPECT_EQ(clone->Name(), "A");
@@ -303,11 +303,11 @@ TEST_F(PanelLoad, CloningATemplateWithLoadControl)
 
     // Without a parent the clone is kept only when asked to, and then sits in the root list.
     filer->Rewind();
-    ASSERT_TRUE(filer->ReadLine(line));
-    EXPECT_EQ(panel.LoadControl(*filer, nullptr, line, false), nullptr);
+    ASSERT_TRUE(filer->ReadStatement(header));
+    EXPECT_EQ(panel.LoadControl(*filer, nullptr, header, false), nullptr);
     filer->Rewind();
-    ASSERT_TRUE(filer->ReadLine(line));
-    TVelaControl* orphan = panel.LoadControl(*filer, nullptr, line, true);
+    ASSERT_TRUE(filer->ReadStatement(header));
+    TVelaControl* orphan = panel.LoadControl(*filer, nullptr, header, true);
     ASSERT_NE(orphan, nullptr);
     EXPECT_EQ(panel.RootList(), (std::vector<TVelaControl*>{orphan}));
     EXPECT_EQ(panel.FindControlByID(orphan->ID()), orphan);
@@ -410,7 +410,7 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         EXPECT_EQ(p->FindControl("C")->Top(), 0);
         EXPECT_GT(p->GeometryStamp(), stamp);
         // A clipboard section marks the document changed either way.
-        ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", 1));
+        ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", ldClipboard));
         EXPECT_TRUE(p->Modified);
     }
     EXPECT_EQ(SaveText(quiet), SaveText(heard));
@@ -500,7 +500,7 @@ TEST_F(PanelLoad, ADeferredValueThatCannotApplyFailsTheLoadCleanly)
                             "  end\nend\n";
     EXPECT_NE(ErrorOf(panel, doc), "");
     ExpectEmptyDocument(panel);
-    EXPECT_NE(ErrorOf(panel, "clipboard\n" + bad.substr(2) + "end\n", 1), "");
+    EXPECT_NE(ErrorOf(panel, "clipboard\n" + bad.substr(2) + "end\n", ldClipboard), "");
     EXPECT_FALSE(panel.IsLoading());
     EXPECT_EQ(panel.RefList().Count(), 0);
     ASSERT_TRUE(LoadText(panel, kTwoBoxes));

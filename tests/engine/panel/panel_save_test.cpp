@@ -43,7 +43,7 @@ TEST_F(PanelSave, SavingOneControlOrTheSelection)
 {
     ASSERT_TRUE(LoadText(panel, Rich()));
     TMemoryStream empty;
-    auto filer = panel.CreateFiler(&empty, 2, false);
+    auto filer = panel.CreateFiler(&empty, fpSaving, false);
     panel.UnselectAll();
     EXPECT_FALSE(panel.SaveToFiler(*filer, true));
     EXPECT_EQ(empty.Size(), 0);
@@ -56,7 +56,7 @@ TEST_F(PanelSave, SavingOneControlOrTheSelection)
     panel.Select(other);
     panel.Select(back);
     TMemoryStream clip;
-    auto f2 = panel.CreateFiler(&clip, 2, false);
+    auto f2 = panel.CreateFiler(&clip, fpSaving, false);
     EXPECT_TRUE(panel.SaveToFiler(*f2, true));
     const std::string& text = clip.Data();
     EXPECT_EQ(text.rfind("clipboard\r\n  object OnBack: TTestShape\r\n", 0), 0u) << text;
@@ -67,7 +67,7 @@ TEST_F(PanelSave, SavingOneControlOrTheSelection)
 
     // One control as the document's only content.
     TMemoryStream one;
-    auto f3 = panel.CreateFiler(&one, 2, false);
+    auto f3 = panel.CreateFiler(&one, fpSaving, false);
     panel.SaveToFiler(*f3, false, title, false);
     TVelaPanel copy;
     ASSERT_TRUE(LoadText(copy, one.Data()));

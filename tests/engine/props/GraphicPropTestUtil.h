@@ -3,7 +3,7 @@
 #pragma once
 
 #include "VelaProps/PropList.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 #include "platform/Graphics.h"
 #include "platform/graphics/PngExport.h"
 
@@ -27,7 +27,7 @@ inline std::string Save(TPropList& list)
 {
     TMemoryStream s;
     TVelaFiler f(&s);
-    list.SaveProps(f, "", false);
+    list.SaveProps(f, false);
     return s.Data();
 }
 
@@ -35,9 +35,9 @@ inline void Load(TPropList& list, const std::string& text)
 {
     TMemoryStream s(text);
     TVelaFiler f(&s);
-    std::string line;
-    while (f.ReadLine(line))
-        list.LoadPropDeferred(f, line, nullptr);
+    TVelaStatement st;
+    while (f.ReadStatement(st))
+        list.LoadPropDeferred(f, st, nullptr);
 }
 
 inline std::string OutDir()

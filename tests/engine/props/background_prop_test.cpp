@@ -196,7 +196,7 @@ TEST(SchemeBackground, DocumentRoundTripKeepsTheBackground)
     TVelaPanel back;
     TMemoryStream s(text);
     TVelaFiler f(&s);
-    ASSERT_TRUE(back.LoadFromFiler(f, 0));
+    ASSERT_TRUE(back.LoadFromFiler(f, ldDocument));
     auto* scheme = static_cast<TVelaScheme*>(back.ActiveScheme());
     EXPECT_EQ(scheme->Brush()->Color(), clWhite);
     EXPECT_EQ(scheme->Brush()->Method(), bmGradient);

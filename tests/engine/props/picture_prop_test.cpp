@@ -2,7 +2,7 @@
 
 #include "VelaAlpha/AlphaBuffer.h"
 #include "VelaProps/PictureProp.h"
-#include "VelaUtils/DummyFiler.h"
+#include "VelaFormat/DummyFiler.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/Jpeg.h"
 

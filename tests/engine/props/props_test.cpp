@@ -1,7 +1,7 @@
 #include "VelaProps/PropList.h"
 #include "VelaProps/PropRefList.h"
 #include "VelaProps/ValueProps.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 #include "VelaUtils/NotifyLink.h"
 #include "platform/SysUtils.h"
 
@@ -70,11 +70,11 @@ void WireStored(TPropList& list)
     };
 }
 
-std::string Save(TPropList& list, const std::string& indent = "", bool saveAll = false)
+std::string Save(TPropList& list, bool saveAll = false)
 {
     TMemoryStream s;
     TVelaFiler f(&s);
-    list.SaveProps(f, indent, saveAll);
+    list.SaveProps(f, saveAll);
     return s.Data();
 }
 
@@ -83,9 +83,9 @@ void Load(TPropList& list, const std::string& text, TPropRefList* refs = nullptr
 {
     TMemoryStream s(text);
     TVelaFiler f(&s);
-    std::string line;
-    while (f.ReadLine(line))
-        list.LoadPropDeferred(f, line, refs);
+    TVelaStatement st;
+    while (f.ReadStatement(st))
+        list.LoadPropDeferred(f, st, refs);
 }
 
 class FakeHistory : public THistory {
@@ -134,10 +134,10 @@ TEST(PropList, SavesInCaseInsensitiveOrderAndSkipsDefaultsAndUnstored)
     new TStrProp(&list, "Caption");    // empty string: nothing after " = "
     EXPECT_EQ(Save(list), "Caption = \r\nID = 12\r\nleft = -5\r\nWidth = 40000\r\n");
 
-    std::string all = Save(list, "  ", true);
-    EXPECT_NE(all.find("  Name = Box1\r\n"), std::string::npos);
-    EXPECT_NE(all.find("  property Brush\r\n    Color = 0\r\n    Style = bsSolid\r\n    Styles = []\r\n"
-                       "    Visible = True\r\n    Width = 1000\r\n    Name = \r\n  end\r\n"),
+    std::string all = Save(list, true);
+    EXPECT_NE(all.find("Name = Box1\r\n"), std::string::npos);
+    EXPECT_NE(all.find("property Brush\r\n  Color = 0\r\n  Style = bsSolid\r\n  Styles = []\r\n"
+                       "  Visible = True\r\n  Width = 1000\r\n  Name = \r\nend\r\n"),
               std::string::npos)
         << all;
 }
@@ -402,7 +402,7 @@ TEST(ValueProps, StringListsAndData)
     std::vector<uint8_t> bytes = {1, 2, 255};
     d->OnGetData = [&](TDataProp*, TVariant& v) { v = TVariant(bytes); };
     d->OnSetData = [&](TDataProp*, const TVariant& v) { bytes = v.AsByteArray(); };
-    EXPECT_EQ(Save(list, "    "), "    Hint = (\r\n      'a'\r\n      'b' )\r\n    Points = {\r\n      0102FF }\r\n");
+    EXPECT_EQ(Save(list), "Hint = (\r\n  'a'\r\n  'b' )\r\nPoints = {\r\n  0102FF }\r\n");
     bytes.clear();
     Load(list, "Points = {\r\n  0A0B }\r\n");
     EXPECT_EQ(bytes, (std::vector<uint8_t>{10, 11}));
@@ -474,17 +474,18 @@ TEST(PropList, ListsOfTheSameNamesShareNothingButTheirOrder)
 
 TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
 {
-    // Plain numbers take a short path while loading; every other text must give what the
-    // general conversion gives, errors included.
+    // Every text gives what the conversion of its variant gives, errors included.
     TPropList list(nullptr);
     auto* i = new TIntProp(&list, "I");
     auto* w = new TLongWordProp(&list, "W");
     auto* b = new TBoolProp(&list, "B");
     auto* s = new TStrProp(&list, "S");
     auto load = [&](const std::string& line) {
-        TMemoryStream stream(std::string(""));
+        TMemoryStream stream(line + "\r\n");
         TVelaFiler filer(&stream);
-        list.LoadProp(filer, line, false);
+        TVelaStatement st;
+        filer.ReadStatement(st);
+        list.LoadProp(filer, st, false);
     };
     const struct {
         const char* line;
@@ -531,8 +532,8 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
     EXPECT_EQ(s->GetValue(), "x = y");
     EXPECT_THROW(load("I = S = 2"), EConvertError);  // the name is I, and "S = 2" no number
 
-    // Longer names are scanned a word at a time: the name still ends at the first blank, control
-    // character or "=", wherever it falls, and other bytes (UTF-8) belong to it.
+    // A name ends at the first blank, control character or "=", and characters beyond ASCII
+    // (Windows-1252 in the document) belong to it.
     auto* longer = new TIntProp(&list, "LongerName");
     auto* accented = new TIntProp(&list, std::string("Gr\xC3\xB6\xC3\x9F\x65Wert"));
     const struct {
@@ -541,7 +542,7 @@ TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
         int32_t want;
     } longForms[] = {{"LongerName = 1", longer, 1},  {"LongerName=2", longer, 2},      {"longername  = 3", longer, 3},
                      {"LongerName\t= 4", longer, 4}, {"LongerName = 5  ", longer, 5}, {"LongerName =6", longer, 6},
-                     {"Gr\xC3\xB6\xC3\x9F\x65Wert = 7", accented, 7}, {"Gr\xC3\xB6\xC3\x9F\x65Wert=8", accented, 8}};
+                     {"Gr\xF6\xDF\x65Wert = 7", accented, 7}, {"Gr\xF6\xDF\x65Wert=8", accented, 8}};
     for (const auto& c : longForms) {
         load(c.line);
         EXPECT_EQ(c.prop->Value(), c.want) << c.line;
@@ -569,7 +570,7 @@ std::string SaveOne(TPropList& list, TCustomProp* prop)
 {
     TMemoryStream s;
     TVelaFiler f(&s);
-    list.SaveProp(f, prop, true, "", "    ");
+    list.SaveProp(f, prop, true);
     return s.Data();
 }
 
@@ -639,7 +640,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
         EXPECT_EQ(own, SaveOne(general, mirror)) << p->ClassName() << " " << p->Name();
         EXPECT_FALSE(own.empty());
     }
-    EXPECT_EQ(Save(list, "  ", true), Save(general, "  ", true));
+    EXPECT_EQ(Save(list, true), Save(general, true));
 
     // An enumeration index outside its names raises on both paths, and writes nothing.
     auto* bad = new TEnumProp(&list, name());
@@ -647,7 +648,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
     bad->SetEnumIndex(3);
     TMemoryStream s;
     TVelaFiler f(&s);
-    EXPECT_THROW(list.SaveProp(f, bad, true, "", ""), EListError);
-    EXPECT_THROW(general.SaveProp(f, new TVariantOnlyProp(&general, bad), true, "", ""), EListError);
+    EXPECT_THROW(list.SaveProp(f, bad, true), EListError);
+    EXPECT_THROW(general.SaveProp(f, new TVariantOnlyProp(&general, bad), true), EListError);
     EXPECT_EQ(s.Data(), "");
 }

@@ -2,8 +2,8 @@
 // the filer alone (object blocks are written by hand here, as the control base will write them).
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
-#include "VelaUtils/Filer.h"
-#include "VelaUtils/TextFormat.h"
+#include "VelaFormat/Filer.h"
+#include "VelaFormat/Keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -120,13 +120,13 @@ std::string Write(std::vector<std::unique_ptr<Shape>>& shapes)
 {
     TMemoryStream s;
     TVelaFiler f(&s);
-    f.WriteLine("clipboard");
+    f.WriteHeader(skClipboard);
     for (auto& sh : shapes) {
-        f.WriteLine("  object " + sh->name + ": " + sh->cls);
-        sh->props.SaveProps(f, "    ", false);
-        f.WriteLine("  end");
+        f.BeginObject(sh->name, sh->cls);
+        sh->props.SaveProps(f, false);
+        f.WriteEnd();
     }
-    f.WriteLine("end");
+    f.WriteEnd();
     return s.Data();
 }
 
@@ -167,18 +167,17 @@ TEST(DocumentFormat, ClipboardExampleIsWrittenByteForByteAndReadBack)
     std::vector<std::unique_ptr<Shape>> back;
     TMemoryStream s(kExample);
     TVelaFiler f(&s);
-    std::string line;
-    ASSERT_TRUE(f.ReadLine(line));
-    ASSERT_TRUE(MatchesKeyword(line, kwClipboard));
-    while (f.ReadLine(line) && !MatchesKeyword(line, kwEnd)) {
-        ASSERT_TRUE(MatchesKeyword(line, kwObject));
-        size_t colon = line.rfind(':');
-        std::string cls(TrimBlank(std::string_view(line).substr(colon + 1)));
+    TVelaStatement st;
+    f.ReadHeader(st);
+    ASSERT_EQ(st.Kind, skClipboard);
+    while (f.ReadStatement(st) && st.Kind != skEnd) {
+        ASSERT_EQ(st.Kind, skObject);
+        std::string cls(st.ClassName);
         back.push_back(std::make_unique<Shape>(cls == "TVelaText"));
         back.back()->cls = cls;
-        back.back()->name = std::string(TrimBlank(std::string_view(line).substr(6, colon - 6)));
-        while (f.ReadLine(line) && !MatchesKeyword(line, kwEnd))
-            back.back()->props.LoadPropDeferred(f, line, nullptr);
+        back.back()->name = std::string(st.Name);
+        while (f.ReadStatement(st) && st.Kind != skEnd)
+            back.back()->props.LoadPropDeferred(f, st, nullptr);
     }
     EXPECT_EQ(Write(back), kExample);
 }
@@ -193,14 +192,14 @@ TEST(DocumentFormat, StringsRoundTripThroughTheQuotingRule)
         (new TStrProp(&out, "S"))->SetValue(v);
         TMemoryStream s;
         TVelaFiler w(&s);
-        out.SaveProps(w, "  ", false);
+        out.SaveProps(w, false);
         s.SetPosition(0);
         TVelaFiler r(&s);
         TPropList in(nullptr);
         auto* p = new TStrProp(&in, "S");
-        std::string line;
-        ASSERT_TRUE(r.ReadLine(line));
-        in.LoadProp(r, line, false);
+        TVelaStatement st;
+        ASSERT_TRUE(r.ReadStatement(st));
+        in.LoadProp(r, st, false);
         EXPECT_EQ(p->GetValue(), v) << "written as " << s.Data();
     }
     EXPECT_TRUE(NeedsQuotes("'"));

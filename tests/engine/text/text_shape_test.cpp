@@ -4,7 +4,7 @@
 #include "VelaControls/Text.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/PenProp.h"
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 #include "platform/Streams.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST(TextShape, StoresOnlyWhatDiffersFromTheDefaultsAndReadsItBack)
     TVelaPanel back;
     TMemoryStream s(doc);
     TVelaFiler f(&s);
-    ASSERT_TRUE(back.LoadFromFiler(f, 0));
+    ASSERT_TRUE(back.LoadFromFiler(f, ldDocument));
     auto* b = dynamic_cast<TVelaText*>(back.FindControl("Cell"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Text(), "First line\r\nsecond");

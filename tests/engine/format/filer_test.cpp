@@ -1,5 +1,6 @@
-#include "VelaUtils/Filer.h"
-#include "VelaUtils/TextFormat.h"
+#include "VelaFormat/Filer.h"
+#include "VelaFormat/Keywords.h"
+#include "VelaFormat/TextCoder.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -131,36 +132,56 @@ TEST(Filer, DecodesValues)
     for (const auto& c : cases) {
         TMemoryStream s(c.following);
         TVelaFiler f(&s);
-        EXPECT_EQ(f.DecodeValue(c.valueText), c.want) << c.name;
+        TVelaStatement st;
+        st.Kind = skValue;
+        st.ValueText = c.valueText;
+        EXPECT_EQ(f.ReadValue(st).Value, c.want) << c.name;
         std::string line;
         f.ReadLine(line);
         EXPECT_EQ(line, c.nextLine) << c.name;
     }
 }
 
-TEST(Filer, WritesStatementsWithCrLf)
+TEST(Filer, WritesStatementsWithCrLfAndTwoSpacesALevel)
 {
     TMemoryStream s;
     TVelaFiler f(&s);
-    f.WriteValueLine("  ", "Width", "40000");
-    f.WriteStrList("  ", "Hint", {"Click to sort", "by this column"});
-    f.WriteStrList("  ", "Empty", {});
-    const uint8_t three[] = {0x01, 0x02, 0xFF};
-    f.WriteData("    ", "Points", three, 3);
-    f.WriteData("  ", "None", nullptr, 0);
+    f.BeginObject("A", "TX");
+    f.WriteValue("Width", TVariant(int32_t(40000)));
+    f.WriteValue("Hint", TVariant(std::vector<std::string>{"Click to sort", "by this column"}), vfStrList);
+    f.WriteValue("Empty", TVariant(), vfStrList);
+    f.BeginProperty("P");
+    f.WriteValue("Points", TVariant(std::vector<uint8_t>{0x01, 0x02, 0xFF}), vfData);
+    f.WriteValue("Styles", TVariant("fsBold,fsItalic"), vfSet);
+    f.WriteEnd();
+    f.WriteValue("None", TVariant(), vfData);
+    f.WriteValue("Ratio", TVariant(0.25));
+    f.WriteValue("On", TVariant(true));
+    f.WriteValue("Text", TVariant(" padded"));
+    f.WriteValue("Blank", TVariant(""));
+    f.WriteEnd();
     EXPECT_EQ(s.Data(),
+              "object A: TX\r\n"
               "  Width = 40000\r\n"
               "  Hint = (\r\n    'Click to sort'\r\n    'by this column' )\r\n"
               "  Empty = ( )\r\n"
+              "  property P\r\n"
               "    Points = {\r\n      0102FF }\r\n"
-              "  None = { }\r\n");
+              "    Styles = [fsBold,fsItalic]\r\n"
+              "  end\r\n"
+              "  None = { }\r\n"
+              "  Ratio = 0.25\r\n"
+              "  On = True\r\n"
+              "  Text = ' padded'\r\n"
+              "  Blank = \r\n"
+              "end\r\n");
 
     std::vector<uint8_t> many(70);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = uint8_t(i);
     TMemoryStream s2;
     TVelaFiler f2(&s2);
-    f2.WriteData("", "D", many.data(), many.size());
+    f2.WriteValue("D", TVariant(many), vfData);
     TVelaFiler r(&s2);
     s2.SetPosition(0);
     std::string line;
@@ -170,8 +191,11 @@ TEST(Filer, WritesStatementsWithCrLf)
     EXPECT_EQ(line.size(), 64u);  // 32 bytes a line
     s2.SetPosition(0);
     TVelaFiler r2(&s2);
-    r2.ReadLine(line);
-    EXPECT_EQ(r2.DecodeValue("{").AsByteArray(), many);
+    TVelaStatement st;
+    ASSERT_TRUE(r2.ReadStatement(st));
+    TVelaValue v = r2.ReadValue(st);
+    EXPECT_EQ(v.Value.AsByteArray(), many);
+    EXPECT_EQ(v.Form, vfData);
 }
 
 TEST(Filer, LinesOfEveryShapeAreCopiedWhole)
@@ -329,15 +353,15 @@ TEST(Filer, WritesInsideAScopeReachTheStreamWhenItEnds)
         f.WriteLine("a");
         {
             TVelaFiler::TWriteScope inner(f);
-            f.WriteValueLine("  ", "Name", "x y", true);
+            f.WriteValue("Name", TVariant("x y"));
         }
         EXPECT_EQ(s.Data(), "");
         // A direct stream write keeps the order of everything written before it.
         f.WriteStream("B", 1);
-        EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB");
+        EXPECT_EQ(s.Data(), "a\r\nName = 'x y'\r\nB");
         f.WriteLine("\xC3\xA9");
     }
-    EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB\xE9\r\n");
+    EXPECT_EQ(s.Data(), "a\r\nName = 'x y'\r\nB\xE9\r\n");
     // An error inside a scope still hands on what was written before it.
     try {
         TVelaFiler::TWriteScope scope(f);
@@ -345,7 +369,7 @@ TEST(Filer, WritesInsideAScopeReachTheStreamWhenItEnds)
         throw std::runtime_error("stop");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(s.Data(), "a\r\n  Name = 'x y'\r\nB\xE9\r\nc\r\n");
+    EXPECT_EQ(s.Data(), "a\r\nName = 'x y'\r\nB\xE9\r\nc\r\n");
     // Outside a scope a line goes at once; Rewind hands on what is pending before it reads.
     f.WriteLine("d");
     EXPECT_EQ(s.Data().substr(s.Data().size() - 3), "d\r\n");

@@ -1,4 +1,5 @@
-// Small text rules of the document format: keywords, quoting, value lines, hexadecimal bytes.
+// The small rules of the text form that more than its coder needs: the keywords and how a line
+// matches one, the quoting of strings, trimming, hexadecimal bytes.
 #pragma once
 
 #include <string>
@@ -15,7 +16,6 @@ inline constexpr const char* kwBinarySignature = "velabinary";
 
 // A line matches a keyword when their first min(length) characters are equal, with case: a line
 // that starts with the keyword matches, so does a beginning of it, and so does an empty line.
-// Inline: every line a loader reads is tested against two or three keywords.
 inline bool MatchesKeyword(std::string_view line, std::string_view keyword)
 {
     size_t n = line.size() < keyword.size() ? line.size() : keyword.size();
@@ -31,9 +31,6 @@ bool NeedsQuotes(std::string_view s);
 // The value text as written after " = ".
 std::string QuoteIfNeeded(const std::string& s);
 
-// Splits a value line at its first "=": both sides trimmed of white space (every character up to
-// the space). False when the line holds no "=".
-bool SplitValueLine(std::string_view line, std::string& name, std::string& value);
 // Trims characters up to the space from both ends.
 inline std::string_view TrimBlank(std::string_view s)
 {

@@ -3,7 +3,7 @@
 // its own (the picture property gets a picture's data this way).
 #pragma once
 
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "VelaUtils/TextFormat.h"
+#include "VelaFormat/Keywords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,19 +25,6 @@ std::string QuoteIfNeeded(const std::string& s)
     q += s;
     q += '\'';
     return q;
-}
-
-bool SplitValueLine(std::string_view line, std::string& name, std::string& value)
-{
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-        name = std::string(TrimBlank(line));
-        value.clear();
-        return false;
-    }
-    name = std::string(TrimBlank(line.substr(0, eq)));
-    value = std::string(TrimBlank(line.substr(eq + 1)));
-    return true;
 }
 
 void AppendHexByte(std::string& out, unsigned char b)

@@ -1,4 +1,4 @@
-#include "VelaUtils/DummyFiler.h"
+#include "VelaFormat/DummyFiler.h"
 
 void TDummyFiler::DefineBinaryProperty(const std::string& name, TStreamProc readData, TStreamProc writeData,
                                        bool hasData)

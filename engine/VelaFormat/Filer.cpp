@@ -1,8 +1,7 @@
-#include "VelaUtils/Filer.h"
+#include "VelaFormat/Filer.h"
 
-#include "VelaUtils/BinaryData.h"
-#include "VelaUtils/TextFormat.h"
-#include "VelaUtils/WordEnds.h"
+#include "VelaFormat/FilerOutput.h"
+#include "VelaFormat/Keywords.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
@@ -16,21 +15,6 @@
 #endif
 
 namespace {
-
-bool HasHighBytes(const char* p, size_t n)
-{
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ull)
-            return true;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return true;
-    return false;
-}
 
 // The first CR or LF in [p, e), or nullptr; sets high when a byte of 0x80 or above lies before
 // it. One pass, sixteen bytes at a time: this loop is where loading a document spends its time.
@@ -68,44 +52,10 @@ const char* FindBreak(const char* p, const char* e, bool& high)
 // Windows-1252 bytes to the engine's UTF-8, copying nothing twice when the text is plain ASCII.
 void AssignFromAnsi(std::string& out, const char* p, size_t n)
 {
-    if (!HasHighBytes(p, n))
+    if (!VelaFilerOutput::HasHighBytes(p, n))
         out.assign(p, n);
     else
         out = AnsiToUtf8(std::string(p, n));
-}
-
-bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
-
-// Copies a part of an output line to out and gathers its bytes into high, whose 0x80 bits then
-// tell whether the line holds characters beyond ASCII. Most parts are a few bytes long: they are
-// moved as one or two words without a library call.
-[[gnu::always_inline]] inline char* PutPart(char* out, std::string_view part, uint64_t& high)
-{
-    const char* p = part.data();
-    const size_t n = part.size();
-    if (n >= 8) {
-        if (n <= 16) {
-            auto w = LoadWordEnds<uint64_t>(p, n);
-            StoreWordEnds(out, n, w);
-            high |= w.First | w.Last;
-        } else {
-            std::memcpy(out, p, n);
-            if (HasHighBytes(p, n))
-                high |= 0x80;
-        }
-    } else if (n >= 4) {
-        auto w = LoadWordEnds<uint32_t>(p, n);
-        StoreWordEnds(out, n, w);
-        high |= w.First | w.Last;
-    } else if (n > 0) {
-        const unsigned char a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
-                            c = static_cast<unsigned char>(p[n - 1]);
-        out[0] = char(a);
-        out[n / 2] = char(b);
-        out[n - 1] = char(c);
-        high |= a | b | c;
-    }
-    return out + n;
 }
 
 }  // namespace
@@ -162,8 +112,6 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
 // every loader is measured against.
 [[gnu::always_inline]] inline bool TVelaFiler::ReadLineCore(std::string_view& line)
 {
-    if (FBinary)
-        ReadError("Binary documents cannot be read by this version");
     line = {};
     // 1. Leading spaces.
     for (;;) {
@@ -299,42 +247,12 @@ void TVelaFiler::EndAnsiLine(size_t start)
         Flush();
 }
 
-// Every line written goes through here: the parts and the line break are copied in one pass that
-// also finds characters needing the conversion to Windows-1252. The statements below have a fixed
-// number of parts: inlined there, the loop is unrolled and the literal parts' lengths are known.
-[[gnu::always_inline]] inline void TVelaFiler::WriteParts(const std::string_view* parts, size_t count)
-{
-    if (FBinary)
-        WriteError("Binary documents cannot be written by this version");
-    size_t total = 0;
-    for (size_t i = 0; i < count; ++i)
-        total += parts[i].size();
-    const size_t start = FOutLen;
-    char* out = OutReserve(total + 2);
-    uint64_t high = 0;
-#pragma GCC unroll 8
-    for (size_t i = 0; i < count; ++i)
-        out = PutPart(out, parts[i], high);
-    if (high & 0x8080808080808080ull) {
-        FOutLen += total;
-        EndAnsiLine(start);
-        return;
-    }
-    out[0] = '\r';
-    out[1] = '\n';
-    FOutLen += total + 2;
-    if (FWriteDepth == 0 || FOutLen >= kBufferSize)
-        Flush();
-}
-
 void TVelaFiler::WriteLine(std::string_view text) { WriteLineParts({text}); }
 
 void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts) { WriteParts(parts.begin(), parts.size()); }
 
 void TVelaFiler::WriteRaw(const void* buffer, size_t count)
 {
-    if (FBinary)
-        WriteError("Binary documents cannot be written by this version");
     std::memcpy(OutReserve(count), buffer, count);
     FOutLen += count;
     if (FWriteDepth == 0 || FOutLen >= kBufferSize)
@@ -385,28 +303,6 @@ bool TVelaFiler::SkipBytes(size_t count)
     return true;
 }
 
-void TVelaFiler::SkipBlock()
-{
-    int level = 1;
-    std::string_view line;
-    while (level > 0 && ReadLineView(line)) {
-        if (MatchesKeyword(line, kwEnd))
-            --level;
-        else if (MatchesKeyword(line, kwObject) || MatchesKeyword(line, kwProperty))
-            ++level;
-    }
-}
-
-bool TVelaFiler::SkipIfBlock(const std::string& line)
-{
-    for (const char* kw : {kwDocument, kwClipboard, kwLibrary, kwObject, kwProperty})
-        if (MatchesKeyword(line, kw)) {
-            SkipBlock();
-            return true;
-        }
-    return false;
-}
-
 void TVelaFiler::SetBinary(bool value)
 {
     if (value == FBinary)
@@ -420,6 +316,7 @@ void TVelaFiler::Rewind()
 {
     Flush();
     FBinary = false;
+    FText.Reset();
     if (FStream)
         FStream->SetPosition(0);
     FConsumed = 0;
@@ -474,145 +371,3 @@ void TVelaFiler::WriteError(const std::string& message)
     throw EWriteError(message.empty() ? "Stream write error" : message);
 }
 
-TVariant TVelaFiler::DecodeValue(std::string_view v)
-{
-    if (v.empty())
-        return {};
-    if (v.front() == '(') {
-        if (EndsWith(v, ')'))
-            return {};
-        std::vector<std::string> items;
-        DecodeStrList(items);
-        if (items.empty())
-            return {};
-        return TVariant(std::move(items));
-    }
-    if (v.front() == '{') {
-        if (EndsWith(v, '}'))
-            return {};
-        std::vector<uint8_t> bytes;
-        DecodeData(bytes);
-        if (bytes.empty())
-            return {};
-        return TVariant(std::move(bytes));
-    }
-    if (v.front() == '\'' && v.back() == '\'')
-        return TVariant(std::string(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()));
-    return TVariant(std::string(v));
-}
-
-template <class Take>
-void TVelaFiler::ReadValueBlock(char closing, Take&& take)
-{
-    std::string_view line;
-    bool last = false;
-    while (!last) {
-        if (!ReadLineView(line))
-            break;  // the stream ended: what was read last is not taken
-        if (line.empty())
-            continue;
-        std::string_view s(line);
-        if (EndsWith(s, closing)) {
-            last = true;
-            s.remove_suffix(1);
-            while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-                s.remove_suffix(1);
-        }
-        take(s);
-    }
-}
-
-void TVelaFiler::DecodeStrList(std::vector<std::string>& items)
-{
-    ReadValueBlock(')', [&](std::string_view s) {
-        if (s.size() >= 1 && s.front() == '\'' && s.back() == '\'')
-            items.emplace_back(s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string_view());
-    });
-}
-
-void TVelaFiler::DecodeData(std::vector<uint8_t>& bytes)
-{
-    ReadValueBlock('}', [&](std::string_view s) {
-        for (size_t i = 0; i + 1 < s.size(); i += 2)
-            bytes.push_back(uint8_t(HexDigitValue(s[i]) << 4 | HexDigitValue(s[i + 1])));
-    });
-}
-
-void TVelaFiler::WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
-                                bool quoted)
-{
-    if (quoted) {
-        const std::string_view parts[] = {indent, name, " = '", valueText, "'"};
-        WriteParts(parts, std::size(parts));
-    } else {
-        const std::string_view parts[] = {indent, name, " = ", valueText};
-        WriteParts(parts, std::size(parts));
-    }
-}
-
-void TVelaFiler::WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value)
-{
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    const std::string_view parts[] = {indent, name, " = ", std::string_view(buf, size_t(r.ptr - buf))};
-    WriteParts(parts, std::size(parts));
-}
-
-void TVelaFiler::WriteStringLine(std::string_view indent, std::string_view name, std::string_view text)
-{
-    WriteValueLine(indent, name, text, NeedsQuotes(text));
-}
-
-void TVelaFiler::WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items)
-{
-    if (items.empty()) {
-        const std::string_view parts[] = {indent, name, " = ( )"};
-        WriteParts(parts, std::size(parts));
-        return;
-    }
-    const std::string_view open[] = {indent, name, " = ("};
-    WriteParts(open, std::size(open));
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::string_view parts[] = {indent, "  '", items[i], i + 1 == items.size() ? "' )" : "'"};
-        WriteParts(parts, std::size(parts));
-    }
-}
-
-void TVelaFiler::WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count)
-{
-    if (count == 0) {
-        WriteLineParts({indent, name, " = { }"});
-        return;
-    }
-    WriteLineParts({indent, name, " = {"});
-    std::string block;
-    block.reserve(count * 2 + (count / 32 + 1) * (indent.size() + 4) + 4);
-    for (size_t i = 0; i < count; i += 32) {
-        if (i > 0)
-            block += "\r\n";
-        block += indent;
-        block += "  ";
-        for (size_t k = i; k < std::min(count, i + 32); ++k)
-            AppendHexByte(block, bytes[k]);
-    }
-    block += " }\r\n";
-    WriteRaw(block.data(), block.size());
-}
-
-void TVelaFiler::WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className)
-{
-    const std::string_view parts[] = {indent, kwObject, " ", name, ": ", className};
-    WriteParts(parts, std::size(parts));
-}
-
-void TVelaFiler::WritePropertyStart(std::string_view indent, std::string_view name)
-{
-    const std::string_view parts[] = {indent, kwProperty, " ", name};
-    WriteParts(parts, std::size(parts));
-}
-
-void TVelaFiler::WriteBlockEnd(std::string_view indent)
-{
-    const std::string_view parts[] = {indent, kwEnd};
-    WriteParts(parts, std::size(parts));
-}

@@ -1,9 +1,13 @@
-// TVelaFiler: reads and writes the line-oriented document format over a stream. It splits input
-// into lines, writes lines with CR LF, reports progress and skips unknown blocks. Text on disk is
-// Windows-1252; lines cross this class as UTF-8.
+// TVelaFiler: the reader and writer of the document format over a stream. Documents, clipboard
+// contents and copied controls are read and written through it statement by statement (headers,
+// object and property blocks, values, ends); its coder turns statements into the lines of the text
+// form and back. Below the statements it splits input into lines, writes lines with CR LF, reports
+// progress and gives the coders byte access. Text on disk is Windows-1252; lines cross this class
+// as UTF-8.
 #pragma once
 
-#include "VelaUtils/Variant.h"
+#include "VelaFormat/Statement.h"
+#include "VelaFormat/TextCoder.h"
 #include "platform/Streams.h"
 
 #include <cstdint>
@@ -12,12 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum TVelaFilerProcess { fpNone, fpLoading, fpSaving, fpCopying };
 using TVelaProgressEvent = std::function<void(void* sender, int progress, TVelaFilerProcess process)>;
-
-class TVelaBinaryData;
 
 class TVelaFiler {
 public:
@@ -31,6 +32,32 @@ public:
 
     TStream* Stream() const { return FStream; }
 
+    // --- statements -------------------------------------------------------------------------
+    // The first statement of a section: a document or clipboard header, or skOther for anything
+    // else (an empty or foreign first line included).
+    void ReadHeader(TVelaStatement& st) { Coder().ReadHeader(st); }
+    // The next statement inside a block; false at the end of the input.
+    bool ReadStatement(TVelaStatement& st) { return Coder().ReadStatement(st); }
+    // The value of the value statement read last. Call it before reading on, also for a value
+    // nobody takes: a value may span several lines.
+    TVelaValue ReadValue(const TVelaStatement& st) { return Coder().ReadValue(st); }
+    // Skips the rest of the block whose opening statement was read last.
+    void SkipBlock() { Coder().SkipBlock(); }
+    // When line opens a block (any header, object or property), skips it and returns true.
+    bool SkipIfBlock(std::string_view line) { return FText.SkipIfBlock(line); }
+
+    // A document (with its name) or clipboard header; every header and block is closed by
+    // WriteEnd. Nested blocks are indented by the coder.
+    void WriteHeader(TVelaStatementKind kind, std::string_view name = {}) { Coder().WriteHeader(kind, name); }
+    void BeginObject(std::string_view name, std::string_view className) { Coder().BeginObject(name, className); }
+    void BeginProperty(std::string_view name) { Coder().BeginProperty(name); }
+    void WriteValue(std::string_view name, const TVariant& value, TVelaValueForm form = vfSimple)
+    {
+        Coder().WriteValue(name, value, form);
+    }
+    void WriteEnd() { Coder().WriteEnd(); }
+
+    // --- lines and bytes (what the coders are made of) ----------------------------------------
     // The next line without its leading spaces and its line break. False when the stream ended
     // while reading the line or its break (a last line without a break is still in line).
     bool ReadLine(std::string& line);
@@ -48,14 +75,8 @@ public:
     void ReadBuffer(void* buffer, size_t count);
     bool SkipBytes(size_t count);
 
-    // Skips the rest of the block whose opening line has been read.
-    void SkipBlock();
-    // When line opens a block, skips it and returns true.
-    bool SkipIfBlock(const std::string& line);
-
     bool Binary() const { return FBinary; }
     void SetBinary(bool value);
-    TVelaBinaryData* BinaryData() const { return FBinaryData.get(); }
 
     // Back to text mode at the stream's start, for reading back what was just written.
     void Rewind();
@@ -89,30 +110,10 @@ public:
     virtual void ReadError(const std::string& message);
     virtual void WriteError(const std::string& message);
 
-    // Value text of a value line to a value: Empty, a string, a string list or bytes. A string
-    // list or data value reads its further lines from this filer.
-    TVariant DecodeValue(std::string_view valueText);
-    // The lines of a string list whose value text was the opening parenthesis alone, read up to
-    // the closing one: the lines DecodeValue would return.
-    void DecodeStrList(std::vector<std::string>& items);
-    // The statements of the format, at indentation indent. quoted encloses the value in "'".
-    void WriteValueLine(std::string_view indent, std::string_view name, std::string_view valueText,
-                        bool quoted = false);
-    // A value line of an integer, or of a string (quoted when NeedsQuotes says so).
-    void WriteIntegerLine(std::string_view indent, std::string_view name, int64_t value);
-    void WriteStringLine(std::string_view indent, std::string_view name, std::string_view text);
-    void WriteStrList(std::string_view indent, std::string_view name, const std::vector<std::string>& items);
-    void WriteData(std::string_view indent, std::string_view name, const uint8_t* bytes, size_t count);
-    // The opening line of an object block ("object name: class") or of a property block
-    // ("property name"), and the closing line of either.
-    void WriteObjectStart(std::string_view indent, std::string_view name, std::string_view className);
-    void WritePropertyStart(std::string_view indent, std::string_view name);
-    void WriteBlockEnd(std::string_view indent);
-
 protected:
     void DoProgress(TVelaFilerProcess process);
     // Reading progress: nothing to compute while the position stays where the rounded
-    // percentage cannot change (reading only moves forward; lines are read by the million).
+    // percentage cannot change (reading only moves forward).
     void LoadProgress()
     {
         if (OnProgress && !SamePercent(Position(), fpLoading))
@@ -126,22 +127,19 @@ protected:
     }
 
 private:
+    friend class TVelaTextCoder;
+    TVelaCoder& Coder() { return FText; }
     bool Fill();  // refills the read buffer; false at the end of the stream
     bool ReadLineCore(std::string_view& line);
     bool PeekByte(unsigned char& c);
-    // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
-    // off with the blanks before it), handing each non-empty line to take.
-    template <class Take>
-    void ReadValueBlock(char closing, Take&& take);
     // Room for n more bytes of output.
     char* OutReserve(size_t n);
     // A line made of count parts, with its line break, on to the stream when no scope is open or
-    // enough has collected.
+    // enough has collected (defined in FilerOutput.h for the coders that build lines).
     void WriteParts(const std::string_view* parts, size_t count);
     // Ends a line collected in the output from start that holds characters beyond ASCII: the
     // line is replaced by its ANSI form and then ended as WriteParts ends a line.
     void EndAnsiLine(size_t start);
-    void DecodeData(std::vector<uint8_t>& bytes);
 
     TStream* FStream;
     std::unique_ptr<char[]> FBuffer;
@@ -158,7 +156,7 @@ private:
     int64_t FProgressTotal = 0;
     TVelaFilerProcess FProgressProcess = fpLoading;
     bool FBinary = false;
-    std::unique_ptr<TVelaBinaryData> FBinaryData;
+    TVelaTextCoder FText{*this};
     std::string FRaw;   // reused line buffer (Windows-1252 bytes)
     std::string FLine;  // a line converted to UTF-8, or one that crossed a buffer refill
     std::unique_ptr<char[]> FOutBuf;  // writes not yet handed to the stream

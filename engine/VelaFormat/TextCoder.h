@@ -1,0 +1,51 @@
+// TVelaTextCoder: the text form of the document format. The one place that knows its lines: the
+// keyword rule, the object and property headers, the value line and its value texts (plain,
+// quoted, string lists, hexadecimal data), and the indentation of nested blocks.
+#pragma once
+
+#include "VelaFormat/Coder.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TVelaFiler;
+
+class TVelaTextCoder final : public TVelaCoder {
+public:
+    explicit TVelaTextCoder(TVelaFiler& filer) : FFiler(filer) {}
+
+    void ReadHeader(TVelaStatement& st) override;
+    bool ReadStatement(TVelaStatement& st) override;
+    TVelaValue ReadValue(const TVelaStatement& st) override;
+    void SkipBlock() override;
+    bool SkipIfBlock(std::string_view line);
+
+    void WriteHeader(TVelaStatementKind kind, std::string_view name) override;
+    void BeginObject(std::string_view name, std::string_view className) override;
+    void BeginProperty(std::string_view name) override;
+    void WriteValue(std::string_view name, const TVariant& value, TVelaValueForm form) override;
+    void WriteEnd() override;
+    void Reset() override;
+
+    // How a line inside a block reads: "end" first (so an empty line ends a block), then an
+    // object or property header, else a value line.
+    static void ParseLine(std::string_view line, TVelaStatement& st);
+
+private:
+    static void ParseValueLine(std::string_view line, TVelaStatement& st);
+    // The indentation of the current nesting level.
+    std::string_view Indent();
+    // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
+    // off with the blanks before it), handing each non-empty line to take.
+    template <class Take>
+    void ReadValueBlock(char closing, Take&& take);
+    void ReadStrList(std::vector<std::string>& items);
+    void ReadData(std::vector<uint8_t>& bytes);
+    void WriteStrList(std::string_view indent, std::string_view name, const TVariant& value);
+    void WriteData(std::string_view indent, std::string_view name, const TVariant& value);
+
+    TVelaFiler& FFiler;
+    int FDepth = 0;
+    std::string FIndent;  // spaces, two per level, grown as blocks nest
+};
