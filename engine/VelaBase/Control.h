@@ -328,6 +328,7 @@ protected:
 private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
+    friend class TVelaDocument;
     friend class TControlIdProp;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);

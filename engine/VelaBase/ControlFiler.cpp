@@ -63,7 +63,7 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
                 C->FProps.QuietLoading = false;
                 if (C->FProps.QuietValues) {
                     C->FProps.QuietValues = 0;
-                    C->FOwner->NoteUnheardChange();
+                    C->FOwner->Document().NoteUnheardChange();
                 }
             }
         } quiet{this};
@@ -80,7 +80,7 @@ void TVelaControl::TakeLoadedName(std::string name)
         return;
     if (ChangesGoUnheard() && LoadsQuietly() && !FProps.IsReadOnly(FName)) {
         FName->SetInitialValue(std::move(name));
-        FOwner->NoteUnheardChange();
+        FOwner->Document().NoteUnheardChange();
     } else {
         SetName(name);
     }

@@ -110,7 +110,7 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
             if (mode == 0) {
                 ClearDocument();
             } else if (mode == 1) {
-                parent = FActiveScheme;
+                parent = ActiveScheme();
                 UnselectAll();
             }
             std::string line;
@@ -126,14 +126,14 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
                 throw Exception("Data format error");
             size_t blank = line.find(' ');
             if (blank != std::string::npos)
-                FSchemes->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
+                Schemes()->SetName(std::string(TrimBlank(std::string_view(line).substr(blank + 1))));
             ReadDocumentBody(filer, parent);
             scope.End();  // applies the deferred values: what they raise fails the load
         } catch (...) {
             if (mode != 0)
                 throw;
             // Values queued for controls that are about to go must not be applied to them.
-            FRefList.Clear();
+            RefList().Clear();
             ClearDocument();
             scope.End();
             // Outside the loading level, so that the fresh scheme and layer get IDs and numbered
@@ -145,16 +145,11 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, int mode)
     if (mode == 0) {
         // A document needs a page and a layer to show and to take new controls; one that
         // brought none gets them as a new document has them.
-        if (!FActiveScheme || !FActiveLayer) {
+        if (!ActiveScheme() || !ActiveLayer()) {
             THistorySuspension suspend(FHistory);
-            if (!FActiveScheme)
-                FActiveScheme = FSchemes->ChildCount() > 0 ? FSchemes->Schemes(0)
-                                                            : TVelaControl::Create<TVelaScheme>(this, FSchemes, nullptr);
-            if (!FActiveLayer)
-                FActiveLayer = FLayers->ChildCount() > 0 ? FLayers->Layers(0)
-                                                          : TVelaControl::Create<TVelaLayer>(this, FLayers, nullptr);
+            FDocument.ProvideActive();
         }
-        Modified = false;
+        SetModified(false);
     }
     return true;
 }
@@ -168,7 +163,7 @@ void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
         if (MatchesKeyword(line, kwObject))
             LoadControl(filer, parent, line, false);
         else
-            FSchemes->Props().LoadPropDeferred(filer, line, &FRefList);
+            Schemes()->Props().LoadPropDeferred(filer, line, &RefList());
     }
 }
 
@@ -210,13 +205,13 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                                                                   : TVelaControlClassEntry::crControl;
             if (cls->Role == TVelaControlClassEntry::crLayer) {
                 if (!c->Parent())
-                    FLayers->AttachChild(c);
-                else if (c->Parent() != FLayers)
+                    Layers()->AttachChild(c);
+                else if (c->Parent() != Layers())
                     rejected = true;
             } else if (cls->Role == TVelaControlClassEntry::crScheme) {
                 if (!c->Parent())
-                    FSchemes->AttachChild(c);
-                else if (c->Parent() != FSchemes)
+                    Schemes()->AttachChild(c);
+                else if (c->Parent() != Schemes())
                     rejected = true;
             } else if (!c->Parent() && !keepOrphan) {
                 rejected = true;
@@ -232,7 +227,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
             c->ReadFromFiler(filer);
             if (FLoadMode == 1) {
                 if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
-                    c->SetLayer(FActiveLayer);
+                    c->SetLayer(ActiveLayer());
                 if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
                     Select(c);
             }
@@ -254,32 +249,32 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
     filer.SetBinary(SaveAsBinary);
     TVelaFiler::TWriteScope batch(filer);
     if (!selectionOnly) {
-        filer.WriteLine(std::string(kwDocument) + " " + FSchemes->Name());
+        filer.WriteLine(std::string(kwDocument) + " " + Schemes()->Name());
         if (!control) {
-            control = FSchemes;
+            control = Schemes();
             childrenOnly = true;
         }
-        filer.SetTotal(CountSubtree(FLayers) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
+        filer.SetTotal(CountSubtree(Layers()) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
         filer.SetSaved(0);
-        FSchemes->Props().SaveProps(filer, "  ", false);
-        for (int i = 0; i < FLayers->ChildCount(); ++i)
-            FLayers->Children(i)->WriteToFiler(filer, "  ");
+        Schemes()->Props().SaveProps(filer, "  ", false);
+        for (int i = 0; i < Layers()->ChildCount(); ++i)
+            Layers()->Children(i)->WriteToFiler(filer, "  ");
         if (childrenOnly) {
             for (int i = 0; i < control->ChildCount(); ++i)
                 control->Children(i)->WriteToFiler(filer, "  ");
         } else {
             control->WriteToFiler(filer, "  ");
         }
-        if (control == FSchemes)
-            Modified = false;
+        if (control == Schemes())
+            SetModified(false);
         filer.WriteLine(kwEnd);
         return true;
     }
-    if (FSelection.empty())
+    if (Selection().empty())
         return false;
     filer.WriteLine(kwClipboard);
     filer.SetTotal(0);
-    TVelaCustomScheme* scheme = FSelection.front()->ParentScheme();
+    TVelaCustomScheme* scheme = Selection().front()->ParentScheme();
     if (scheme) {
         TPaintOrder order;
         scheme->BuildPaintOrder(order);
