@@ -250,9 +250,7 @@ public:
     virtual void DoNeedHint(bool& isNeedHint);
     virtual void DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint);
     virtual void UpdateCursor() { FInteraction.UpdateCursor(); }
-    // The selection handle at client (x, y): 0 none, 1 top-left, 2 top, 3 top-right, 4 left,
-    // 5 right, 6 bottom-left, 7 bottom, 8 bottom-right.
-    virtual int ResizeHandleAt(int x, int y) { return FInteraction.ResizeHandleAt(x, y); }
+    virtual TVelaResizeHandle ResizeHandleAt(int x, int y) { return FInteraction.ResizeHandleAt(x, y); }
     void UpdateHover() { FInteraction.UpdateHover(); }
     TVelaControl* HintControl() const { return FInteraction.HintControl(); }
     TPoint LastMouse() const { return FInteraction.LastMouse(); }
@@ -274,7 +272,7 @@ public:
 
     // --- commands ----------------------------------------------------------------------------------
     virtual void MoveSelected(int32_t dx, int32_t dy) { FCommands.MoveSelected(dx, dy); }
-    virtual void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, int handle,
+    virtual void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, TVelaResizeHandle handle,
                                 bool snapAllSides, bool preferLarger)
     {
         FCommands.ResizeSelected(dx, dy, keepProportions, snap, handle, snapAllSides, preferLarger);

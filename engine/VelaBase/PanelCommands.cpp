@@ -83,10 +83,10 @@ void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
     }
 }
 
-void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, int handle,
+void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, TVelaResizeHandle handle,
                                    bool snapAllSides, bool preferLarger)
 {
-    if (FPanel.Selection().empty() || handle < 1 || handle > 8)
+    if (FPanel.Selection().empty() || handle < rhTopLeft || handle > rhBottomRight)
         return;
     // Every control needs its starting rectangle: outside a resize session, one is held for this
     // call.
@@ -117,12 +117,12 @@ void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions,
         dx = d.X;
         dy = d.Y;
     }
-    if (handle == 2 || handle == 7)
+    if (handle == rhTop || handle == rhBottom)
         dx = 0;
-    if (handle == 4 || handle == 5)
+    if (handle == rhLeft || handle == rhRight)
         dy = 0;
-    const int sx = (handle == 1 || handle == 4 || handle == 6) ? -1 : 1;
-    const int sy = handle <= 3 ? -1 : 1;
+    const int sx = (handle == rhTopLeft || handle == rhLeft || handle == rhBottomLeft) ? -1 : 1;
+    const int sy = handle <= rhTopRight ? -1 : 1;
     int64_t W = std::llabs(w0) + int64_t(dx) * sx, H = std::llabs(h0) + int64_t(dy) * sy;
     if (keepProportions) {
         int64_t wp = h0 == 0 ? H : std::llabs(RoundHalfEven64(double(w0) / h0 * double(H)));

@@ -16,6 +16,11 @@
 class TVelaPanel;
 class TVelaControl;
 
+// The selection handles, as the mouse finds them and as resizing is driven by them.
+enum TVelaResizeHandle {
+    rhNone, rhTopLeft, rhTop, rhTopRight, rhLeft, rhRight, rhBottomLeft, rhBottom, rhBottomRight
+};
+
 class TVelaCommands {
 public:
     explicit TVelaCommands(TVelaPanel& panel);
@@ -27,8 +32,8 @@ public:
     void MoveSelected(int32_t dx, int32_t dy);
     // Scales the selected controls into the rectangle that handle, dragged by (dx, dy) from where
     // the session began, spans. Controls on read-only layers keep their rectangles.
-    void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, int handle, bool snapAllSides,
-                        bool preferLarger);
+    void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, TVelaResizeHandle handle,
+                        bool snapAllSides, bool preferLarger);
     // Frees the selected controls, the last selected first.
     void DeleteSelected();
 

@@ -7,17 +7,17 @@
 
 namespace {
 
-int SizingCursor(int handle)
+int SizingCursor(TVelaResizeHandle handle)
 {
     switch (handle) {
-    case 1:
-    case 8: return crSizeNWSE;
-    case 2:
-    case 7: return crSizeNS;
-    case 3:
-    case 6: return crSizeNESW;
-    case 4:
-    case 5: return crSizeWE;
+    case rhTopLeft:
+    case rhBottomRight: return crSizeNWSE;
+    case rhTop:
+    case rhBottom: return crSizeNS;
+    case rhTopRight:
+    case rhBottomLeft: return crSizeNESW;
+    case rhLeft:
+    case rhRight: return crSizeWE;
     default: return crDefault;
     }
 }

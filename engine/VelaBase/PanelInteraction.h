@@ -60,7 +60,7 @@ public:
     // position; during a drag only the link target follows.
     void UpdateHover();
     void UpdateCursor();
-    int ResizeHandleAt(int x, int y);
+    TVelaResizeHandle ResizeHandleAt(int x, int y);
     // The rubber band in document units; a change repaints the old and the new band.
     const TRect& RubberBand() const { return FRubberBand; }
     void SetRubberBand(const TRect& r);
@@ -119,7 +119,7 @@ private:
     TPoint FMoveAcc;     // document units
     TPoint FZoomPress;   // client pixels
     bool FZoomIn = true;
-    int FResizeHandle = 0;
+    TVelaResizeHandle FResizeHandle = rhNone;
     bool FOverMarker = false;
     int FHoverPoint = -1;  // the edit point under the mouse
     bool FCtrlInPointEdit = false;

@@ -220,19 +220,19 @@ bool TVelaInteraction::PaintPanSnapshot(TCanvas* canvas, const TRect& paintRect)
 
 // --- resize handles and the rubber band -----------------------------------------------------------
 
-int TVelaInteraction::ResizeHandleAt(int x, int y)
+TVelaResizeHandle TVelaInteraction::ResizeHandleAt(int x, int y)
 {
     std::unique_ptr<TRegion> handles = FPanel.SelectionMarksRegion();
     if (!handles || !handles->Contains(x, y))
-        return 0;
+        return rhNone;
     TRect r = InflateRect(FPanel.DocToClientRect(FPanel.SelectionRect()), 6, 6);
     int a = (r.Bottom - r.Top) / 3, b = (r.Right - r.Left) / 3;
     bool notLeft = x >= r.Left + b, notRight = x <= r.Right - b;
     if (y < r.Top + a)
-        return !notLeft ? 1 : notRight ? 2 : 3;
+        return !notLeft ? rhTopLeft : notRight ? rhTop : rhTopRight;
     if (y > r.Bottom - a)
-        return !notLeft ? 6 : notRight ? 7 : 8;
-    return !notLeft ? 4 : !notRight ? 5 : 0;
+        return !notLeft ? rhBottomLeft : notRight ? rhBottom : rhBottomRight;
+    return !notLeft ? rhLeft : !notRight ? rhRight : rhNone;
 }
 
 void TVelaInteraction::SetRubberBand(const TRect& r)
@@ -310,7 +310,7 @@ void TVelaInteraction::DragStep(TPoint p, TShiftState shift)
 
 void TVelaInteraction::ResizeStep(TPoint p, TShiftState shift)
 {
-    int handle = FToolMode == tmCreating ? 8 : FResizeHandle;
+    TVelaResizeHandle handle = FToolMode == tmCreating ? rhBottomRight : FResizeHandle;
     int32_t dx = p.X - FDragOrigin.X, dy = p.Y - FDragOrigin.Y;
     // A drag to the right or down covers the pixel under the mouse too.
     if (dx > 0)

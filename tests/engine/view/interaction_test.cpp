@@ -300,10 +300,10 @@ TEST(Interaction, ResizingByAHandle)
     // The bottom-right handle sits just outside the corner.
     SendMouseMove(f.panel, 113, 113);
     ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
-    EXPECT_EQ(f.panel.ResizeHandleAt(113, 113), 8);
-    EXPECT_EQ(f.panel.ResizeHandleAt(6, 6), 1);
-    EXPECT_EQ(f.panel.ResizeHandleAt(113, 60), 5);
-    EXPECT_EQ(f.panel.ResizeHandleAt(60, 60), 0);  // inside the selection: no handle
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 113), rhBottomRight);
+    EXPECT_EQ(f.panel.ResizeHandleAt(6, 6), rhTopLeft);
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 60), rhRight);
+    EXPECT_EQ(f.panel.ResizeHandleAt(60, 60), rhNone);  // inside the selection: no handle
     EXPECT_EQ(f.panel.Cursor(), crSizeNWSE);
     SendMousePress(f.panel, 113, 113);
     EXPECT_EQ(f.panel.ToolMode(), tmResizing);
