@@ -323,6 +323,46 @@ TEST(Interaction, ResizingByAHandle)
     EXPECT_GE(modes, 6);
 }
 
+TEST(Interaction, ResizeSelectedOutsideAGestureWorksFromTheSelection)
+{
+    Fixture f;
+    int modes = 0;
+    f.panel.OnToolMode = [&](TVelaPanel*) { ++modes; };
+    f.panel.Select(f.a);
+    f.panel.ResizeSelected(20000, 0, false, false, rhRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 10000, 130000, 110000}));
+    // Each call starts from where the selection is now.
+    f.panel.ResizeSelected(0, -10000, false, false, rhTop, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 0, 130000, 110000}));
+    // Past the opposite edge the selection turns over and the left edge stays put.
+    f.panel.ResizeSelected(-150000, 0, false, false, rhRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{-20000, 0, 10000, 110000}));
+    // Keeping proportions, the smaller fit wins: the height asked for, the width to match.
+    f.panel.ResizeSelected(30000, 55000, true, false, rhBottomRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{-20000, 0, 25000, 165000}));
+    // No gesture was begun or ended on the way.
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_EQ(modes, 0);
+}
+
+TEST(Interaction, AControlFreedDuringAResizeLeavesTheGesture)
+{
+    Fixture f;
+    f.panel.EditingEnabled = true;
+    f.panel.Select(f.a);
+    f.panel.Select(f.b);  // together (10, 10) to (150, 150) pixels
+    SendMouseMove(f.panel, 153, 153);
+    ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
+    SendMousePress(f.panel, 153, 153);
+    ASSERT_EQ(f.panel.ToolMode(), tmResizing);
+    f.b->Free();
+    // A keeps scaling from the rectangle the gesture began with.
+    SendMouseMove(f.panel, 173, 173, ssLeft);
+    SendMouseRelease(f.panel, 173, 173);
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 10000, 125000, 125000}));
+}
+
 TEST(Interaction, CreatingControlsWithTheMouse)
 {
     Fixture f;
