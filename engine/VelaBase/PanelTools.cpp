@@ -61,17 +61,18 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         }
         break;
     case tmZooming: {
-        int32_t wpx = MulDiv(FRubberBand.Width(), FPanel.Scale(), 100000);
-        int32_t hpx = MulDiv(FRubberBand.Height(), FPanel.Scale(), 100000);
+        const int32_t scale = FPanel.Scale();
+        int32_t wpx = MulDiv(FRubberBand.Width(), scale, 100000);
+        int32_t hpx = MulDiv(FRubberBand.Height(), scale, 100000);
         int dx = std::abs(FLastMouse.X - FZoomPress.X), dy = std::abs(FLastMouse.Y - FZoomPress.Y);
         int32_t newScale;
         if ((dx < 3 && dy < 3) || !FZoomIn) {
-            newScale = FZoomIn ? FPanel.Scale() * 2 : FPanel.Scale() / 2;
+            newScale = FZoomIn ? scale * 2 : scale / 2;
         } else {
             double kx = wpx > 0 ? double(FPanel.ClientRect().Width()) / wpx : 1.0;
             double ky = hpx > 0 ? double(FPanel.ClientRect().Height()) / hpx : 1.0;
             // The scale is at most 50000: anything larger is clamped by SetScale anyway.
-            newScale = RoundHalfEven(std::min(double(FPanel.Scale()) * std::min(kx, ky), 1e6));
+            newScale = RoundHalfEven(std::min(double(scale) * std::min(kx, ky), 1e6));
         }
         TRect band = FRubberBand;
         FPanel.ZoomTo(newScale, &band);
