@@ -126,7 +126,7 @@ void TfmMain::FormCreate(const std::string& templatePath)
 void TfmMain::FormDestroy()
 {
     FHovered = nullptr;
-    fpView.MouseControl = nullptr;
+    fpView.SetMouseControl(nullptr, nullptr);
     FTitles.clear();
     FCells.clear();
     if (FTitle)
@@ -142,7 +142,7 @@ void TfmMain::PaintView(TBitmap& bmp)
 {
     // What the window shows: its client area at the view's origin and scale.
     fpView.UpdateOrigin();
-    fpView.PaintTo(&bmp.Canvas(), {0, 0, bmp.Width(), bmp.Height()}, {fpView.OriginX, fpView.OriginY},
+    fpView.PaintTo(&bmp.Canvas(), {0, 0, bmp.Width(), bmp.Height()}, {fpView.View().OriginX(), fpView.View().OriginY()},
                    fpView.Scale(), nullptr, false, false, false, false);
 }
 
@@ -380,10 +380,10 @@ void TfmMain::Highlight(TVelaControl* control, bool hovered)
 
 void TfmMain::TrackHover()
 {
-    if (fpView.MouseControl == FHovered)
+    if (fpView.MouseControl() == FHovered)
         return;
     Highlight(FHovered, false);
-    FHovered = fpView.MouseControl;
+    FHovered = fpView.MouseControl();
     Highlight(FHovered, true);
 }
 
@@ -423,7 +423,7 @@ void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
         return;
     (void)x;
     (void)y;
-    TVelaControl* c = fpView.MouseControl;
+    TVelaControl* c = fpView.MouseControl();
     if (!c)
         return;
     if (c == FAboutLink) {

@@ -80,7 +80,7 @@ void MouseMoves(benchmark::State& state, bool empty)
         const TPoint& p = pts[i++ & 4095];
         panel->DoMouseMove(0, p.X, p.Y);
     }
-    if (!empty && panel->MouseControl == nullptr && !BenchTiny())
+    if (!empty && panel->MouseControl() == nullptr && !BenchTiny())
         state.SkipWithError("the random points should end over a control");
 }
 

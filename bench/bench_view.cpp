@@ -153,7 +153,7 @@ void BM_VelartScrollWindow(benchmark::State& state)
     int paints = 0;
     panel->OnPaintScheme = [&](TVelaPanel* p, TCanvas*, TVelaCustomScheme* scheme, bool, bool) {
         if (scheme) {
-            paintedPixels += double(p->CurrentPaintRect.Width()) * p->CurrentPaintRect.Height();
+            paintedPixels += double(p->View().CurrentPaintRect().Width()) * p->View().CurrentPaintRect().Height();
             ++paints;
         }
     };

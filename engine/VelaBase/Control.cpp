@@ -34,7 +34,7 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
         SetParent(parent);
         if (!FParent && FOwner && !dynamic_cast<TVelaLayers*>(this) && !dynamic_cast<TVelaSchemes*>(this) &&
             !dynamic_cast<TVelaGrid*>(this))
-            FOwner->AddToRootList(this);
+            FOwner->Document().AddToRootList(this);
         FLayer = layer;
         try {
             AfterCreate();
@@ -87,10 +87,10 @@ void TVelaControl::DoneControl()
         DropAllChildren();
         SetParent(nullptr);
         if (FOwner) {
-            FOwner->UnindexControlId(this);
+            FOwner->Document().UnindexControlId(this);
             if (ID() != 0)
                 FOwner->IdPool().Release(int32_t(ID()));
-            FOwner->RemoveFromRootList(this);
+            FOwner->Document().RemoveFromRootList(this);
             FOwner->Unselect(this);
         }
         if (HasState(csHistoryGroup)) {
@@ -243,7 +243,7 @@ int TVelaControl::AttachChild(TVelaControl* c)
         // with a parent again it leaves it, or a control moved on to another panel later would
         // stay listed here after that panel freed it.
         if (FOwner)
-            FOwner->RemoveFromRootList(c);
+            FOwner->Document().RemoveFromRootList(c);
         c->FParent = this;
         c->SetStateFlag(csReparenting, false);
 
@@ -281,7 +281,7 @@ void TVelaControl::DropChild(int index)
     }
     c->FParent = nullptr;
     if (!c->HasState(csDestroying) && c->FOwner)
-        c->FOwner->AddToRootList(c);
+        c->FOwner->Document().AddToRootList(c);
     if (FOwner)
         FOwner->Unselect(c);
     FChildren.erase(FChildren.begin() + index);
@@ -352,7 +352,7 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     // layer (or none), and those values are applied in no particular order relative to the
     // parent's, so a parent's must not overwrite a child's (a saved document would not load
     // back as it was).
-    if (!FOwner->IsLoadingOrResolving())
+    if (!FOwner->Document().IsLoadingOrResolving())
         for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
             c->SetLayer(layer);
     Redraw();
@@ -371,8 +371,8 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
     if (old) {
         if (FParent && FParent->FOwner != panel)
             FParent->DetachChild(this);
-        old->RemoveFromRootList(this);
-        old->UnindexControlId(this);
+        old->Document().RemoveFromRootList(this);
+        old->Document().UnindexControlId(this);
         if (ID() != 0)
             old->IdPool().Release(int32_t(ID()));
         old->Unselect(this);
@@ -385,10 +385,10 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
             // ID 0, or taken there: a fresh one. The guard-free path assigns it silently.
             panel->GenerateID(this);
         }
-        panel->IndexControlId(this);
+        panel->Document().IndexControlId(this);
         FProps.History = panel->History();
         if (!FParent)
-            panel->AddToRootList(this);
+            panel->Document().AddToRootList(this);
         createGroup = panel->History() && panel->History()->OpenCreateGroup(this);
     }
     for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))

@@ -271,7 +271,7 @@ public:
     // How a load that nobody hears stays fast. Documents bring controls by the hundred thousand,
     // each with a handful of values, and most loads have no listener at all. So:
     // - the panel decides, as its outermost load begins, whether any event or link listens
-    //   (TVelaPanel::IsLoadingUnheard); while none does, a control without links or linked points
+    //   (TVelaDocument::IsLoadingUnheard); while none does, a control without links or linked points
     //   announces nothing (ChangesGoUnheard): its hooks and notifications only note the change
     //   for the panel, which repaints once when the load ends;
     // - inside a quiet load (this scope), the values of the properties marked poQuietLoad do not
@@ -362,6 +362,7 @@ protected:
 private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
+    friend class TVelaDocument;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
     void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);

@@ -124,5 +124,5 @@ void TVelaControl::SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32
     if (!Selectable() && FOwner && FOwner->IsSelected(this))
         FOwner->Unselect(this);
     if (FOwner)
-        FOwner->NoteUnheardChange();
+        FOwner->Document().NoteUnheardChange();
 }

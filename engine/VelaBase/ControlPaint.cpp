@@ -36,16 +36,15 @@ struct TDocArea {
     // Truncated, so within one unit of the exact value: the tests below keep a unit of room.
     static int64_t ToDoc(int64_t pixels, int32_t scale) { return pixels * 100000 / scale; }
 
-    void Update(const TVelaPanel& panel)
+    void Update(const TVelaView& view)
     {
-        const TRect& a = panel.CurrentPaintRect;
-        if (Scale != 0 && Area == a && OriginX == panel.OriginX && OriginY == panel.OriginY &&
-            Scale == panel.Scale())
+        const TRect& a = view.CurrentPaintRect();
+        if (Scale != 0 && Area == a && OriginX == view.OriginX() && OriginY == view.OriginY() && Scale == view.Scale())
             return;
         Area = a;
-        OriginX = panel.OriginX;
-        OriginY = panel.OriginY;
-        Scale = std::max<int32_t>(panel.Scale(), 1);
+        OriginX = view.OriginX();
+        OriginY = view.OriginY();
+        Scale = std::max<int32_t>(view.Scale(), 1);
         Left = ToDoc(int64_t(a.Left) + OriginX - 2, Scale);
         Top = ToDoc(int64_t(a.Top) + OriginY - 2, Scale);
         Right = ToDoc(int64_t(a.Right) + OriginX + 2, Scale) + 1;
@@ -71,11 +70,11 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     if (!FNoCulling && owner) {
         TRect bounds;
         GetPaintBounds(paintX, paintY, bounds);
-        g_docArea.Update(*owner);
+        g_docArea.Update(owner->View());
         if (g_docArea.Outside(bounds))
             return;
         TRect r = NormalizeRect(owner->DocToClientRect(bounds));
-        const TRect& area = owner->CurrentPaintRect;
+        const TRect& area = owner->View().CurrentPaintRect();
         // Rectangles that only touch along an edge count as meeting.
         if (r.Right < area.Left || r.Left > area.Right || r.Bottom < area.Top || r.Top > area.Bottom)
             return;
@@ -85,13 +84,13 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     std::unique_ptr<TAlphaBuffer> nested;
     TCanvas* target = canvas;
     bool begun = false;
-    if (owner && (FAlphaMode == 1 || (FAlphaMode == 0 && t > 0 && !owner->ForExport)) && owner->AlphaBuffer()) {
-        TAlphaBuffer* buffer = owner->AlphaBuffer();
+    if (owner && (FAlphaMode == 1 || (FAlphaMode == 0 && t > 0 && !owner->View().ForExport())) && owner->View().AlphaBuffer()) {
+        TAlphaBuffer* buffer = owner->View().AlphaBuffer();
         if (buffer->Painting()) {
             nested = std::make_unique<TAlphaBuffer>(buffer);
             buffer = nested.get();
         }
-        if (buffer->BeginPaint(canvas, owner->CurrentPaintRect)) {
+        if (buffer->BeginPaint(canvas, owner->View().CurrentPaintRect())) {
             FAlphaBuffer = buffer;
             target = buffer->Canvas();
             begun = true;

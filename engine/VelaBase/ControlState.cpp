@@ -8,7 +8,7 @@
 // Asked twice for every property change: defined here, where it is used, to be inlined.
 inline bool TVelaControl::IsChangeUnheard() const
 {
-    return FOwner && FOwner->IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
+    return FOwner && FOwner->Document().IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
 }
 
 bool TVelaControl::ChangesGoUnheard() const { return IsChangeUnheard(); }
@@ -61,7 +61,7 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
             FOwner->Unselect(this);
     }
     if (!heard) {
-        FOwner->NoteUnheardChange();
+        FOwner->Document().NoteUnheardChange();
         return;
     }
     if (!prop->HasOption(poNoRepaint))
@@ -78,7 +78,7 @@ void TVelaControl::KeepIdBooks(uint32_t oldId, bool heard)
         return;
     if (ID() != oldId && FOwner->IdChanged(this, oldId) && heard)
         SendNotify(nkIdChanged);
-    FOwner->IndexControlId(this);
+    FOwner->Document().IndexControlId(this);
 }
 
 void TVelaControl::QueryPropStored(TPropList*, TCustomProp* prop, const std::string& propName, bool& isStored)
@@ -177,8 +177,8 @@ void TVelaControl::Redraw()
 {
     // While a document loads, controls come by the thousand: the view is repainted once when
     // the load ends instead of control by control.
-    if (FOwner && FOwner->IsLoadingOrResolving()) {
-        FOwner->NoteRedrawWhileLoading();
+    if (FOwner && FOwner->Document().IsLoadingOrResolving()) {
+        FOwner->Document().NoteRedrawWhileLoading();
         return;
     }
     if (FOwner && FOwner->InvalidateControl(this))
@@ -193,7 +193,7 @@ void TVelaControl::SendNotify(TVelaNotify kind)
     // the loading itself still take the whole way (they move other controls).
     if (kind != nkBoundsChanged && kind != nkLinkPointsChanged && kind != nkControlDestroying &&
         (kind != nkParentChanged || (FOwner && FOwner->IsLoading())) && IsChangeUnheard()) {
-        FOwner->NoteNotification(kind);
+        FOwner->Document().NoteNotification(kind);
         return;
     }
     if (kind == nkBoundsChanged && FUpdateCount > 0) {

@@ -1,6 +1,6 @@
 #include "VelaBase/PaintList.h"
 
-#include "VelaBase/Panel.h"
+#include "VelaBase/PanelView.h"
 
 TVelaPaintContext* TVelaPaintList::Save(TCanvas* canvas)
 {
@@ -12,7 +12,7 @@ TVelaPaintContext* TVelaPaintList::Save(TCanvas* canvas)
         entry = FEntries.back().get();
     }
     FInUse = true;
-    *entry = FPanel->GetPaintContext();
+    *entry = FView->GetPaintContext();
     entry->Outermost = FEntries.size() == 1;
     entry->Canvas = canvas;
     return entry;
@@ -22,7 +22,7 @@ void TVelaPaintList::Restore(TVelaPaintContext* entry)
 {
     if (!entry)
         return;
-    FPanel->SetPaintContext(*entry);
+    FView->SetPaintContext(*entry);
     if (!FEntries.empty() && entry == FEntries.front().get()) {
         FInUse = false;
         return;

@@ -1,4 +1,4 @@
-// TVelaPaintList: saves and restores the panel's paint context around nested paints (a clone
+// TVelaPaintList: saves and restores the view's paint context around nested paints (a clone
 // painting its source through the panel paints inside the outer paint).
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class TVelaPanel;
+class TVelaView;
 class TCanvas;
 
 struct TVelaPaintContext {
@@ -26,7 +26,7 @@ struct TVelaPaintContext {
 
 class TVelaPaintList {
 public:
-    explicit TVelaPaintList(TVelaPanel* panel) : FPanel(panel) {}
+    explicit TVelaPaintList(TVelaView* view) : FView(view) {}
     TVelaPaintContext* Save(TCanvas* canvas);
     void Restore(TVelaPaintContext* entry);
     void Clear();
@@ -34,7 +34,7 @@ public:
     bool InUse() const { return FInUse; }
 
 private:
-    TVelaPanel* FPanel;
+    TVelaView* FView;
     std::vector<std::unique_ptr<TVelaPaintContext>> FEntries;
     bool FInUse = false;
 };

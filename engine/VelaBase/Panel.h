@@ -1,31 +1,27 @@
-// TVelaPanel: the component that owns one document: its roots, the active scheme and layer, the
-// identifiers and names of its controls, the loading state, loading and saving, and the
-// notifications it relays to the application.
+// TVelaPanel: the component that owns one document and shows it in its window. It is the one
+// public face of the document, its view, the selection, the mouse and tool modes and the editing
+// commands; each of those is a part of its own with private state (TVelaDocument,
+// TVelaView, TVelaSelection, TVelaInteraction, TVelaCommands), reached through the accessors
+// below, and the operations here hand over to them. The virtual operations are where a subclass
+// changes behaviour: the parts call back through them and hold their defaults. Loading, saving,
+// the clipboard, the notifications and the history link are the panel's own.
 #pragma once
 
 #include "VelaBase/Control.h"
-#include "VelaBase/PaintList.h"
+#include "VelaBase/PanelCommands.h"
+#include "VelaBase/PanelDocument.h"
+#include "VelaBase/PanelInteraction.h"
+#include "VelaBase/PanelSelection.h"
+#include "VelaBase/PanelView.h"
 #include "VelaHistory/HistoryLink.h"
-#include "VelaProps/PropRefList.h"
 #include "VelaFormat/Filer.h"
-#include "VelaUtils/IdPool.h"
 #include "platform/Graphics.h"
 #include "platform/WinControl.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
-
-class TVelaSchemes;
-class TVelaLayers;
-class TVelaLayer;
-class TVelaCustomScheme;
-class TVelaScheme;
-class TVelaGrid;
-class TAlphaBuffer;
 
 using TVelaNotifyEvent = std::function<void(TVelaPanel* sender, TVelaControl* control, TVelaNotify notify)>;
 using TVelaPanelPropEvent = std::function<void(TVelaControl* sender, TCustomProp* prop)>;
@@ -37,11 +33,6 @@ using TVelaPanelProgressEvent = std::function<void(TVelaPanel* sender, int progr
 // the schemes and layers of a document merged into this one.
 enum TVelaLoadMode { ldDocument, ldClipboard, ldMerge };
 
-enum TVelaToolMode {
-    tmSelect, tmSelecting, tmZoom, tmZooming, tmMoveReady, tmMoving, tmResizeReady, tmResizing, tmCreating,
-    tmPointEdit, tmPointSelecting, tmPointMoving, tmSegmentMoving, tmCurveContinue, tmPan, tmPanning
-};
-
 using TVelaNeedHintEvent = std::function<void(TVelaPanel* sender, bool& isNeedHint)>;
 using TVelaShowHintEvent = std::function<void(TVelaPanel* sender, TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint)>;
 using TVelaUpdateCursorEvent = std::function<void(TVelaPanel* sender, int& cursor)>;
@@ -49,33 +40,75 @@ using TVelaUpdateCursorEvent = std::function<void(TVelaPanel* sender, int& curso
 class TVelaPanel : public TScrollingWinControl {
 public:
     explicit TVelaPanel(const std::string& name = "VelaPanel1");
-    virtual ~TVelaPanel();
+    ~TVelaPanel() override;
     TVelaPanel(const TVelaPanel&) = delete;
     TVelaPanel& operator=(const TVelaPanel&) = delete;
 
     // The component's name; other documents see this one under it.
     std::string ComponentName;
 
-    // --- document roots and active objects ---------------------------------------------------
-    TVelaSchemes* Schemes() const { return FSchemes; }
-    TVelaLayers* Layers() const { return FLayers; }
-    TVelaGrid* Grid() const { return FGrid; }
-    TVelaCustomScheme* ActiveScheme() const { return FActiveScheme; }
-    void SetActiveScheme(TVelaCustomScheme* scheme);
-    TVelaLayer* ActiveLayer() const { return FActiveLayer; }
-    void SetActiveLayer(TVelaLayer* layer);
-    void ClearDocument();
-    void NewDocument();
-    const std::vector<TVelaControl*>& RootList() const { return FRootList; }
+    // --- the parts ---------------------------------------------------------------------------------
+    TVelaDocument& Document() { return FDocument; }
+    const TVelaDocument& Document() const { return FDocument; }
+    TVelaView& View() { return FView; }
+    const TVelaView& View() const { return FView; }
+    // Selection() is the list of selected controls; this is the part that keeps it.
+    TVelaSelection& SelectionPart() { return FSelection; }
+    const TVelaSelection& SelectionPart() const { return FSelection; }
+    TVelaInteraction& Interaction() { return FInteraction; }
+    const TVelaInteraction& Interaction() const { return FInteraction; }
+    TVelaCommands& Commands() { return FCommands; }
 
-    int32_t DocWidth() const { return FDocWidth; }
-    void SetDocWidth(int32_t v);
-    int32_t DocHeight() const { return FDocHeight; }
-    void SetDocHeight(int32_t v);
-    int32_t ConnectorsMinGap() const { return FConnectorsMinGap; }
-    virtual void SetConnectorsMinGap(int32_t v);
+    // --- published settings ------------------------------------------------------------------------
+    bool AutoNames = true;
+    bool AutoNameNumbs = false;
+    bool SchemeBkStretch = false;
+    bool ShowDocFrame = true;
+    bool SelectAsFilled = false;
+    bool SelectPartialOverlapped = false;
+    bool SaveAsBinary = false;
+    TColor Color = clWindow;
+    TColor DocFrameColor = clBlack;
+    TColor DocShadowColor = clGray;
+    TBrush DocSpaceBrush{clBtnFace, bsBDiagonal};
+    bool DocSpaceFill = false;
+    bool DocClipping = false;
+    bool HideSelection = false;
+    bool EditingEnabled = false;
+    bool ShowEditPointGuide = true;
+    bool FrostPanFullDoc = false;
 
-    // --- creating, naming, finding ---------------------------------------------------------------
+    // --- events ------------------------------------------------------------------------------------
+    TVelaNotifyEvent OnNotify;
+    TVelaPanelPropEvent OnPropBeforeChanged;
+    TVelaPanelPropEvent OnPropChanged;
+    TVelaControlCreateEvent OnControlCreate;
+    TVelaPaintEvent OnPaintScheme;
+    TVelaPanelProgressEvent OnProgress;
+    std::function<void(TVelaPanel*)> OnMouseControlChange;
+    TVelaNeedHintEvent OnNeedHint;
+    TVelaShowHintEvent OnShowHint;
+    TVelaUpdateCursorEvent OnUpdateCursor;
+    std::function<void(TVelaPanel*)> OnToolMode;
+
+    // --- the document ------------------------------------------------------------------------------
+    TVelaSchemes* Schemes() const { return FDocument.Schemes(); }
+    TVelaLayers* Layers() const { return FDocument.Layers(); }
+    TVelaGrid* Grid() const { return FDocument.Grid(); }
+    TVelaCustomScheme* ActiveScheme() const { return FDocument.ActiveScheme(); }
+    void SetActiveScheme(TVelaCustomScheme* scheme) { FDocument.SetActiveScheme(scheme); }
+    TVelaLayer* ActiveLayer() const { return FDocument.ActiveLayer(); }
+    void SetActiveLayer(TVelaLayer* layer) { FDocument.SetActiveLayer(layer); }
+    void ClearDocument() { FDocument.ClearDocument(); }
+    void NewDocument() { FDocument.NewDocument(); }
+    const std::vector<TVelaControl*>& RootList() const { return FDocument.RootList(); }
+    int32_t DocWidth() const { return FDocument.DocWidth(); }
+    void SetDocWidth(int32_t v) { FDocument.SetDocWidth(v); }
+    int32_t DocHeight() const { return FDocument.DocHeight(); }
+    void SetDocHeight(int32_t v) { FDocument.SetDocHeight(v); }
+    int32_t ConnectorsMinGap() const { return FDocument.ConnectorsMinGap(); }
+    virtual void SetConnectorsMinGap(int32_t v) { FDocument.SetConnectorsMinGap(v); }
+
     template <class T>
     T* CreateControl(int32_t left, int32_t top, int32_t width, int32_t height, TVelaCustomScheme* scheme = nullptr,
                      TVelaLayer* layer = nullptr, bool snapToGrid = false)
@@ -86,36 +119,36 @@ public:
         return static_cast<T*>(CreateControl(create, left, top, width, height, scheme, layer, snapToGrid));
     }
     virtual TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
-                                        int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid);
-    void GenerateID(TVelaControl* control);
-    // The owner's side of an ID change: whether the control should report it.
-    bool IdChanged(TVelaControl* control, uint32_t oldId);
-    std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber);
-    TVelaControl* FindControl(const std::string& name, TVelaControl* parent = nullptr) const;
-    TVelaControl* FindControlByID(uint32_t id, TVelaControl* parent = nullptr) const;
-    bool IsOutsideDocument(TVelaControl* control) const;
-    const TIdPool& IdPool() const { return FIdPool; }
-    TIdPool& IdPool() { return FIdPool; }
+                                        int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid)
+    {
+        return FDocument.CreateControl(controlClass, left, top, width, height, scheme, layer, snapToGrid);
+    }
+    void GenerateID(TVelaControl* control) { FDocument.GenerateID(control); }
+    bool IdChanged(TVelaControl* control, uint32_t oldId) { return FDocument.IdChanged(control, oldId); }
+    std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber)
+    {
+        return FDocument.MakeControlName(control, parent, withNumber);
+    }
+    TVelaControl* FindControl(const std::string& name, TVelaControl* parent = nullptr) const
+    {
+        return FDocument.FindControl(name, parent);
+    }
+    TVelaControl* FindControlByID(uint32_t id, TVelaControl* parent = nullptr) const
+    {
+        return FDocument.FindControlByID(id, parent);
+    }
+    bool IsOutsideDocument(TVelaControl* control) const { return FDocument.IsOutsideDocument(control); }
+    const TIdPool& IdPool() const { return FDocument.IdPool(); }
+    TIdPool& IdPool() { return FDocument.IdPool(); }
+    virtual void BeginLoading() { FDocument.BeginLoading(); }
+    virtual void EndLoading() { FDocument.EndLoading(); }
+    bool IsLoading() const { return FDocument.IsLoading(); }
+    uint64_t GeometryStamp() const { return FDocument.GeometryStamp(); }
+    TPropRefList& RefList() { return FDocument.RefList(); }
+    bool Modified() const { return FDocument.Modified(); }
+    void SetModified(bool v) { FDocument.SetModified(v); }
 
-    bool AutoNames = true;
-    bool AutoNameNumbs = false;
-    bool SchemeBkStretch = false;
-    bool ShowDocFrame = true;
-    bool SelectAsFilled = false;
-    bool SelectPartialOverlapped = false;
-    bool SaveAsBinary = false;
-
-    // --- loading state ------------------------------------------------------------------------
-    virtual void BeginLoading();
-    virtual void EndLoading();
-    bool IsLoading() const { return FLoadingCount > 0; }
-    // Counts every change that can move what lies under a point: a property changed, a control
-    // notified, the scale changed. Hit tests keep what they worked out while it stays the same.
-    uint64_t GeometryStamp() const { return FGeometryStamp; }
-    TPropRefList& RefList() { return FRefList; }
-    bool Modified = false;
-
-    // --- loading, saving ------------------------------------------------------------------------
+    // --- loading, saving ---------------------------------------------------------------------------
     // A filer on stream that reports its progress to this panel as process.
     std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary);
     bool LoadFromFile(const std::string& fileName);
@@ -132,7 +165,7 @@ public:
     // same path, so this also bounds their stack.
     static constexpr int kMaxNesting = 256;
 
-    // --- clipboard ---------------------------------------------------------------------------
+    // --- clipboard ---------------------------------------------------------------------------------
     // Whether the clipboard holds controls, or (unless ownFormatOnly) a picture or text.
     virtual bool CanPaste(bool ownFormatOnly);
     // Pastes controls into the active scheme (they become the selection), or a picture or a
@@ -141,138 +174,119 @@ public:
     // Puts the selected controls on the clipboard; false when nothing is selected.
     bool CopyToClipboard();
 
-    // --- selection ---------------------------------------------------------------------------
-    const std::vector<TVelaControl*>& Selection() const { return FSelection; }
-    bool IsSelected(const TVelaControl* control) const;
-    void Select(TVelaControl* control);
-    void Unselect(TVelaControl* control);
-    void UnselectAll();
+    // --- the selection -----------------------------------------------------------------------------
+    const std::vector<TVelaControl*>& Selection() const { return FSelection.Controls(); }
+    bool IsSelected(const TVelaControl* control) const { return FSelection.IsSelected(control); }
+    void Select(TVelaControl* control) { FSelection.Select(control); }
+    void Unselect(TVelaControl* control) { FSelection.Unselect(control); }
+    void UnselectAll() { FSelection.UnselectAll(); }
+    TRect SelectionRect() const { return FSelection.SelectionRect(); }
+    TVelaControl* EditPointControl() const { return FSelection.EditPointControl(); }
 
-    // --- notifications ----------------------------------------------------------------------
+    // --- notifications -----------------------------------------------------------------------------
     virtual void DoNotify(TVelaControl* control, TVelaNotify kind);
     virtual void DoPropBeforeChanged(TVelaControl* control, TCustomProp* prop);
     virtual void DoPropChanged(TVelaControl* control, TCustomProp* prop);
     TNotifyLink* ObtainNotifyLink();
+    // Whether any event or link of the panel hears the document's changes.
+    bool IsHeard() const { return OnNotify || OnPropBeforeChanged || OnPropChanged || FNotifyLink; }
 
-    TVelaNotifyEvent OnNotify;
-    TVelaPanelPropEvent OnPropBeforeChanged;
-    TVelaPanelPropEvent OnPropChanged;
-    TVelaControlCreateEvent OnControlCreate;
-    TVelaPaintEvent OnPaintScheme;
-    TVelaPanelProgressEvent OnProgress;
-
-    // --- history -------------------------------------------------------------------------------
+    // --- history -----------------------------------------------------------------------------------
     THistory* History() const { return FHistory; }
     void SetHistory(THistory* history);
 
-    // --- view ------------------------------------------------------------------------------------
-    int32_t Scale() const { return FScale; }
-    void SetScale(int32_t v);
-    bool AutoZoom() const { return FAutoZoom; }
-    void SetAutoZoom(bool v);
-    void ZoomTo(int32_t newScale, const TRect* r = nullptr);
-    void FitClientToDocument();
-    void UpdateScrollBars();
-    void UpdateOrigin();
-    int32_t HorzExtraSpace() const { return FHorzExtraSpace; }
-    void SetHorzExtraSpace(int32_t v);
-    int32_t VertExtraSpace() const { return FVertExtraSpace; }
-    void SetVertExtraSpace(int32_t v);
-    TRect VisibleDocRect() const { return FVisibleDocRect; }
-    // Paints the document (or control) into canvas over paintRect, with document point
-    // (origin) at paintRect's top-left, at scale.
+    // --- the view ----------------------------------------------------------------------------------
+    int32_t Scale() const { return FView.Scale(); }
+    void SetScale(int32_t v) { FView.SetScale(v); }
+    bool AutoZoom() const { return FView.AutoZoom(); }
+    void SetAutoZoom(bool v) { FView.SetAutoZoom(v); }
+    void ZoomTo(int32_t newScale, const TRect* r = nullptr) { FView.ZoomTo(newScale, r); }
+    void FitClientToDocument() { FView.FitClientToDocument(); }
+    void UpdateScrollBars() { FView.UpdateScrollBars(); }
+    void UpdateOrigin() { FView.UpdateOrigin(); }
+    int32_t HorzExtraSpace() const { return FView.HorzExtraSpace(); }
+    void SetHorzExtraSpace(int32_t v) { FView.SetHorzExtraSpace(v); }
+    int32_t VertExtraSpace() const { return FView.VertExtraSpace(); }
+    void SetVertExtraSpace(int32_t v) { FView.SetVertExtraSpace(v); }
+    TRect VisibleDocRect() const { return FView.VisibleDocRect(); }
+    TPoint DocToClient(TPoint p) const { return FView.DocToClient(p); }
+    TPoint ClientToDoc(TPoint p) const { return FView.ClientToDoc(p); }
+    TRect DocToClientRect(const TRect& r) const { return FView.DocToClientRect(r); }
+    TRect ClientToDocRect(const TRect& r) const { return FView.ClientToDocRect(r); }
     void PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, int32_t scale, TVelaControl* control,
                  bool clip, bool childrenOnly, bool selectedOnly, bool forExport, bool deviceFlag1 = false,
-                 bool deviceFlag2 = false);
-    // The active scheme as the window would show it at scale, into bitmap (document at 0, 0).
-    void PaintToBitmap(TBitmap& bitmap, int32_t scale);
-    virtual void PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly);
-    virtual void PaintEditPoints(TCanvas* canvas);
-    virtual void PaintLinkTarget(TCanvas* canvas);
-    virtual void PaintSelectionMarks(TCanvas* canvas);
-    virtual std::unique_ptr<TRegion> SelectionMarksRegion();
-    virtual void PaintRubberBand(TCanvas* canvas);
-    virtual void PaintPlaceholder(TCanvas* canvas, TVelaControl* control);
-    bool NeedDocFrame() const;
-    void InvalidateDocRect(const TRect& r);
-    // The union of the selected controls' rectangles (document units), empty without selection.
-    TRect SelectionRect() const;
-    TColor Color = clWindow;
-    TColor DocFrameColor = clBlack;
-    TColor DocShadowColor = clGray;
-    TBrush DocSpaceBrush{clBtnFace, bsBDiagonal};
-    bool DocSpaceFill = false;
-    bool DocClipping = false;
-    bool HideSelection = false;
-    bool EditingEnabled = false;
-    bool ShowEditPointGuide = true;
-    // The connector link point under the mouse: its control, point index (-1: none) and point.
-    struct {
-        TVelaControl* Control = nullptr;
-        int Index = -1;
-        TPoint Point;
-    } LinkTarget;
-    TVelaControl* EditPointControl = nullptr;
+                 bool deviceFlag2 = false)
+    {
+        FView.PaintTo(canvas, paintRect, origin, scale, control, clip, childrenOnly, selectedOnly, forExport,
+                      deviceFlag1, deviceFlag2);
+    }
+    void PaintToBitmap(TBitmap& bitmap, int32_t scale) { FView.PaintToBitmap(bitmap, scale); }
+    virtual void PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly)
+    {
+        FView.PaintDocument(canvas, control, childrenOnly, selectedOnly);
+    }
+    virtual void PaintEditPoints(TCanvas* canvas) { FView.PaintEditPoints(canvas); }
+    virtual void PaintLinkTarget(TCanvas* canvas) { FView.PaintLinkTarget(canvas); }
+    virtual void PaintSelectionMarks(TCanvas* canvas) { FView.PaintSelectionMarks(canvas); }
+    virtual std::unique_ptr<TRegion> SelectionMarksRegion() { return FView.SelectionMarksRegion(); }
+    virtual void PaintRubberBand(TCanvas* canvas) { FView.PaintRubberBand(canvas); }
+    virtual void PaintPlaceholder(TCanvas* canvas, TVelaControl* control) { FView.PaintPlaceholder(canvas, control); }
+    bool NeedDocFrame() const { return FView.NeedDocFrame(); }
+    void InvalidateDocRect(const TRect& r) { FView.InvalidateDocRect(r); }
+    virtual bool InvalidateControl(TVelaControl* control) { return FView.InvalidateControl(control); }
+    // The client area: the window's, or the size given for painting without one.
+    TRect ClientRect() const { return HandleAllocated() ? TScrollingWinControl::ClientRect() : FClientRect; }
+    void SetClientRect(const TRect& r) { FClientRect = r; }
+    bool HasWindow() const { return HandleAllocated(); }
 
-    // --- interaction -----------------------------------------------------------------------------
-    TVelaToolMode ToolMode() const { return FToolMode; }
-    void SetToolMode(TVelaToolMode m);
-    // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
-    TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
-    // The class a press in tmSelect creates (nullptr: none). The hosting editor sets it; its
-    // creation cursor and whether it is a connector are read once, from an instance without owner.
-    TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
-    void SetCreatingControlClass(TVelaControlClass controlClass);
-    virtual void SetMouseControl(TVelaControl* control, TVelaControl* subControl);
+    // --- interaction -------------------------------------------------------------------------------
+    TVelaToolMode ToolMode() const { return FInteraction.ToolMode(); }
+    void SetToolMode(TVelaToolMode m) { FInteraction.SetToolMode(m); }
+    TVelaToolMode BaseToolMode() const { return FInteraction.BaseToolMode(); }
+    TVelaControlClass CreatingControlClass() const { return FInteraction.CreatingControlClass(); }
+    void SetCreatingControlClass(TVelaControlClass c) { FInteraction.SetCreatingControlClass(c); }
+    TVelaControl* MouseControl() const { return FInteraction.MouseControl(); }
+    TVelaControl* MouseSubControl() const { return FInteraction.MouseSubControl(); }
+    virtual void SetMouseControl(TVelaControl* control, TVelaControl* subControl)
+    {
+        FInteraction.SetMouseControl(control, subControl);
+    }
     virtual void DoMouseControlChange();
-    virtual TVelaControl* ControlAt(int x, int y);
+    virtual TVelaControl* ControlAt(int x, int y) { return FInteraction.ControlAt(x, y); }
     virtual void DoNeedHint(bool& isNeedHint);
     virtual void DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint);
-    virtual void UpdateCursor();
-    // The selection handle at client (x, y): 0 none, 1 top-left, 2 top, 3 top-right, 4 left,
-    // 5 right, 6 bottom-left, 7 bottom, 8 bottom-right.
-    virtual int ResizeHandleAt(int x, int y);
-    void UpdateHover();
-    TVelaControl* HintControl() const { return FHintControl; }
-    TPoint LastMouse() const { return FLastMouse; }
-    // The rubber band in document units; a change repaints the old and the new band.
-    const TRect& RubberBand() const { return FRubberBand; }
-    void SetRubberBand(const TRect& r);
-    // Panning with a frozen picture: the view is painted once into a bitmap when panning begins
-    // and only that bitmap moves. A change takes effect only while not panning.
-    bool FrostPan() const { return FFrostPan; }
-    void SetFrostPan(bool v);
-    bool FrostPanFullDoc = false;
-    const TBitmap* PanSnapshot() const { return FPanSnapshot.get(); }
-    // Draws the pan snapshot over paintRect during panning; false (nothing drawn) otherwise.
-    bool PaintPanSnapshot(TCanvas* canvas, const TRect& paintRect);
-    std::function<void(TVelaPanel*)> OnMouseControlChange;
-    TVelaNeedHintEvent OnNeedHint;
-    TVelaShowHintEvent OnShowHint;
-    TVelaUpdateCursorEvent OnUpdateCursor;
-    std::function<void(TVelaPanel*)> OnToolMode;
-
-    // The commands the gestures drive. Moving shifts the selected controls that sit on a scheme;
-    // resizing scales them into the rectangle the dragged handle spans (Ctrl keeps proportions).
-    // Selection updates and history groups around them come with the selection and history.
-    virtual void MoveSelected(int32_t dx, int32_t dy);
-    virtual void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, int handle,
-                                bool snapAllSides, bool preferLarger);
-    // Frees the selected controls, the last selected first.
-    void DeleteSelected();
+    virtual void UpdateCursor() { FInteraction.UpdateCursor(); }
+    virtual TVelaResizeHandle ResizeHandleAt(int x, int y) { return FInteraction.ResizeHandleAt(x, y); }
+    void UpdateHover() { FInteraction.UpdateHover(); }
+    TVelaControl* HintControl() const { return FInteraction.HintControl(); }
+    TPoint LastMouse() const { return FInteraction.LastMouse(); }
+    const TRect& RubberBand() const { return FInteraction.RubberBand(); }
+    void SetRubberBand(const TRect& r) { FInteraction.SetRubberBand(r); }
+    bool FrostPan() const { return FInteraction.FrostPan(); }
+    void SetFrostPan(bool v) { FInteraction.SetFrostPan(v); }
+    const TBitmap* PanSnapshot() const { return FInteraction.PanSnapshot(); }
     // Point editing: drags point index of control from document point (x, y) (tmPointMoving).
-    virtual bool StartPointDrag(TVelaControl* control, int index, int32_t x, int32_t y);
+    virtual bool StartPointDrag(TVelaControl* control, int index, int32_t x, int32_t y)
+    {
+        return FInteraction.StartPointDrag(control, index, x, y);
+    }
     // The steps of point editing that belong to the point selection; the base does nothing.
     virtual void PointEditPress(TShiftState shift, TPoint p) { (void)shift, (void)p; }
     virtual void ContinueFigure(TPoint p) { (void)p; }
     virtual bool CanContinueAtMouse() { return false; }
     virtual void UpdateMarkers() {}
-    // The dragged point of point editing, -1 for none; its selection flags (one per point).
-    int DraggedPoint = -1;
-    TSelectedArray PointSelection;
 
-    // The window's side.
-    void DoPaint(const TRect& updateRect) override;
+    // --- commands ----------------------------------------------------------------------------------
+    virtual void MoveSelected(int32_t dx, int32_t dy) { FCommands.MoveSelected(dx, dy); }
+    virtual void ResizeSelected(int32_t dx, int32_t dy, bool keepProportions, bool snap, TVelaResizeHandle handle,
+                                bool snapAllSides, bool preferLarger)
+    {
+        FCommands.ResizeSelected(dx, dy, keepProportions, snap, handle, snapAllSides, preferLarger);
+    }
+    void DeleteSelected() { FCommands.DeleteSelected(); }
+
+    // --- the window's side -------------------------------------------------------------------------
+    void DoPaint(const TRect& updateRect) override { FView.PaintWindow(updateRect); }
     void DoResize() override;
     void DoScroll(bool horz) override;
     void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -283,179 +297,23 @@ public:
     void DoKeyUp(int& key, TShiftState shift) override;
     void DoClick() override;
     bool DoHintQuery(int x, int y, std::string& text) override;
-    // Document to client pixels and back, at the scale and the view origin.
-    TPoint DocToClient(TPoint p) const;
-    TPoint ClientToDoc(TPoint p) const;
-    TRect DocToClientRect(const TRect& r) const;
-    TRect ClientToDocRect(const TRect& r) const;
-    int32_t OriginX = 0;
-    int32_t OriginY = 0;
-    // The paint in progress: its canvas, the area being painted (client pixels), its size and
-    // whether it is for export. Nested paints save and restore it through the paint list.
-    TCanvas* PaintCanvas = nullptr;
-    TRect CurrentPaintRect;
-    int32_t PaintWidth = 0;
-    int32_t PaintHeight = 0;
-    bool ForExport = false;
-    uint8_t DeviceFlag1 = 0;
-    uint8_t DeviceFlag2 = 0;
-    TVelaPaintContext GetPaintContext() const;
-    void SetPaintContext(const TVelaPaintContext& c);
-    TVelaPaintList& PaintList() { return FPaintList; }
-    bool InPaint = false;
-    // The client area: the window's, or the size given for painting without one.
-    TRect ClientRect() const { return HandleAllocated() ? TScrollingWinControl::ClientRect() : FClientRect; }
-    void SetClientRect(const TRect& r) { FClientRect = r; }
-    bool HasWindow() const { return HandleAllocated(); }
-    TAlphaBuffer* AlphaBuffer() const { return FAlphaBuffer; }
-    void SetAlphaBuffer(TAlphaBuffer* buffer) { FAlphaBuffer = buffer; }
-    // Invalidates the control's area; true when the control lies on the scheme that is shown.
-    virtual bool InvalidateControl(TVelaControl* control);
-    // The control of the active scheme under the mouse, and its child under the mouse (or itself).
-    TVelaControl* MouseControl = nullptr;
-    TVelaControl* MouseSubControl = nullptr;
-    // Forgets a control that is being freed wherever the interaction still points at it.
-    void ForgetInteractionControl(TVelaControl* control);
-
-protected:
-    // The root list is kept by the controls themselves as they are detached and attached.
-    friend class TVelaControl;
-    void AddToRootList(TVelaControl* control);
-    void RemoveFromRootList(TVelaControl* control);
-    // The ID index follows the controls: an ID given or changed, a control that leaves.
-    void IndexControlId(TVelaControl* control);
-    void UnindexControlId(TVelaControl* control);
-    // A control asked to be repainted while the document loads: the whole view is, at the end.
-    void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
-    // While a document loads and no event or link of the panel listens, the values controls read
-    // need no announcement: each only marks the document changed, moves the geometry stamp and
-    // asks for the one repaint at the end. Who listens is seen as the outermost load begins (a
-    // listener set while a load runs hears the next one).
-    bool IsLoadingUnheard() const { return FUnheardLoad && IsLoadingOrResolving(); }
-    // Loading, or applying the deferred values at the end of the outermost load.
-    bool IsLoadingOrResolving() const { return FLoadingCount > 0 || FResolvingLoad; }
-    void NoteUnheardChange()
-    {
-        ++FGeometryStamp;
-        Modified = true;
-        FRedrawAfterLoading = true;
-    }
-    // What a notification changes in the panel itself, whether anyone hears it or not.
-    void NoteNotification(TVelaNotify kind)
-    {
-        if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
-            ++FGeometryStamp;
-        switch (kind) {
-        case nkChildrenChanged:
-        case nkLayerListChanged:
-        case nkSchemeListChanged:
-        case nkControlCreated:
-        case nkControlDestroying:
-            Modified = true;
-            break;
-        default:
-            break;
-        }
-    }
-    void DoProgress(int progress, TVelaFilerProcess process);
 
 private:
+    void DoProgress(int progress, TVelaFilerProcess process);
     void ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent);
-    void BuildIdIndex() const;
-    // Pre-order search of the document for id (the lookup of record when the index cannot say).
-    TVelaControl* SearchControlByID(uint32_t id, TVelaControl* parent) const;
     void CentreInWindow(TVelaControl* control);
 
-    TVelaSchemes* FSchemes = nullptr;
-    TVelaLayers* FLayers = nullptr;
-    TVelaGrid* FGrid = nullptr;
-    TVelaCustomScheme* FActiveScheme = nullptr;
-    TVelaLayer* FActiveLayer = nullptr;
-    std::vector<TVelaControl*> FRootList;
-    TIdPool FIdPool;
-    TPropRefList FRefList;
-    int FLoadingCount = 0;
-    uint64_t FGeometryStamp = 0;
     TVelaLoadMode FLoadMode = ldDocument;
     TVelaFilerProcess FFilerProcess = fpNone;
     THistory* FHistory = nullptr;
-    std::vector<TVelaControl*> FSelection;
-    // Membership of the selection and of the root list, so that documents with very many
-    // controls don't pay a list search per control.
-    std::unordered_set<const TVelaControl*> FSelectedSet;
-    std::unordered_set<const TVelaControl*> FRootSet;
-    TVelaControl* FIdGuard = nullptr;
-    // ID to control, built by the first lookup by ID and kept in step from then on; dropped with
-    // the document. IDs that two controls share (possible only for read-only ID properties) are
-    // left out and searched for.
-    mutable std::unique_ptr<std::unordered_map<uint32_t, TVelaControl*>> FIdIndex;
-    mutable std::unordered_set<uint32_t> FSharedIds;
-    bool FRedrawAfterLoading = false;
-    bool FResolvingLoad = false;
-    bool FUnheardLoad = false;  // nothing listened as the outermost load began
     std::unique_ptr<TNotifyLink> FNotifyLink;
-    int32_t FDocWidth = 320000;
-    int32_t FDocHeight = 240000;
-    int32_t FConnectorsMinGap = 8000;
-    int32_t FScale = 100;
     TRect FClientRect;
-    bool FAutoZoom = false;
-    int32_t FHorzExtraSpace = 0;
-    int32_t FVertExtraSpace = 0;
-    TRect FVisibleDocRect;
-    std::unique_ptr<TBitmap> FOffscreen;
-    int FOffscreenMaxW = 0;
-    int FOffscreenMaxH = 0;
-    TRect FUpdateRect;
-    int32_t FSavedOriginX = 0;
-    int32_t FSavedOriginY = 0;
-    int32_t FSavedScale = 100;
-    bool FDestroying = false;
-    // Interaction state (see the interaction files).
-    void UpdateLinkTarget();
-    void UpdateHint();
-    void DragStep(TPoint p, TShiftState shift);
-    void ResizeStep(TPoint p, TShiftState shift);
-    void PanStep(int x, int y, TShiftState shift);
-    void LeaveToolMode(TVelaToolMode mode);
-    void EnterToolMode(TVelaToolMode mode, TPoint p);
-    bool CtrlHeld() const { return (FShift & ssCtrl) != 0; }
-    TVelaToolMode FToolMode = tmSelect;
-    TVelaToolMode FBaseToolMode = tmSelect;
-    TVelaControlClass FCreatingClass = nullptr;
-    int FCreatingCursor = 0;
-    bool FCreatingConnector = false;
-    TVelaControl* FHintControl = nullptr;
-    TPoint FLastMouse;
-    TShiftState FLastShift = 0;  // of the last key event
-    TShiftState FShift = 0;      // of the last mouse or key event
-    TRect FRubberBand;
-    TPoint FDragOrigin;   // document units
-    TPoint FAnchor;       // document units
-    TPoint FMoveAcc;      // document units
-    TPoint FZoomPress;    // client pixels
-    bool FZoomIn = true;
-    int FResizeHandle = 0;
-    TRect FResizeRect;
-    TPoint FResizeOrigin;
-    std::vector<std::pair<TVelaControl*, TRect>> FResizeStart;
-    bool FOverMarker = false;
-    int FHoverPoint = -1;  // the edit point under the mouse
-    bool FCtrlInPointEdit = false;
-    bool FSegmentHit = false;
-    bool FSegmentBezier = false;
-    TPoint FSegmentPos;
-    TPoint FSegmentPos0;
-    int32_t FSegmentStart = -1;
-    int32_t FSegmentEnd = -1;
-    double FSegmentT = 0;
-    bool FCreating = false;  // a press created the control being sized
-    int32_t FPanStartH = 0;
-    int32_t FPanStartV = 0;
-    TPoint FPanPress;
-    bool FFrostPan = false;
-    std::unique_ptr<TBitmap> FPanSnapshot;
-    std::unique_ptr<TAlphaBuffer> FOwnAlphaBuffer;
-    TAlphaBuffer* FAlphaBuffer = nullptr;
-    TVelaPaintList FPaintList{this};
+    // The parts. Every control that is made or freed reports to all of them, so the document,
+    // which makes its roots as it is built and frees them as it goes, comes last: built after the
+    // others and destroyed before them.
+    TVelaView FView{*this};
+    TVelaSelection FSelection{*this};
+    TVelaInteraction FInteraction{*this};
+    TVelaCommands FCommands{*this};
+    TVelaDocument FDocument{*this};
 };

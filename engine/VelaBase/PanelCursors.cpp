@@ -1,29 +1,30 @@
 // The panel's cursor: chosen by tool mode, then offered to the application.
-#include "VelaBase/Panel.h"
+#include "VelaBase/PanelInteraction.h"
 
 #include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
 #include "platform/Cursors.h"
 
 namespace {
 
-int SizingCursor(int handle)
+int SizingCursor(TVelaResizeHandle handle)
 {
     switch (handle) {
-    case 1:
-    case 8: return crSizeNWSE;
-    case 2:
-    case 7: return crSizeNS;
-    case 3:
-    case 6: return crSizeNESW;
-    case 4:
-    case 5: return crSizeWE;
+    case rhTopLeft:
+    case rhBottomRight: return crSizeNWSE;
+    case rhTop:
+    case rhBottom: return crSizeNS;
+    case rhTopRight:
+    case rhBottomLeft: return crSizeNESW;
+    case rhLeft:
+    case rhRight: return crSizeWE;
     default: return crDefault;
     }
 }
 
 }  // namespace
 
-void TVelaPanel::UpdateCursor()
+void TVelaInteraction::UpdateCursor()
 {
     int cursor = crDefault;
     switch (FToolMode) {
@@ -31,7 +32,7 @@ void TVelaPanel::UpdateCursor()
     case tmCreating:
         if (FCreatingClass)
             cursor = FCreatingCursor;
-        else if (!EditingEnabled && MouseControl && MouseControl->Reference())
+        else if (!FPanel.EditingEnabled && FMouseControl && FMouseControl->Reference())
             cursor = crHandPoint;
         break;
     case tmZoom:
@@ -48,7 +49,7 @@ void TVelaPanel::UpdateCursor()
         cursor = SizingCursor(FResizeHandle);
         break;
     case tmPointEdit: {
-        TVelaControl* c = EditPointControl;
+        TVelaControl* c = FPanel.EditPointControl();
         if (!c) {
             cursor = crShape;
         } else if (!FCtrlInPointEdit || (c->Layer() && !c->Layer()->Moveable())) {
@@ -85,8 +86,8 @@ void TVelaPanel::UpdateCursor()
     default:
         break;
     }
-    if (OnUpdateCursor)
-        OnUpdateCursor(this, cursor);
-    if (cursor != Cursor())
-        SetCursor(cursor);
+    if (FPanel.OnUpdateCursor)
+        FPanel.OnUpdateCursor(&FPanel, cursor);
+    if (cursor != FPanel.Cursor())
+        FPanel.SetCursor(cursor);
 }

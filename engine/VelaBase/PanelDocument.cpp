@@ -1,11 +1,11 @@
-// The panel as the owner of a document: roots, active objects, creation, identifiers, names,
-// lookups, the loading state and the notifications it relays.
-#include "VelaBase/Panel.h"
+// The panel's document: roots, active objects, creation, identifiers, names, lookups and the
+// loading state.
+#include "VelaBase/PanelDocument.h"
 
-#include "VelaAlpha/AlphaBuffer.h"
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
+#include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "platform/SysUtils.h"
 
@@ -13,33 +13,25 @@
 #include <charconv>
 #include <set>
 
-TVelaPanel::TVelaPanel(const std::string& name) : ComponentName(name)
+TVelaDocument::TVelaDocument(TVelaPanel& panel) : FPanel(panel)
 {
-    FOwnAlphaBuffer = std::make_unique<TAlphaBuffer>();
-    FAlphaBuffer = FOwnAlphaBuffer.get();
-    FLayers = TVelaControl::Create<TVelaLayers>(this, nullptr, nullptr);
-    FSchemes = TVelaControl::Create<TVelaSchemes>(this, nullptr, nullptr);
+    FLayers = TVelaControl::Create<TVelaLayers>(&panel, nullptr, nullptr);
+    FSchemes = TVelaControl::Create<TVelaSchemes>(&panel, nullptr, nullptr);
     FSchemes->SetWidth(FDocWidth);
     FSchemes->SetHeight(FDocHeight);
-    FGrid = TVelaControl::Create<TVelaGrid>(this, nullptr, nullptr);
+    FGrid = TVelaControl::Create<TVelaGrid>(&panel, nullptr, nullptr);
     FGrid->SetHorzSize(10000);
     FGrid->SetVertSize(10000);
     NewDocument();
-    Modified = false;
+    FModified = false;
 }
 
-TVelaPanel::~TVelaPanel()
+TVelaDocument::~TVelaDocument()
 {
-    FDestroying = true;
-    if (FNotifyLink)
-        FNotifyLink->BeginDestroy();
-    ClearDocument();
-    OnNotify = nullptr;
     FRefList.Clear();
-    // Detached controls belong to whoever detached them; the ones still here go with the panel
-    // so that nothing outlives its owner.
-    while (!FRootList.empty())
-        FRootList.back()->Free();
+    // Detached controls belong to whoever detached them; the ones still here go with the panel.
+    while (!FRootList.Empty())
+        FRootList.Back()->Free();
     FSchemes->Free();
     FSchemes = nullptr;
     FLayers->Free();
@@ -48,72 +40,75 @@ TVelaPanel::~TVelaPanel()
     FGrid = nullptr;
 }
 
-void TVelaPanel::SetActiveScheme(TVelaCustomScheme* scheme)
+void TVelaDocument::SetActiveScheme(TVelaCustomScheme* scheme)
 {
     if (scheme == FActiveScheme)
         return;
-    UnselectAll();
+    FPanel.UnselectAll();
     FActiveScheme = scheme;
-    DoNotify(nullptr, nkSchemeListChanged);
-    InvalidateControl(nullptr);
+    FPanel.DoNotify(nullptr, nkSchemeListChanged);
+    FPanel.InvalidateControl(nullptr);
 }
 
-void TVelaPanel::SetActiveLayer(TVelaLayer* layer)
+void TVelaDocument::SetActiveLayer(TVelaLayer* layer)
 {
     if (layer == FActiveLayer)
         return;
     FActiveLayer = layer;
-    DoNotify(nullptr, nkLayerListChanged);
+    FPanel.DoNotify(nullptr, nkLayerListChanged);
 }
 
-void TVelaPanel::ClearDocument()
+void TVelaDocument::ClearDocument()
 {
-    THistorySuspension suspend(FHistory);
+    THistorySuspension suspend(FPanel.History());
     // Rebuilt by the next lookup; the controls that go need not leave it one by one.
     FIdIndex.reset();
     FSharedIds.clear();
-    UnselectAll();
+    FPanel.UnselectAll();
     FActiveScheme = nullptr;
     FSchemes->DropAllChildren();
     FActiveLayer = nullptr;
     FLayers->DropAllChildren();
 }
 
-void TVelaPanel::NewDocument()
+void TVelaDocument::NewDocument()
 {
-    THistorySuspension suspend(FHistory);
+    THistorySuspension suspend(FPanel.History());
     ClearDocument();
-    TVelaCustomScheme* scheme = FSchemes->ChildCount() > 0 ? FSchemes->Schemes(0) : nullptr;
-    if (!scheme)
-        scheme = TVelaControl::Create<TVelaScheme>(this, FSchemes, nullptr);
-    FActiveScheme = scheme;
-    TVelaLayer* layer = FLayers->ChildCount() > 0 ? FLayers->Layers(0) : nullptr;
-    if (!layer)
-        layer = TVelaControl::Create<TVelaLayer>(this, FLayers, nullptr);
-    FActiveLayer = layer;
+    ProvideActive();
 }
 
-void TVelaPanel::SetDocWidth(int32_t v)
+void TVelaDocument::ProvideActive()
 {
-    if (InPaint || v == FDocWidth)
+    if (!FActiveScheme)
+        FActiveScheme = FSchemes->ChildCount() > 0 ? FSchemes->Schemes(0)
+                                                    : TVelaControl::Create<TVelaScheme>(&FPanel, FSchemes, nullptr);
+    if (!FActiveLayer)
+        FActiveLayer = FLayers->ChildCount() > 0 ? FLayers->Layers(0)
+                                                  : TVelaControl::Create<TVelaLayer>(&FPanel, FLayers, nullptr);
+}
+
+void TVelaDocument::SetDocWidth(int32_t v)
+{
+    if (FPanel.View().InPaint() || v == FDocWidth)
         return;
     FDocWidth = v;
     if (FSchemes && FSchemes->Width() != v)
         FSchemes->SetWidth(v);
-    InvalidateControl(nullptr);
+    FPanel.InvalidateControl(nullptr);
 }
 
-void TVelaPanel::SetDocHeight(int32_t v)
+void TVelaDocument::SetDocHeight(int32_t v)
 {
-    if (InPaint || v == FDocHeight)
+    if (FPanel.View().InPaint() || v == FDocHeight)
         return;
     FDocHeight = v;
     if (FSchemes && FSchemes->Height() != v)
         FSchemes->SetHeight(v);
-    InvalidateControl(nullptr);
+    FPanel.InvalidateControl(nullptr);
 }
 
-void TVelaPanel::SetConnectorsMinGap(int32_t v)
+void TVelaDocument::SetConnectorsMinGap(int32_t v)
 {
     if (v == FConnectorsMinGap || v <= 0)
         return;
@@ -125,7 +120,7 @@ void TVelaPanel::SetConnectorsMinGap(int32_t v)
             c->UpdateRoute();
 }
 
-TVelaControl* TVelaPanel::CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
+TVelaControl* TVelaDocument::CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
                                         int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid)
 {
     if (!scheme)
@@ -138,8 +133,9 @@ TVelaControl* TVelaPanel::CreateControl(TVelaControlClass controlClass, int32_t 
         throw Exception("Layer must exist");
     if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
         throw Exception("Can't create control on invisible or disabled layer");
-    TVelaControl* c = controlClass(this, scheme, layer);
-    bool reopened = FHistory && FHistory->ReopenCreateGroup(c);
+    TVelaControl* c = controlClass(&FPanel, scheme, layer);
+    THistory* history = FPanel.History();
+    bool reopened = history && history->ReopenCreateGroup(c);
     try {
         TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};
         if (snapToGrid && FGrid->SnapToGrid()) {
@@ -147,20 +143,20 @@ TVelaControl* TVelaPanel::CreateControl(TVelaControlClass controlClass, int32_t 
             FGrid->Snap(r, d, 0);
             r = OffsetRect(r, d.X, d.Y);
         }
-        if (OnControlCreate)
-            OnControlCreate(this, c, r);
+        if (FPanel.OnControlCreate)
+            FPanel.OnControlCreate(&FPanel, c, r);
         c->PlaceAt(r);
     } catch (...) {
         if (reopened)
-            FHistory->EndGroup();
+            history->EndGroup();
         throw;
     }
     if (reopened)
-        FHistory->EndGroup();
+        history->EndGroup();
     return c;
 }
 
-void TVelaPanel::GenerateID(TVelaControl* control)
+void TVelaDocument::GenerateID(TVelaControl* control)
 {
     if (FIdGuard || control->IDProp()->HasOption(poReadOnly))
         return;
@@ -175,7 +171,7 @@ void TVelaPanel::GenerateID(TVelaControl* control)
     FIdGuard = nullptr;
 }
 
-bool TVelaPanel::IdChanged(TVelaControl* control, uint32_t oldId)
+bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
 {
     if (!control || control == FIdGuard)
         return false;
@@ -212,7 +208,7 @@ bool TVelaPanel::IdChanged(TVelaControl* control, uint32_t oldId)
     return result;
 }
 
-std::string TVelaPanel::MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber)
+std::string TVelaDocument::MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber)
 {
     std::string base = control->ClassName();
     if (base.size() > 5 && base.compare(0, 5, "TVela") == 0)
@@ -255,7 +251,7 @@ std::string TVelaPanel::MakeControlName(TVelaControl* control, TVelaControl* par
     return base + std::to_string(n);
 }
 
-TVelaControl* TVelaPanel::FindControl(const std::string& name, TVelaControl* parent) const
+TVelaControl* TVelaDocument::FindControl(const std::string& name, TVelaControl* parent) const
 {
     auto search = [&](TVelaControl* root) -> TVelaControl* {
         TPassControlRec pass;
@@ -271,7 +267,7 @@ TVelaControl* TVelaPanel::FindControl(const std::string& name, TVelaControl* par
     return search(FLayers);
 }
 
-void TVelaPanel::UnindexControlId(TVelaControl* control)
+void TVelaDocument::UnindexControlId(TVelaControl* control)
 {
     uint32_t was = control->FIndexedID;
     control->FIndexedID = 0;
@@ -282,7 +278,7 @@ void TVelaPanel::UnindexControlId(TVelaControl* control)
         FIdIndex->erase(it);
 }
 
-void TVelaPanel::IndexControlId(TVelaControl* control)
+void TVelaDocument::IndexControlId(TVelaControl* control)
 {
     if (!FIdIndex) {
         control->FIndexedID = 0;
@@ -307,11 +303,11 @@ void TVelaPanel::IndexControlId(TVelaControl* control)
     }
 }
 
-void TVelaPanel::BuildIdIndex() const
+void TVelaDocument::BuildIdIndex() const
 {
     FIdIndex = std::make_unique<std::unordered_map<uint32_t, TVelaControl*>>();
     FSharedIds.clear();
-    auto* self = const_cast<TVelaPanel*>(this);
+    auto* self = const_cast<TVelaDocument*>(this);
     auto index = [self](TVelaControl* root) {
         TPassControlRec pass;
         for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
@@ -319,11 +315,11 @@ void TVelaPanel::BuildIdIndex() const
     };
     index(FSchemes);
     index(FLayers);
-    for (TVelaControl* r : FRootList)
+    for (TVelaControl* r : FRootList.List())
         index(r);
 }
 
-TVelaControl* TVelaPanel::FindControlByID(uint32_t id, TVelaControl* parent) const
+TVelaControl* TVelaDocument::FindControlByID(uint32_t id, TVelaControl* parent) const
 {
     if (!FIdPool.Used(int32_t(id)))
         return nullptr;
@@ -341,7 +337,7 @@ TVelaControl* TVelaPanel::FindControlByID(uint32_t id, TVelaControl* parent) con
                 return nullptr;
             }
             TVelaControl* top = c->Root();
-            return top == FSchemes || top == FLayers || FRootSet.count(top) ? c : nullptr;
+            return top == FSchemes || top == FLayers || FRootList.Contains(top) ? c : nullptr;
         }
     }
     // A shared ID, or one the index has not seen (a control out of the document's reach when
@@ -349,7 +345,7 @@ TVelaControl* TVelaPanel::FindControlByID(uint32_t id, TVelaControl* parent) con
     return SearchControlByID(id, parent);
 }
 
-TVelaControl* TVelaPanel::SearchControlByID(uint32_t id, TVelaControl* parent) const
+TVelaControl* TVelaDocument::SearchControlByID(uint32_t id, TVelaControl* parent) const
 {
     if (TVelaControl* c = (parent ? parent : FSchemes)->FindByID(id))
         return c;
@@ -357,13 +353,13 @@ TVelaControl* TVelaPanel::SearchControlByID(uint32_t id, TVelaControl* parent) c
         return nullptr;
     if (TVelaControl* c = FLayers->FindByID(id))
         return c;
-    for (TVelaControl* r : FRootList)
+    for (TVelaControl* r : FRootList.List())
         if (TVelaControl* c = r->FindByID(id))
             return c;
     return nullptr;
 }
 
-bool TVelaPanel::IsOutsideDocument(TVelaControl* control) const
+bool TVelaDocument::IsOutsideDocument(TVelaControl* control) const
 {
     if (!control)
         return false;
@@ -371,27 +367,27 @@ bool TVelaPanel::IsOutsideDocument(TVelaControl* control) const
     return top != FSchemes && top != FLayers;
 }
 
-void TVelaPanel::BeginLoading()
+void TVelaDocument::BeginLoading()
 {
     if (FLoadingCount++ == 0 && !FResolvingLoad)
-        FUnheardLoad = !OnNotify && !OnPropBeforeChanged && !OnPropChanged && !FNotifyLink;
+        FUnheardLoad = !FPanel.IsHeard();
 }
 
-void TVelaPanel::EndLoading()
+void TVelaDocument::EndLoading()
 {
     if (FLoadingCount > 0 && --FLoadingCount == 0) {
         // Applying the deferred values ends the load: controls still only note a repaint, and
         // the view is repainted once afterwards, also when a value fails.
         struct TResolving {
-            TVelaPanel& P;
+            TVelaDocument& P;
             bool Saved;
-            explicit TResolving(TVelaPanel& p) : P(p), Saved(p.FResolvingLoad) { P.FResolvingLoad = true; }
+            explicit TResolving(TVelaDocument& p) : P(p), Saved(p.FResolvingLoad) { P.FResolvingLoad = true; }
             ~TResolving()
             {
                 P.FResolvingLoad = Saved;
                 if (P.FRedrawAfterLoading && !P.IsLoadingOrResolving()) {
                     P.FRedrawAfterLoading = false;
-                    P.InvalidateControl(nullptr);
+                    P.FPanel.InvalidateControl(nullptr);
                 }
             }
         } resolving(*this);
@@ -406,106 +402,14 @@ void TVelaPanel::EndLoading()
     }
 }
 
-void TVelaPanel::AddToRootList(TVelaControl* control)
+void TVelaDocument::AddToRootList(TVelaControl* control) { FRootList.Add(control); }
+
+void TVelaDocument::RemoveFromRootList(TVelaControl* control) { FRootList.Remove(control); }
+
+void TVelaDocument::ForgetControl(TVelaControl* control)
 {
-    if (FRootSet.insert(control).second)
-        FRootList.push_back(control);
-}
-
-// Searched from the back: detached controls are mostly freed newest first.
-template <class List>
-static void EraseFromBack(List& list, const TVelaControl* control)
-{
-    for (size_t i = list.size(); i-- > 0;)
-        if (list[i] == control) {
-            list.erase(list.begin() + long(i));
-            return;
-        }
-}
-
-void TVelaPanel::RemoveFromRootList(TVelaControl* control)
-{
-    if (FRootSet.erase(control))
-        EraseFromBack(FRootList, control);
-}
-
-// --- selection ---------------------------------------------------------------------------------
-
-bool TVelaPanel::IsSelected(const TVelaControl* control) const { return FSelectedSet.count(control) != 0; }
-
-void TVelaPanel::Select(TVelaControl* control)
-{
-    if (!control || control->Owner() != this || IsSelected(control) || !control->CanSelect())
-        return;
-    FSelection.push_back(control);
-    FSelectedSet.insert(control);
-    DoNotify(control, nkSelectionChanged);
-}
-
-void TVelaPanel::Unselect(TVelaControl* control)
-{
-    if (!FSelectedSet.erase(control))
-        return;
-    EraseFromBack(FSelection, control);
-    DoNotify(control, nkSelectionChanged);
-}
-
-void TVelaPanel::UnselectAll()
-{
-    while (!FSelection.empty())
-        Unselect(FSelection.back());
-}
-
-// --- notifications ------------------------------------------------------------------------
-
-void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
-{
-    NoteNotification(kind);
-    if (kind == nkControlDestroying && control) {
-        ForgetInteractionControl(control);
-        // A scheme or layer that became active outside its root (a misplaced one that a load
-        // creates and then refuses) must not stay active once freed. Inside the roots, their
-        // containers choose the next active one as it leaves.
-        if (control == FActiveScheme && control->Parent() != FSchemes)
-            FActiveScheme = nullptr;
-        if (control == FActiveLayer && control->Parent() != FLayers)
-            FActiveLayer = nullptr;
-    }
-    if (OnNotify && (kind == nkControlDestroying || !IsOutsideDocument(control)))
-        OnNotify(this, control, kind);
-    if (FNotifyLink)
-        FNotifyLink->NotifyControl(control, kind);
-}
-
-void TVelaPanel::DoPropBeforeChanged(TVelaControl* control, TCustomProp* prop)
-{
-    if (OnPropBeforeChanged)
-        OnPropBeforeChanged(control, prop);
-}
-
-void TVelaPanel::DoPropChanged(TVelaControl* control, TCustomProp* prop)
-{
-    ++FGeometryStamp;
-    Modified = true;
-    if (OnPropChanged)
-        OnPropChanged(control, prop);
-}
-
-TNotifyLink* TVelaPanel::ObtainNotifyLink()
-{
-    if (!FNotifyLink)
-        FNotifyLink = std::make_unique<TNotifyLink>(this);
-    return FNotifyLink.get();
-}
-
-void TVelaPanel::SetHistory(THistory* history)
-{
-    FHistory = history;
-    TPassControlRec pass;
-    for (TVelaControl* root : {(TVelaControl*)FSchemes, (TVelaControl*)FLayers})
-        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
-            c->Props().History = history;
-    for (TVelaControl* r : FRootList)
-        for (TVelaControl* c = FirstControl(r, pass); c; c = NextControl(pass))
-            c->Props().History = history;
+    if (control == FActiveScheme && control->Parent() != FSchemes)
+        FActiveScheme = nullptr;
+    if (control == FActiveLayer && control->Parent() != FLayers)
+        FActiveLayer = nullptr;
 }

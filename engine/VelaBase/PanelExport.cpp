@@ -1,11 +1,11 @@
 // Painting a whole scheme into a bitmap: what the window shows at a scale, translucency
 // included, without frame, shadow, grid or selection marks (used by snapshots and rendering).
-#include "VelaBase/Panel.h"
+#include "VelaBase/PanelView.h"
 
 #include "VelaBase/Grid.h"
-#include "VelaUtils/Units.h"
+#include "VelaBase/Panel.h"
 
-void TVelaPanel::PaintToBitmap(TBitmap& bitmap, int32_t scale)
+void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
 {
     struct Saved {
         TVelaPanel& P;
@@ -18,12 +18,12 @@ void TVelaPanel::PaintToBitmap(TBitmap& bitmap, int32_t scale)
             if (Grid)
                 P.Grid()->SetVisible(true);
         }
-    } saved{*this};
-    ShowDocFrame = false;
-    EditingEnabled = false;
-    DocSpaceFill = false;
+    } saved{FPanel};
+    FPanel.ShowDocFrame = false;
+    FPanel.EditingEnabled = false;
+    FPanel.DocSpaceFill = false;
     if (saved.Grid)
-        Grid()->SetVisible(false);
+        FPanel.Grid()->SetVisible(false);
     TRect area{0, 0, bitmap.Width(), bitmap.Height()};
     PaintTo(&bitmap.Canvas(), area, {0, 0}, scale, nullptr, true, false, false, false);
 }

@@ -108,7 +108,7 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
             if (mode == ldDocument) {
                 ClearDocument();
             } else if (mode == ldClipboard) {
-                parent = FActiveScheme;
+                parent = ActiveScheme();
                 UnselectAll();
             }
             TVelaStatement header;
@@ -117,14 +117,14 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
             if (header.Kind != skDocument && !(mode == ldClipboard && header.Kind == skClipboard))
                 throw Exception("Data format error");
             if (header.HasName)
-                FSchemes->SetName(std::string(header.Name));
+                Schemes()->SetName(std::string(header.Name));
             ReadDocumentBody(filer, parent);
             scope.End();  // applies the deferred values: what they raise fails the load
         } catch (...) {
             if (mode != ldDocument)
                 throw;
             // Values queued for controls that are about to go must not be applied to them.
-            FRefList.Clear();
+            RefList().Clear();
             ClearDocument();
             scope.End();
             // Outside the loading level, so that the fresh scheme and layer get IDs and numbered
@@ -136,16 +136,11 @@ bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
     if (mode == ldDocument) {
         // A document needs a page and a layer to show and to take new controls; one that
         // brought none gets them as a new document has them.
-        if (!FActiveScheme || !FActiveLayer) {
+        if (!ActiveScheme() || !ActiveLayer()) {
             THistorySuspension suspend(FHistory);
-            if (!FActiveScheme)
-                FActiveScheme = FSchemes->ChildCount() > 0 ? FSchemes->Schemes(0)
-                                                            : TVelaControl::Create<TVelaScheme>(this, FSchemes, nullptr);
-            if (!FActiveLayer)
-                FActiveLayer = FLayers->ChildCount() > 0 ? FLayers->Layers(0)
-                                                          : TVelaControl::Create<TVelaLayer>(this, FLayers, nullptr);
+            FDocument.ProvideActive();
         }
-        Modified = false;
+        SetModified(false);
     }
     return true;
 }
@@ -159,7 +154,7 @@ void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
         if (st.Kind == skObject)
             LoadControl(filer, parent, st, false);
         else
-            FSchemes->Props().LoadPropDeferred(filer, st, &FRefList);
+            Schemes()->Props().LoadPropDeferred(filer, st, &RefList());
     }
 }
 
@@ -199,13 +194,13 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
                                                                   : TVelaControlClassEntry::crControl;
             if (cls->Role == TVelaControlClassEntry::crLayer) {
                 if (!c->Parent())
-                    FLayers->AttachChild(c);
-                else if (c->Parent() != FLayers)
+                    Layers()->AttachChild(c);
+                else if (c->Parent() != Layers())
                     rejected = true;
             } else if (cls->Role == TVelaControlClassEntry::crScheme) {
                 if (!c->Parent())
-                    FSchemes->AttachChild(c);
-                else if (c->Parent() != FSchemes)
+                    Schemes()->AttachChild(c);
+                else if (c->Parent() != Schemes())
                     rejected = true;
             } else if (!c->Parent() && !keepOrphan) {
                 rejected = true;
@@ -221,7 +216,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
             c->ReadFromFiler(filer);
             if (FLoadMode == ldClipboard) {
                 if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
-                    c->SetLayer(FActiveLayer);
+                    c->SetLayer(ActiveLayer());
                 if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
                     Select(c);
             }
@@ -243,32 +238,32 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
     filer.SetBinary(SaveAsBinary);
     TVelaFiler::TWriteScope batch(filer);
     if (!selectionOnly) {
-        filer.WriteHeader(skDocument, FSchemes->Name());
+        filer.WriteHeader(skDocument, Schemes()->Name());
         if (!control) {
-            control = FSchemes;
+            control = Schemes();
             childrenOnly = true;
         }
-        filer.SetTotal(CountSubtree(FLayers) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
+        filer.SetTotal(CountSubtree(Layers()) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
         filer.SetSaved(0);
-        FSchemes->Props().SaveProps(filer, false);
-        for (int i = 0; i < FLayers->ChildCount(); ++i)
-            FLayers->Children(i)->WriteToFiler(filer);
+        Schemes()->Props().SaveProps(filer, false);
+        for (int i = 0; i < Layers()->ChildCount(); ++i)
+            Layers()->Children(i)->WriteToFiler(filer);
         if (childrenOnly) {
             for (int i = 0; i < control->ChildCount(); ++i)
                 control->Children(i)->WriteToFiler(filer);
         } else {
             control->WriteToFiler(filer);
         }
-        if (control == FSchemes)
-            Modified = false;
+        if (control == Schemes())
+            SetModified(false);
         filer.WriteEnd();
         return true;
     }
-    if (FSelection.empty())
+    if (Selection().empty())
         return false;
     filer.WriteHeader(skClipboard);
     filer.SetTotal(0);
-    TVelaCustomScheme* scheme = FSelection.front()->ParentScheme();
+    TVelaCustomScheme* scheme = Selection().front()->ParentScheme();
     if (scheme) {
         TPaintOrder order;
         scheme->BuildPaintOrder(order);

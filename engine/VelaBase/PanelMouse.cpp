@@ -1,9 +1,10 @@
-// The panel and the mouse: the control under the mouse, the markers and segment under it, the
-// connector link target, hints, clicks that follow scheme references, presses, moves, releases,
-// keys and the wheel. The modes the gestures pass through are in PanelTools.cpp.
-#include "VelaBase/Panel.h"
+// The interaction and the mouse: the control under the mouse, the markers and segment under it,
+// the connector link target, hints, clicks that follow scheme references, presses, moves,
+// releases, keys and the wheel. The modes the gestures pass through are in PanelTools.cpp.
+#include "VelaBase/PanelInteraction.h"
 
 #include "VelaBase/Grid.h"
+#include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
@@ -11,48 +12,45 @@
 #include <algorithm>
 #include <cstdlib>
 
+TVelaInteraction::TVelaInteraction(TVelaPanel& panel) : FPanel(panel) {}
+
+TVelaInteraction::~TVelaInteraction() = default;
+
 // --- the control under the mouse --------------------------------------------------------------
 
-void TVelaPanel::SetMouseControl(TVelaControl* control, TVelaControl* subControl)
+void TVelaInteraction::SetMouseControl(TVelaControl* control, TVelaControl* subControl)
 {
-    if (control == MouseControl && (subControl == MouseSubControl || (!subControl && control == MouseSubControl)))
+    if (control == FMouseControl && (subControl == FMouseSubControl || (!subControl && control == FMouseSubControl)))
         return;
-    MouseControl = control;
-    MouseSubControl = control && subControl ? subControl : control;
-    DoMouseControlChange();
+    FMouseControl = control;
+    FMouseSubControl = control && subControl ? subControl : control;
+    FPanel.DoMouseControlChange();
 }
 
-void TVelaPanel::DoMouseControlChange()
+TVelaControl* TVelaInteraction::ControlAt(int x, int y)
 {
-    if (OnMouseControlChange)
-        OnMouseControlChange(this);
+    TVelaCustomScheme* scheme = FPanel.ActiveScheme();
+    return scheme ? scheme->ChildAt(x, y) : nullptr;
 }
 
-TVelaControl* TVelaPanel::ControlAt(int x, int y) { return FActiveScheme ? FActiveScheme->ChildAt(x, y) : nullptr; }
-
-void TVelaPanel::ForgetInteractionControl(TVelaControl* control)
+void TVelaInteraction::ForgetControl(TVelaControl* control)
 {
-    if (control == MouseControl) {
-        MouseControl = nullptr;
-        MouseSubControl = nullptr;
-    } else if (control == MouseSubControl) {
-        MouseSubControl = MouseControl;
+    if (control == FMouseControl) {
+        FMouseControl = nullptr;
+        FMouseSubControl = nullptr;
+    } else if (control == FMouseSubControl) {
+        FMouseSubControl = FMouseControl;
     }
     if (control == FHintControl) {
         FHintControl = nullptr;
-        CancelHint();
+        FPanel.CancelHint();
     }
-    if (control == LinkTarget.Control) {
-        LinkTarget.Control = nullptr;
-        LinkTarget.Index = -1;
+    if (control == FLinkTarget.Control) {
+        FLinkTarget.Control = nullptr;
+        FLinkTarget.Index = -1;
     }
-    if (control == EditPointControl) {
-        EditPointControl = nullptr;
-        PointSelection.clear();
-        DraggedPoint = -1;
+    if (control == FPanel.EditPointControl())
         FSegmentHit = FSegmentBezier = false;
-    }
-    std::erase_if(FResizeStart, [control](const auto& e) { return e.first == control; });
 }
 
 namespace {
@@ -80,7 +78,7 @@ bool InMarker(TPoint c, int x, int y) { return x >= c.X - 4 && x < c.X + 5 && y 
 
 }  // namespace
 
-void TVelaPanel::UpdateHover()
+void TVelaInteraction::UpdateHover()
 {
     if (IsDragMode(FToolMode)) {
         // The mouse control stays as it was during a drag; the link target follows the mouse.
@@ -93,10 +91,10 @@ void TVelaPanel::UpdateHover()
     FOverMarker = false;
     FHoverPoint = -1;
     FSegmentHit = FSegmentBezier = false;
-    if (EditPointControl) {
-        TVelaControl* c = EditPointControl;
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (TVelaControl* c = FPanel.EditPointControl()) {
         TRect d = c->DocRect();
-        TPoint local = ClientToDoc(FLastMouse);
+        TPoint local = FPanel.ClientToDoc(FLastMouse);
         local = {local.X - d.Left, local.Y - d.Top};
         int n = c->PointTotal(), markers = 0;
         TRect bounds{};
@@ -105,7 +103,7 @@ void TVelaPanel::UpdateHover()
                 continue;
             TPoint pt;
             c->ReadPoint(i, pt);
-            TPoint cp = DocToClient({pt.X + d.Left, pt.Y + d.Top});
+            TPoint cp = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
             ++markers;
             UnionRect(bounds, bounds, {cp.X - 4, cp.Y - 4, cp.X + 5, cp.Y + 5});
             if (!FOverMarker && InMarker(cp, x, y)) {
@@ -114,7 +112,7 @@ void TVelaPanel::UpdateHover()
             }
         }
         if (markers > 20 && PtInRect(bounds, FLastMouse)) {
-            int32_t h = MulDiv(5, 100000, FScale) / 2;
+            int32_t h = MulDiv(5, 100000, FPanel.Scale()) / 2;
             FOverMarker = false;
             FHoverPoint = -1;
             for (int i = 0; i < n && !FOverMarker; ++i) {
@@ -133,9 +131,9 @@ void TVelaPanel::UpdateHover()
                              c->ReadPointType(FSegmentStart + 1) == ptControl;
             FSegmentPos = {nearest.X + d.Left, nearest.Y + d.Top};
         }
-    } else if (!FSelection.empty()) {
-        const bool exact = FSelection.size() <= 20;
-        for (TVelaControl* c : FSelection) {
+    } else if (!selection.empty()) {
+        const bool exact = selection.size() <= 20;
+        for (TVelaControl* c : selection) {
             if (!c->AnchorVisible)
                 continue;
             TPoint a;
@@ -148,7 +146,7 @@ void TVelaPanel::UpdateHover()
         }
     }
     // The mouse control and, inside it, the direct child under the mouse.
-    TVelaControl* top = ControlAt(x, y);
+    TVelaControl* top = FPanel.ControlAt(x, y);
     TVelaControl* sub = top;
     if (top)
         for (int i = top->ChildCount() - 1; i >= 0; --i) {
@@ -158,22 +156,25 @@ void TVelaPanel::UpdateHover()
                 break;
             }
         }
-    SetMouseControl(top, sub);
+    FPanel.SetMouseControl(top, sub);
     UpdateLinkTarget();
 }
 
 // The connector link point under the mouse, while a connector end is being placed.
-void TVelaPanel::UpdateLinkTarget()
+void TVelaInteraction::UpdateLinkTarget()
 {
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    TVelaControl* edited = FPanel.EditPointControl();
     bool search = false;
     if (FCreatingClass && FCreatingConnector)
         search = true;
-    else if (FToolMode == tmCreating && !FSelection.empty() && FSelection.front()->IsConnectorClass())
+    else if (FToolMode == tmCreating && !selection.empty() && selection.front()->IsConnectorClass())
         search = true;
-    else if (FToolMode == tmPointMoving && EditPointControl && EditPointControl->IsConnectorClass()) {
-        int n = EditPointControl->PointTotal(), selected = 0, which = -1;
-        for (int i = 0; i < int(PointSelection.size()); ++i)
-            if (PointSelection[size_t(i)]) {
+    else if (FToolMode == tmPointMoving && edited && edited->IsConnectorClass()) {
+        const TSelectedArray& points = FPanel.SelectionPart().PointSelection();
+        int n = edited->PointTotal(), selected = 0, which = -1;
+        for (int i = 0; i < int(points.size()); ++i)
+            if (points[size_t(i)]) {
                 ++selected;
                 which = i;
             }
@@ -182,16 +183,17 @@ void TVelaPanel::UpdateLinkTarget()
     TVelaControl* found = nullptr;
     int foundIndex = -1;
     TPoint foundPoint;
-    if (search && FActiveScheme) {
-        TRect s = FActiveScheme->DocRect();
-        TPoint m = ClientToDoc(FLastMouse);
+    TVelaCustomScheme* scheme = FPanel.ActiveScheme();
+    if (search && scheme) {
+        TRect s = scheme->DocRect();
+        TPoint m = FPanel.ClientToDoc(FLastMouse);
         m = {m.X - s.Left, m.Y - s.Top};
-        int32_t half = MulDiv(16, 100000, FScale) / 2;
+        int32_t half = MulDiv(16, 100000, FPanel.Scale()) / 2;
         TRect square{m.X - half, m.Y - half, m.X + half, m.Y + half};
         int64_t best = 0;
-        for (int i = 0; i < FActiveScheme->ChildCount(); ++i) {
-            TVelaControl* c = FActiveScheme->Children(i);
-            if (c->IsConnectorClass() || c == EditPointControl || c->LinkPointPosCount() <= 0)
+        for (int i = 0; i < scheme->ChildCount(); ++i) {
+            TVelaControl* c = scheme->Children(i);
+            if (c->IsConnectorClass() || c == edited || c->LinkPointPosCount() <= 0)
                 continue;
             TRect b, inter;
             c->GetPaintBounds(c->Left(), c->Top(), b);
@@ -213,34 +215,22 @@ void TVelaPanel::UpdateLinkTarget()
             }
         }
     }
-    if (foundIndex == LinkTarget.Index && found == LinkTarget.Control)
+    if (foundIndex == FLinkTarget.Index && found == FLinkTarget.Control)
         return;
     auto invalidateMarker = [this] {
-        if (LinkTarget.Index < 0 || !HasWindow())
+        if (FLinkTarget.Index < 0 || !FPanel.HasWindow())
             return;
-        TPoint c = DocToClient(LinkTarget.Point);
-        InvalidateRect({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
+        TPoint c = FPanel.DocToClient(FLinkTarget.Point);
+        FPanel.InvalidateRect({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
     };
     invalidateMarker();
-    LinkTarget.Control = found;
-    LinkTarget.Index = foundIndex;
-    LinkTarget.Point = foundPoint;
+    FLinkTarget.Control = found;
+    FLinkTarget.Index = foundIndex;
+    FLinkTarget.Point = foundPoint;
     invalidateMarker();
 }
 
 // --- hints ---------------------------------------------------------------------------------------
-
-void TVelaPanel::DoNeedHint(bool& isNeedHint)
-{
-    if (OnNeedHint)
-        OnNeedHint(this, isNeedHint);
-}
-
-void TVelaPanel::DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint)
-{
-    if (OnShowHint)
-        OnShowHint(this, hintControl, hintInfo, isShowHint);
-}
 
 namespace {
 
@@ -255,77 +245,74 @@ bool HasHint(const TVelaControl* c)
 
 // The hint control: from the sub-control up to the mouse control, the first with a hint; the
 // page itself when nothing is under the mouse.
-void TVelaPanel::UpdateHint()
+void TVelaInteraction::UpdateHint()
 {
     bool needHint = FToolMode == tmSelect;
-    DoNeedHint(needHint);
+    FPanel.DoNeedHint(needHint);
     if (!needHint) {
-        CancelHint();
+        FPanel.CancelHint();
         return;
     }
-    TVelaControl* h = MouseSubControl;
-    while (h && h != MouseControl && !HasHint(h))
+    TVelaControl* h = FMouseSubControl;
+    while (h && h != FMouseControl && !HasHint(h))
         h = h->Parent();
-    if (!h && FActiveScheme && FActiveScheme->ContainsPoint(FLastMouse.X, FLastMouse.Y))
-        h = FActiveScheme;
+    if (!h && FPanel.ActiveScheme() && FPanel.ActiveScheme()->ContainsPoint(FLastMouse.X, FLastMouse.Y))
+        h = FPanel.ActiveScheme();
     if (h && !h->ShowHint())
         h = nullptr;
     if (h != FHintControl) {
         FHintControl = h;
-        CancelHint();
+        FPanel.CancelHint();
     }
 }
 
-bool TVelaPanel::DoHintQuery(int x, int y, std::string& text)
+bool TVelaInteraction::HintQuery(std::string& text)
 {
-    (void)x, (void)y;
-    bool isShowHint = ShowHint();
+    bool isShowHint = FPanel.ShowHint();
     THintInfo info;
     if (FHintControl)
         FHintControl->FillHint(info, isShowHint);
-    DoShowHint(FHintControl, info, isShowHint);
+    FPanel.DoShowHint(FHintControl, info, isShowHint);
     text = info.HintStr;
     return isShowHint;
 }
 
 // --- presses, moves, releases --------------------------------------------------------------------
 
-void TVelaPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+void TVelaInteraction::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    SetFocus();
+    FPanel.SetFocus();
     FLastMouse = {x, y};
     FShift = shift;
-    if ((shift & ssDouble) || button == mbMiddle) {
-        TScrollingWinControl::DoMouseDown(button, shift, x, y);
+    if ((shift & ssDouble) || button == mbMiddle)
         return;
-    }
-    TPoint p = ClientToDoc(FLastMouse);
+    TPoint p = FPanel.ClientToDoc(FLastMouse);
     if (button == mbLeft) {
         switch (FToolMode) {
         case tmSelect:
-            if (!EditingEnabled)
+            if (!FPanel.EditingEnabled)
                 break;
             if (FCreatingClass) {
-                if (!FActiveScheme || !FActiveLayer)
+                if (!FPanel.ActiveScheme() || !FPanel.ActiveLayer())
                     break;
                 FCreating = true;
-                UnselectAll();
-                TVelaControl* c = CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
-                Select(c);
+                FPanel.UnselectAll();
+                TVelaControl* c = FPanel.CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
+                FPanel.Select(c);
                 TLinkPointProp* linkA = nullptr;
                 TLinkPointProp* linkB = nullptr;
                 c->GetConnectorLinks(linkA, linkB);
-                if (linkA && LinkTarget.Index >= 0) {
-                    linkA->SetLinkPoint(LinkTarget.Point);
-                    linkA->SetLinked(LinkTarget.Control, nullptr);
+                if (linkA && FLinkTarget.Index >= 0) {
+                    linkA->SetLinkPoint(FLinkTarget.Point);
+                    linkA->SetLinked(FLinkTarget.Control, nullptr);
                 }
-                if (c == EditPointControl) {
+                if (c == FPanel.EditPointControl()) {
                     TVelaCreationInfo info;
                     info.PointIndex = c->PointTotal() - 1;
                     info.AskIndex = info.PointIndex;
                     c->GetCreationInfo(info);
                     if (info.IsPointEnd && info.PointIndex >= 0 && info.PointIndex < c->PointTotal()) {
-                        StartPointDrag(c, info.PointIndex, p.X, p.Y);
+                        FPanel.StartPointDrag(c, info.PointIndex, p.X, p.Y);
                         break;
                     }
                 }
@@ -336,24 +323,24 @@ void TVelaPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int 
                 break;
             }
             {
-                TVelaControl* c = (shift & ssCtrl) ? nullptr : ControlAt(x, y);
+                TVelaControl* c = (shift & ssCtrl) ? nullptr : FPanel.ControlAt(x, y);
                 if (shift & ssShift) {
                     if (c)
                         c->SetSelected(!c->Selected());
                     else
                         SetToolMode(tmSelecting);  // the band then toggles what it meets
                 } else if (shift & ssCtrl) {
-                    UnselectAll();
+                    FPanel.UnselectAll();
                     SetToolMode(tmSelecting);
                 } else if (c) {
                     if (!c->Selected()) {
-                        UnselectAll();
-                        Select(c);
+                        FPanel.UnselectAll();
+                        FPanel.Select(c);
                     }
-                    if (!FSelection.empty())
+                    if (!FPanel.Selection().empty())
                         SetToolMode(tmMoving);
                 } else {
-                    UnselectAll();
+                    FPanel.UnselectAll();
                     SetToolMode(tmSelecting);
                 }
             }
@@ -362,18 +349,18 @@ void TVelaPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int 
             SetToolMode(tmZooming);
             break;
         case tmMoveReady:
-            if (!FSelection.empty())
+            if (!FPanel.Selection().empty())
                 SetToolMode(tmMoving);
             break;
         case tmResizeReady:
-            if (!FSelection.empty())
+            if (!FPanel.Selection().empty())
                 SetToolMode(tmResizing);
             break;
         case tmPointEdit:
-            PointEditPress(shift, p);
+            FPanel.PointEditPress(shift, p);
             break;
         case tmCurveContinue:
-            ContinueFigure(p);
+            FPanel.ContinueFigure(p);
             break;
         case tmPan:
             SetToolMode(tmPanning);
@@ -383,28 +370,27 @@ void TVelaPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int 
         }
     }
     UpdateHover();
-    TScrollingWinControl::DoMouseDown(button, shift, x, y);
 }
 
-void TVelaPanel::DoMouseMove(TShiftState shift, int x, int y)
+void TVelaInteraction::MouseMove(TShiftState shift, int x, int y)
 {
     FLastMouse = {x, y};
     FShift = shift;
-    TPoint p = ClientToDoc(FLastMouse);
+    TPoint p = FPanel.ClientToDoc(FLastMouse);
     const bool ctrlBefore = FCtrlInPointEdit;
     FCtrlInPointEdit = FToolMode == tmPointEdit && (shift & ssCtrl);
     UpdateHover();
     UpdateHint();
     switch (FToolMode) {
     case tmSelect:
-        if (!EditingEnabled)
+        if (!FPanel.EditingEnabled)
             break;
-        FResizeHandle = ResizeHandleAt(x, y);
+        FResizeHandle = FPanel.ResizeHandleAt(x, y);
         if (FResizeHandle)
             SetToolMode(tmResizeReady);
-        else if (!EditPointControl && FOverMarker)
+        else if (!FPanel.EditPointControl() && FOverMarker)
             SetToolMode(tmMoveReady);
-        else if (CanContinueAtMouse())
+        else if (FPanel.CanContinueAtMouse())
             SetToolMode(tmCurveContinue);
         break;
     case tmSelecting:
@@ -426,7 +412,7 @@ void TVelaPanel::DoMouseMove(TShiftState shift, int x, int y)
         DragStep(p, shift);
         break;
     case tmResizeReady:
-        FResizeHandle = ResizeHandleAt(x, y);
+        FResizeHandle = FPanel.ResizeHandleAt(x, y);
         if (!FResizeHandle)
             SetToolMode(FBaseToolMode);
         break;
@@ -436,14 +422,14 @@ void TVelaPanel::DoMouseMove(TShiftState shift, int x, int y)
             ResizeStep(p, shift);
         break;
     case tmPointEdit:
-        FResizeHandle = ResizeHandleAt(x, y);
+        FResizeHandle = FPanel.ResizeHandleAt(x, y);
         if (FResizeHandle)
             SetToolMode(tmResizeReady);
-        else if (ShowEditPointGuide && (ctrlBefore != FCtrlInPointEdit || FCtrlInPointEdit))
-            UpdateMarkers();
+        else if (FPanel.ShowEditPointGuide && (ctrlBefore != FCtrlInPointEdit || FCtrlInPointEdit))
+            FPanel.UpdateMarkers();
         break;
     case tmCurveContinue:
-        if (!CanContinueAtMouse())
+        if (!FPanel.CanContinueAtMouse())
             SetToolMode(FBaseToolMode);
         break;
     case tmPanning:
@@ -452,22 +438,22 @@ void TVelaPanel::DoMouseMove(TShiftState shift, int x, int y)
     default:
         break;
     }
-    UpdateCursor();
-    TScrollingWinControl::DoMouseMove(shift, x, y);
+    FPanel.UpdateCursor();
 }
 
-void TVelaPanel::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    (void)button;
     FLastMouse = {x, y};
     FShift = shift;
-    if (FToolMode == tmCreating && FSelection.size() == 1) {
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (FToolMode == tmCreating && selection.size() == 1) {
         // A click without a drag creates nothing.
-        TVelaControl* c = FSelection.front();
-        int32_t least = MulDiv(2, 100000, FScale);
+        TVelaControl* c = selection.front();
+        int32_t least = MulDiv(2, 100000, FPanel.Scale());
         if (c->Width() <= least || c->Height() <= least)
-            DeleteSelected();
-    } else if (FToolMode == tmPointMoving && EditPointControl && FSelection.size() == 1) {
-        TVelaControl* c = EditPointControl;
+            FPanel.DeleteSelected();
+    } else if (TVelaControl* c = FPanel.EditPointControl(); FToolMode == tmPointMoving && c && selection.size() == 1) {
         bool allAtZero = true;
         for (int i = 0; i < c->PointTotal() && allAtZero; ++i) {
             TPoint pt;
@@ -475,17 +461,18 @@ void TVelaPanel::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)
             allAtZero = pt.X == 0 && pt.Y == 0;
         }
         if (allAtZero) {
-            DeleteSelected();
-        } else if (c->IsConnectorClass() && LinkTarget.Index >= 0) {
+            FPanel.DeleteSelected();
+        } else if (c->IsConnectorClass() && FLinkTarget.Index >= 0) {
             TLinkPointProp* linkA = nullptr;
             TLinkPointProp* linkB = nullptr;
             c->GetConnectorLinks(linkA, linkB);
             int last = c->PointTotal() - 1;
-            auto selected = [this](int i) { return i >= 0 && i < int(PointSelection.size()) && PointSelection[size_t(i)]; };
+            const TSelectedArray& points = FPanel.SelectionPart().PointSelection();
+            auto selected = [&points](int i) { return i >= 0 && i < int(points.size()) && points[size_t(i)]; };
             TLinkPointProp* link = selected(0) ? linkA : selected(last) ? linkB : nullptr;
             if (link) {
-                link->SetLinkPoint(LinkTarget.Point);
-                link->SetLinked(LinkTarget.Control, nullptr);
+                link->SetLinkPoint(FLinkTarget.Point);
+                link->SetLinked(FLinkTarget.Control, nullptr);
             }
         }
     }
@@ -496,53 +483,43 @@ void TVelaPanel::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y)
     else if (FToolMode == tmPanning)
         SetToolMode(tmPan);
     UpdateHover();
-    TScrollingWinControl::DoMouseUp(button, shift, x, y);
 }
 
-void TVelaPanel::DoClick()
+void TVelaInteraction::Click()
 {
-    if (!EditingEnabled && FToolMode == tmSelect && MouseControl && MouseControl->Reference())
-        SetActiveScheme(MouseControl->Reference());
-    TScrollingWinControl::DoClick();
+    if (!FPanel.EditingEnabled && FToolMode == tmSelect && FMouseControl && FMouseControl->Reference())
+        FPanel.SetActiveScheme(FMouseControl->Reference());
 }
 
 // --- keys and wheel ------------------------------------------------------------------------------
 
 // Ctrl and Shift change cursors and guides without a mouse move: a new shift state replays the
 // move at the last mouse position, keeping the buttons that are held.
-void TVelaPanel::DoKeyDown(int& key, TShiftState shift)
+void TVelaInteraction::KeyChanged(TShiftState shift)
 {
-    if (shift != FLastShift) {
-        FLastShift = shift;
-        DoMouseMove(TShiftState(shift | (FShift & (ssLeft | ssRight | ssMiddle))), FLastMouse.X, FLastMouse.Y);
-    }
-    TScrollingWinControl::DoKeyDown(key, shift);
+    if (shift == FLastShift)
+        return;
+    FLastShift = shift;
+    // The panel's own move, so that the application hears it as any other.
+    FPanel.DoMouseMove(TShiftState(shift | (FShift & (ssLeft | ssRight | ssMiddle))), FLastMouse.X, FLastMouse.Y);
 }
 
-void TVelaPanel::DoKeyUp(int& key, TShiftState shift)
+bool TVelaInteraction::MouseWheel(TShiftState shift, int delta, int x, int y)
 {
-    if (shift != FLastShift) {
-        FLastShift = shift;
-        DoMouseMove(TShiftState(shift | (FShift & (ssLeft | ssRight | ssMiddle))), FLastMouse.X, FLastMouse.Y);
-    }
-    TScrollingWinControl::DoKeyUp(key, shift);
-}
-
-bool TVelaPanel::DoMouseWheel(TShiftState shift, int delta, int x, int y)
-{
-    if (OnMouseWheel && OnMouseWheel(shift, delta, x, y))
+    if (FPanel.OnMouseWheel && FPanel.OnMouseWheel(shift, delta, x, y))
         return true;
     if (!(shift & ssCtrl) || delta == 0)
         return false;  // the window scrolls
     // Ctrl and the wheel zoom by a quarter per notch about the point under the mouse, which stays
     // where it is.
-    TPoint d = ClientToDoc({x, y});
-    int32_t newScale = delta > 0 ? std::max(FScale + 1, RoundHalfEven(FScale * 1.25)) : RoundHalfEven(FScale / 1.25);
-    SetScale(newScale);
-    TPoint c = DocToClient(d);
-    SetScrollPos(true, ScrollPos(true) + (c.X - x));
-    SetScrollPos(false, ScrollPos(false) + (c.Y - y));
-    UpdateOrigin();
-    InvalidateControl(nullptr);
+    TPoint d = FPanel.ClientToDoc({x, y});
+    const int32_t scale = FPanel.Scale();
+    int32_t newScale = delta > 0 ? std::max(scale + 1, RoundHalfEven(scale * 1.25)) : RoundHalfEven(scale / 1.25);
+    FPanel.SetScale(newScale);
+    TPoint c = FPanel.DocToClient(d);
+    FPanel.SetScrollPos(true, FPanel.ScrollPos(true) + (c.X - x));
+    FPanel.SetScrollPos(false, FPanel.ScrollPos(false) + (c.Y - y));
+    FPanel.UpdateOrigin();
+    FPanel.InvalidateControl(nullptr);
     return true;
 }

@@ -1,36 +1,45 @@
 // The panel's view: scale and zoom, the origin and scroll bars with extra space, the paint
 // pipeline through an off-screen bitmap, frame, shadow, space fill, overlays and invalidation.
-#include "VelaBase/Panel.h"
+#include "VelaBase/PanelView.h"
 
 #include "VelaAlpha/AlphaBuffer.h"
-#include "VelaBase/Grid.h"
+#include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/Region.h"
 
 #include <algorithm>
 
+TVelaView::TVelaView(TVelaPanel& panel) : FPanel(panel)
+{
+    FOwnAlphaBuffer = std::make_unique<TAlphaBuffer>();
+    FAlphaBuffer = FOwnAlphaBuffer.get();
+}
+
+TVelaView::~TVelaView() = default;
+
 // --- scale, origin, scrolling ----------------------------------------------------------------
 
-void TVelaPanel::SetScale(int32_t v)
+void TVelaView::SetScale(int32_t v)
 {
-    if (InPaint)
+    if (FInPaint)
         return;
     if (FAutoZoom) {
-        int32_t dw = FDocWidth / 1000, dh = FDocHeight / 1000;
+        int32_t dw = FPanel.DocWidth() / 1000, dh = FPanel.DocHeight() / 1000;
         if (dw != 0 && dh != 0)
-            v = std::min(ClientRect().Width() * 100 / dw, ClientRect().Height() * 100 / dh);
+            v = std::min(FPanel.ClientRect().Width() * 100 / dw, FPanel.ClientRect().Height() * 100 / dh);
     }
     v = std::clamp<int32_t>(v, 1, 50000);
     if (v == FScale)
         return;
     FScale = v;
     UpdateScrollBars();
-    InvalidateControl(nullptr);
-    DoNotify(nullptr, nkScaleChanged);
+    FPanel.InvalidateControl(nullptr);
+    FPanel.DoNotify(nullptr, nkScaleChanged);
 }
 
-void TVelaPanel::SetAutoZoom(bool v)
+void TVelaView::SetAutoZoom(bool v)
 {
     if (v == FAutoZoom)
         return;
@@ -39,62 +48,62 @@ void TVelaPanel::SetAutoZoom(bool v)
         SetScale(FScale - 1);  // the automatic value replaces it
 }
 
-void TVelaPanel::ZoomTo(int32_t newScale, const TRect* r)
+void TVelaView::ZoomTo(int32_t newScale, const TRect* r)
 {
     TPoint c;
     if (r)
         c = {r->Left + (r->Right - r->Left) / 2, r->Top + (r->Bottom - r->Top) / 2};
     else
-        c = ClientToDoc({ClientRect().Width() / 2, ClientRect().Height() / 2});
+        c = ClientToDoc({FPanel.ClientRect().Width() / 2, FPanel.ClientRect().Height() / 2});
     SetScale(newScale);
     int32_t cx = MulDiv(c.X, FScale, 100000), cy = MulDiv(c.Y, FScale, 100000);
-    SetScrollPos(true, FHorzExtraSpace + cx - ClientRect().Width() / 2);
-    SetScrollPos(false, FVertExtraSpace + cy - ClientRect().Height() / 2);
+    FPanel.SetScrollPos(true, FHorzExtraSpace + cx - FPanel.ClientRect().Width() / 2);
+    FPanel.SetScrollPos(false, FVertExtraSpace + cy - FPanel.ClientRect().Height() / 2);
     UpdateOrigin();
-    InvalidateControl(nullptr);
+    FPanel.InvalidateControl(nullptr);
 }
 
-void TVelaPanel::FitClientToDocument()
+void TVelaView::FitClientToDocument()
 {
-    if (!HandleAllocated())
+    if (!FPanel.HandleAllocated())
         return;
-    SetScrollBarsShown(false);
-    SetClientSize(FDocWidth / 1000, FDocHeight / 1000);
-    SetScrollBarsShown(true);
+    FPanel.SetScrollBarsShown(false);
+    FPanel.SetClientSize(FPanel.DocWidth() / 1000, FPanel.DocHeight() / 1000);
+    FPanel.SetScrollBarsShown(true);
 }
 
-void TVelaPanel::UpdateScrollBars()
+void TVelaView::UpdateScrollBars()
 {
-    if (InPaint)
+    if (FInPaint)
         return;
-    int32_t w = MulDiv(FDocWidth, FScale, 100000), h = MulDiv(FDocHeight, FScale, 100000);
-    SetScrollRange(true, w + 2 * FHorzExtraSpace, 10);
-    SetScrollRange(false, h + 2 * FVertExtraSpace, 10);
+    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    FPanel.SetScrollRange(true, w + 2 * FHorzExtraSpace, 10);
+    FPanel.SetScrollRange(false, h + 2 * FVertExtraSpace, 10);
     UpdateOrigin();
 }
 
-void TVelaPanel::UpdateOrigin()
+void TVelaView::UpdateOrigin()
 {
-    if (InPaint)
+    if (FInPaint)
         return;
-    int32_t w = MulDiv(FDocWidth, FScale, 100000), h = MulDiv(FDocHeight, FScale, 100000);
-    TRect client = ClientRect();
-    if (HandleAllocated()) {
-        OriginX = ScrollBarVisible(true) ? ScrollPos(true) - FHorzExtraSpace : (w - client.Width()) / 2;
-        OriginY = ScrollBarVisible(false) ? ScrollPos(false) - FVertExtraSpace : (h - client.Height()) / 2;
+    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    TRect client = FPanel.ClientRect();
+    if (TVelaPanel& p = FPanel; p.HandleAllocated()) {
+        FOriginX = p.ScrollBarVisible(true) ? p.ScrollPos(true) - FHorzExtraSpace : (w - client.Width()) / 2;
+        FOriginY = p.ScrollBarVisible(false) ? p.ScrollPos(false) - FVertExtraSpace : (h - client.Height()) / 2;
     }
     TRect v;
-    v.Left = MulDiv(OriginX, 100000, FScale);
-    v.Top = MulDiv(OriginY, 100000, FScale);
+    v.Left = MulDiv(FOriginX, 100000, FScale);
+    v.Top = MulDiv(FOriginY, 100000, FScale);
     v.Right = v.Left + MulDiv(client.Width(), 100000, FScale);
     v.Bottom = v.Top + MulDiv(client.Height(), 100000, FScale);
     if (v != FVisibleDocRect) {
         FVisibleDocRect = v;
-        DoNotify(nullptr, nkViewMoved);
+        FPanel.DoNotify(nullptr, nkViewMoved);
     }
 }
 
-void TVelaPanel::SetHorzExtraSpace(int32_t v)
+void TVelaView::SetHorzExtraSpace(int32_t v)
 {
     if (v == FHorzExtraSpace)
         return;
@@ -102,7 +111,7 @@ void TVelaPanel::SetHorzExtraSpace(int32_t v)
     UpdateScrollBars();
 }
 
-void TVelaPanel::SetVertExtraSpace(int32_t v)
+void TVelaView::SetVertExtraSpace(int32_t v)
 {
     if (v == FVertExtraSpace)
         return;
@@ -110,74 +119,70 @@ void TVelaPanel::SetVertExtraSpace(int32_t v)
     UpdateScrollBars();
 }
 
-void TVelaPanel::DoResize()
+void TVelaView::WindowResized()
 {
     if (FAutoZoom)
         SetScale(0);
     UpdateScrollBars();
-    if (OnResize)
-        OnResize();
 }
-
-void TVelaPanel::DoScroll(bool) { UpdateOrigin(); }
 
 // --- conversions -------------------------------------------------------------------------------
 
-TPoint TVelaPanel::DocToClient(TPoint p) const
+TPoint TVelaView::DocToClient(TPoint p) const
 {
-    return {MulDiv(p.X, FScale, 100000) - OriginX, MulDiv(p.Y, FScale, 100000) - OriginY};
+    return {MulDiv(p.X, FScale, 100000) - FOriginX, MulDiv(p.Y, FScale, 100000) - FOriginY};
 }
 
-TPoint TVelaPanel::ClientToDoc(TPoint p) const
+TPoint TVelaView::ClientToDoc(TPoint p) const
 {
-    return {MulDiv(p.X + OriginX, 100000, FScale), MulDiv(p.Y + OriginY, 100000, FScale)};
+    return {MulDiv(p.X + FOriginX, 100000, FScale), MulDiv(p.Y + FOriginY, 100000, FScale)};
 }
 
-TRect TVelaPanel::DocToClientRect(const TRect& r) const
+TRect TVelaView::DocToClientRect(const TRect& r) const
 {
-    return {MulDiv(r.Left, FScale, 100000) - OriginX, MulDiv(r.Top, FScale, 100000) - OriginY,
-            MulDiv(r.Right, FScale, 100000) - OriginX, MulDiv(r.Bottom, FScale, 100000) - OriginY};
+    return {MulDiv(r.Left, FScale, 100000) - FOriginX, MulDiv(r.Top, FScale, 100000) - FOriginY,
+            MulDiv(r.Right, FScale, 100000) - FOriginX, MulDiv(r.Bottom, FScale, 100000) - FOriginY};
 }
 
-TRect TVelaPanel::ClientToDocRect(const TRect& r) const
+TRect TVelaView::ClientToDocRect(const TRect& r) const
 {
     TPoint a = ClientToDoc(r.TopLeft()), b = ClientToDoc(r.BottomRight());
     return {a.X, a.Y, b.X, b.Y};
 }
 
-TVelaPaintContext TVelaPanel::GetPaintContext() const
+TVelaPaintContext TVelaView::GetPaintContext() const
 {
     TVelaPaintContext c;
-    c.Canvas = PaintCanvas;
-    c.OriginX = OriginX;
-    c.OriginY = OriginY;
+    c.Canvas = FPaintCanvas;
+    c.OriginX = FOriginX;
+    c.OriginY = FOriginY;
     c.Scale = FScale;
-    c.PaintRect = CurrentPaintRect;
-    c.PaintWidth = PaintWidth;
-    c.PaintHeight = PaintHeight;
-    c.ForExport = ForExport;
-    c.DeviceFlag1 = DeviceFlag1;
-    c.DeviceFlag2 = DeviceFlag2;
+    c.PaintRect = FCurrentPaintRect;
+    c.PaintWidth = FPaintWidth;
+    c.PaintHeight = FPaintHeight;
+    c.ForExport = FForExport;
+    c.DeviceFlag1 = FDeviceFlag1;
+    c.DeviceFlag2 = FDeviceFlag2;
     return c;
 }
 
-void TVelaPanel::SetPaintContext(const TVelaPaintContext& c)
+void TVelaView::SetPaintContext(const TVelaPaintContext& c)
 {
-    PaintCanvas = c.Canvas;
-    OriginX = c.OriginX;
-    OriginY = c.OriginY;
+    FPaintCanvas = c.Canvas;
+    FOriginX = c.OriginX;
+    FOriginY = c.OriginY;
     FScale = c.Scale;
-    CurrentPaintRect = c.PaintRect;
-    PaintWidth = c.PaintWidth;
-    PaintHeight = c.PaintHeight;
-    ForExport = c.ForExport != 0;
-    DeviceFlag1 = c.DeviceFlag1;
-    DeviceFlag2 = c.DeviceFlag2;
+    FCurrentPaintRect = c.PaintRect;
+    FPaintWidth = c.PaintWidth;
+    FPaintHeight = c.PaintHeight;
+    FForExport = c.ForExport != 0;
+    FDeviceFlag1 = c.DeviceFlag1;
+    FDeviceFlag2 = c.DeviceFlag2;
 }
 
 // --- painting ------------------------------------------------------------------------------------
 
-void TVelaPanel::DoPaint(const TRect& u)
+void TVelaView::PaintWindow(const TRect& u)
 {
     int w = u.Width(), h = u.Height();
     if (w <= 0 || h <= 0)
@@ -188,35 +193,26 @@ void TVelaPanel::DoPaint(const TRect& u)
         FOffscreenMaxH = std::max(FOffscreenMaxH, h);
         FOffscreen = std::make_unique<TBitmap>(FOffscreenMaxW, FOffscreenMaxH);
     }
-    InPaint = true;
-    FUpdateRect = u;
-    struct Guard {
-        TVelaPanel* P;
-        ~Guard()
-        {
-            P->FUpdateRect = {};
-            P->InPaint = false;
-        }
-    } guard{this};
+    TFlagScope inPaint(FInPaint);
     TCanvas& canvas = FOffscreen->Canvas();
     TRect area{0, 0, w, h};
     canvas.SelectClipRgn(nullptr);
     canvas.IntersectClipRect(area);
-    PaintTo(&canvas, area, {OriginX + u.Left, OriginY + u.Top}, FScale, nullptr, false, false, false, false);
+    PaintTo(&canvas, area, {FOriginX + u.Left, FOriginY + u.Top}, FScale, nullptr, false, false, false, false);
     canvas.SelectClipRgn(nullptr);
-    DrawToWindow(*FOffscreen, area, u.TopLeft());
+    FPanel.DrawToWindow(*FOffscreen, area, u.TopLeft());
 }
 
-bool TVelaPanel::NeedDocFrame() const
+bool TVelaView::NeedDocFrame() const
 {
-    if (!ShowDocFrame)
+    if (!FPanel.ShowDocFrame)
         return false;
     bool painting = FPaintList.InUse();
-    int32_t ox = painting ? FSavedOriginX : OriginX, oy = painting ? FSavedOriginY : OriginY;
-    return !InPaint || FHorzExtraSpace > 0 || FVertExtraSpace > 0 || ox < 0 || oy < 0;
+    int32_t ox = painting ? FSavedOriginX : FOriginX, oy = painting ? FSavedOriginY : FOriginY;
+    return !FInPaint || FHorzExtraSpace > 0 || FVertExtraSpace > 0 || ox < 0 || oy < 0;
 }
 
-void TVelaPanel::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, int32_t scale, TVelaControl* control,
+void TVelaView::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, int32_t scale, TVelaControl* control,
                          bool clip, bool childrenOnly, bool selectedOnly, bool forExport, bool deviceFlag1,
                          bool deviceFlag2)
 {
@@ -233,47 +229,47 @@ void TVelaPanel::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin,
         canvas->SetBrushOrigin(oldBrushOrigin);
         FPaintList.Restore(entry);
         if (outermost) {
-            OriginX = FSavedOriginX;
-            OriginY = FSavedOriginY;
+            FOriginX = FSavedOriginX;
+            FOriginY = FSavedOriginY;
             FScale = FSavedScale;
-            CurrentPaintRect = {};
-            PaintWidth = PaintHeight = 0;
-            ForExport = false;
-            DeviceFlag1 = DeviceFlag2 = 0;
+            FCurrentPaintRect = {};
+            FPaintWidth = FPaintHeight = 0;
+            FForExport = false;
+            FDeviceFlag1 = FDeviceFlag2 = 0;
         }
     };
     try {
-        ForExport = forExport;
+        FForExport = forExport;
         if (outermost) {
-            FSavedOriginX = OriginX;
-            FSavedOriginY = OriginY;
+            FSavedOriginX = FOriginX;
+            FSavedOriginY = FOriginY;
             FSavedScale = FScale;
         }
-        PaintCanvas = canvas;
-        CurrentPaintRect = paintRect;
-        PaintWidth = paintRect.Width();
-        PaintHeight = paintRect.Height();
-        DeviceFlag1 = deviceFlag1;
-        DeviceFlag2 = deviceFlag2;
-        OriginX = origin.X - paintRect.Left;
-        OriginY = origin.Y - paintRect.Top;
+        FPaintCanvas = canvas;
+        FCurrentPaintRect = paintRect;
+        FPaintWidth = paintRect.Width();
+        FPaintHeight = paintRect.Height();
+        FDeviceFlag1 = deviceFlag1;
+        FDeviceFlag2 = deviceFlag2;
+        FOriginX = origin.X - paintRect.Left;
+        FOriginY = origin.Y - paintRect.Top;
         FScale = std::clamp<int32_t>(scale, 1, 50000);
-        canvas->SetBrushOrigin({-OriginX, -OriginY});
-        int32_t docW = MulDiv(FDocWidth, FScale, 100000), docH = MulDiv(FDocHeight, FScale, 100000);
-        if (!forExport && outermost && PaintPanSnapshot(canvas, paintRect)) {
+        canvas->SetBrushOrigin({-FOriginX, -FOriginY});
+        int32_t docW = MulDiv(FPanel.DocWidth(), FScale, 100000), docH = MulDiv(FPanel.DocHeight(), FScale, 100000);
+        if (!forExport && outermost && FPanel.Interaction().PaintPanSnapshot(canvas, paintRect)) {
             restore();
             return;
         }
-        bool frame = !SchemeBkStretch && NeedDocFrame();
+        bool frame = !FPanel.SchemeBkStretch && NeedDocFrame();
         if (!forExport) {
-            canvas->Brush.Color = Color;
+            canvas->Brush.Color = FPanel.Color;
             canvas->Brush.Style = bsSolid;
             canvas->FillRect(paintRect);
         }
         TRect clipRect;
         bool useClip = false;
-        if (DocClipping) {
-            clipRect = OffsetRect({0, 0, docW, docH}, -OriginX, -OriginY);
+        if (FPanel.DocClipping) {
+            clipRect = OffsetRect({0, 0, docW, docH}, -FOriginX, -FOriginY);
             useClip = true;
         }
         if (clip) {
@@ -292,31 +288,31 @@ void TVelaPanel::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin,
             canvas->SelectClipRgn(&r);
         }
         if (!forExport && frame) {
-            if (DocShadowColor != clNone) {
-                canvas->Brush.Color = DocShadowColor;
+            if (FPanel.DocShadowColor != clNone) {
+                canvas->Brush.Color = FPanel.DocShadowColor;
                 canvas->Brush.Style = bsSolid;
-                canvas->FillRect(OffsetRect({5, docH + 1, docW + 6, docH + 6}, -OriginX, -OriginY));
-                canvas->FillRect(OffsetRect({docW + 1, 5, docW + 6, docH + 6}, -OriginX, -OriginY));
+                canvas->FillRect(OffsetRect({5, docH + 1, docW + 6, docH + 6}, -FOriginX, -FOriginY));
+                canvas->FillRect(OffsetRect({docW + 1, 5, docW + 6, docH + 6}, -FOriginX, -FOriginY));
             }
-            if (DocFrameColor != clNone) {
-                canvas->Pen.Color = DocFrameColor;
+            if (FPanel.DocFrameColor != clNone) {
+                canvas->Pen.Color = FPanel.DocFrameColor;
                 canvas->Pen.Style = psSolid;
                 canvas->Pen.Width = 1;
                 canvas->Pen.Mode = pmCopy;
                 canvas->Brush.Style = bsClear;
-                canvas->Rectangle(OffsetRect({-1, -1, docW + 1, docH + 1}, -OriginX, -OriginY));
+                canvas->Rectangle(OffsetRect({-1, -1, docW + 1, docH + 1}, -FOriginX, -FOriginY));
             }
         }
-        PaintDocument(canvas, control, childrenOnly, selectedOnly);
-        if (!forExport && DocSpaceFill) {
-            canvas->Brush = DocSpaceBrush;
+        FPanel.PaintDocument(canvas, control, childrenOnly, selectedOnly);
+        if (!forExport && FPanel.DocSpaceFill) {
+            canvas->Brush = FPanel.DocSpaceBrush;
             canvas->Pen.Style = psClear;
             canvas->Pen.Mode = pmCopy;
             const TRect& p = paintRect;
-            int32_t docRight = docW - OriginX, docBottom = docH - OriginY;
-            for (const TRect& r : {TRect{p.Left, p.Top, p.Right + 1, 1 - OriginY},
-                                   TRect{p.Left, -OriginY, 1 - OriginX, docBottom + 1},
-                                   TRect{docRight, -OriginY, p.Right + 1, docBottom + 1},
+            int32_t docRight = docW - FOriginX, docBottom = docH - FOriginY;
+            for (const TRect& r : {TRect{p.Left, p.Top, p.Right + 1, 1 - FOriginY},
+                                   TRect{p.Left, -FOriginY, 1 - FOriginX, docBottom + 1},
+                                   TRect{docRight, -FOriginY, p.Right + 1, docBottom + 1},
                                    TRect{p.Left, docBottom, p.Right + 1, p.Bottom + 1}})
                 canvas->FillRect(r);
         }
@@ -327,16 +323,16 @@ void TVelaPanel::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin,
     restore();
 }
 
-void TVelaPanel::PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly)
+void TVelaView::PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly)
 {
-    if (OnPaintScheme)
-        OnPaintScheme(this, canvas, dynamic_cast<TVelaCustomScheme*>(control), childrenOnly, selectedOnly);
+    if (FPanel.OnPaintScheme)
+        FPanel.OnPaintScheme(&FPanel, canvas, dynamic_cast<TVelaCustomScheme*>(control), childrenOnly, selectedOnly);
     if (selectedOnly) {
         TVelaCustomScheme* scheme = dynamic_cast<TVelaCustomScheme*>(control);
         if (!scheme && control)
             scheme = control->ParentScheme();
         if (!scheme)
-            scheme = FActiveScheme;
+            scheme = FPanel.ActiveScheme();
         if (!scheme)
             return;
         TPaintOrder order;
@@ -344,17 +340,17 @@ void TVelaPanel::PaintDocument(TCanvas* canvas, TVelaControl* control, bool chil
         for (const auto& ref : order.LayerRefs)
             for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next) {
                 TVelaControl* c = order.Items[size_t(i)].Control;
-                if (IsSelected(c)) {
+                if (FPanel.IsSelected(c)) {
                     TRect d = c->DocRect();
                     c->PaintTree(canvas, d.Left, d.Top);
                 }
             }
         return;
     }
-    if (!control || control->Owner() != this)
-        control = FActiveScheme;
-    if (!control && FSchemes->ChildCount() > 0)
-        control = FSchemes->Children(0);
+    if (!control || control->Owner() != &FPanel)
+        control = FPanel.ActiveScheme();
+    if (!control && FPanel.Schemes()->ChildCount() > 0)
+        control = FPanel.Schemes()->Children(0);
     if (!control)
         return;
     TRect d = control->DocRect();
@@ -375,43 +371,35 @@ void TVelaPanel::PaintDocument(TCanvas* canvas, TVelaControl* control, bool chil
             c->PaintTree(canvas, d.Left + c->Left(), d.Top + c->Top());
         }
     }
-    if (!ForExport) {
-        if (EditingEnabled) {
-            PaintEditPoints(canvas);
-            PaintLinkTarget(canvas);
-            PaintSelectionMarks(canvas);
+    if (!FForExport) {
+        if (FPanel.EditingEnabled) {
+            FPanel.PaintEditPoints(canvas);
+            FPanel.PaintLinkTarget(canvas);
+            FPanel.PaintSelectionMarks(canvas);
         }
-        PaintRubberBand(canvas);
+        FPanel.PaintRubberBand(canvas);
     }
 }
 
-TRect TVelaPanel::SelectionRect() const
-{
-    TRect r{};
-    for (TVelaControl* c : FSelection)
-        UnionRect(r, r, c->DocRect());
-    return r;
-}
-
-void TVelaPanel::PaintEditPoints(TCanvas* canvas)
+void TVelaView::PaintEditPoints(TCanvas* canvas)
 {
     canvas->Pen.Mode = pmNotXor;
     canvas->Pen.Color = clBlack;
     canvas->Pen.Style = psSolid;
     canvas->Pen.Width = 1;
     canvas->Brush.Style = bsClear;
-    if (EditPointControl) {
-        TRect d = EditPointControl->DocRect();
+    if (TVelaControl* edited = FPanel.SelectionPart().EditPointControl()) {
+        TRect d = edited->DocRect();
         TPoint at = DocToClient(d.TopLeft());
         TPointArray pts;
-        EditPointControl->GetScaledPoints(at.X, at.Y, pts, FScale);
+        edited->GetScaledPoints(at.X, at.Y, pts, FScale);
         for (size_t i = 0; i < pts.size(); ++i) {
-            if (EditPointControl->ReadPointType(int(i)) == ptControl)
+            if (edited->ReadPointType(int(i)) == ptControl)
                 continue;
             canvas->Rectangle(pts[i].X - 2, pts[i].Y - 2, pts[i].X + 3, pts[i].Y + 3);
         }
     } else {
-        for (TVelaControl* c : FSelection) {
+        for (TVelaControl* c : FPanel.Selection()) {
             if (!c->AnchorVisible)
                 continue;
             TPoint a;
@@ -422,16 +410,17 @@ void TVelaPanel::PaintEditPoints(TCanvas* canvas)
     canvas->Pen.Mode = pmCopy;
 }
 
-void TVelaPanel::PaintLinkTarget(TCanvas* canvas)
+void TVelaView::PaintLinkTarget(TCanvas* canvas)
 {
-    if (LinkTarget.Index < 0)
+    const TVelaLinkTarget& target = FPanel.Interaction().LinkTarget();
+    if (target.Index < 0)
         return;
     canvas->Brush.Style = bsClear;
     canvas->Pen.Mode = pmNotXor;
     canvas->Pen.Style = psSolid;
     canvas->Pen.Color = RGB(0, 0, 255);
     canvas->Pen.Width = 1;
-    TPoint p = DocToClient(LinkTarget.Point);
+    TPoint p = DocToClient(target.Point);
     const int a = 7;
     int x = p.X - a / 2, y = p.Y - a / 2;
     canvas->MoveTo(x + 1, y);
@@ -445,12 +434,12 @@ void TVelaPanel::PaintLinkTarget(TCanvas* canvas)
     canvas->Pen.Mode = pmCopy;
 }
 
-std::unique_ptr<TRegion> TVelaPanel::SelectionMarksRegion()
+std::unique_ptr<TRegion> TVelaView::SelectionMarksRegion()
 {
-    TRect sel = SelectionRect();
+    TRect sel = FPanel.SelectionRect();
     if (IsRectEmpty(sel))
         return nullptr;
-    if (HideSelection && !Focused())
+    if (FPanel.HideSelection && !FPanel.Focused())
         return nullptr;
     TRect r = InflateRect(DocToClientRect(sel), 8, 8);
     int hw = (r.Right - r.Left - 6) / 2, hh = (r.Bottom - r.Top - 6) / 2;
@@ -464,22 +453,23 @@ std::unique_ptr<TRegion> TVelaPanel::SelectionMarksRegion()
     return region;
 }
 
-void TVelaPanel::PaintSelectionMarks(TCanvas* canvas)
+void TVelaView::PaintSelectionMarks(TCanvas* canvas)
 {
     if (std::unique_ptr<TRegion> r = SelectionMarksRegion())
         canvas->InvertRgn(*r);
 }
 
-void TVelaPanel::PaintRubberBand(TCanvas* canvas)
+void TVelaView::PaintRubberBand(TCanvas* canvas)
 {
-    if (RubberBand().Width() < 2 || RubberBand().Height() < 2)
+    const TRect& band = FPanel.Interaction().RubberBand();
+    if (band.Width() < 2 || band.Height() < 2)
         return;
     canvas->Brush.Color = clWhite;
     canvas->Brush.Style = bsSolid;
-    canvas->DrawFocusRect(DocToClientRect(RubberBand()));
+    canvas->DrawFocusRect(DocToClientRect(band));
 }
 
-void TVelaPanel::PaintPlaceholder(TCanvas* canvas, TVelaControl* control)
+void TVelaView::PaintPlaceholder(TCanvas* canvas, TVelaControl* control)
 {
     canvas->Pen.Color = clBlack;
     canvas->Pen.Style = psSolid;
@@ -498,30 +488,31 @@ void TVelaPanel::PaintPlaceholder(TCanvas* canvas, TVelaControl* control)
 
 // --- invalidation -----------------------------------------------------------------------------
 
-void TVelaPanel::InvalidateDocRect(const TRect& r)
+void TVelaView::InvalidateDocRect(const TRect& r)
 {
-    if (!HandleAllocated() || IsRectEmpty(r))
+    if (!FPanel.HandleAllocated() || IsRectEmpty(r))
         return;
-    InvalidateRect(DocToClientRect(r));
+    FPanel.InvalidateRect(DocToClientRect(r));
 }
 
-bool TVelaPanel::InvalidateControl(TVelaControl* control)
+bool TVelaView::InvalidateControl(TVelaControl* control)
 {
-    if (!HandleAllocated())
+    if (!FPanel.HandleAllocated())
         return false;
     if (!control) {
-        Invalidate();
+        FPanel.Invalidate();
         return true;
     }
     if (control->UpdateCount() > 0)
         return false;
-    bool onShown = control->Parent() == FSchemes || (FActiveScheme && control->ParentScheme() == FActiveScheme);
+    TVelaCustomScheme* shown = FPanel.ActiveScheme();
+    bool onShown = control->Parent() == FPanel.Schemes() || (shown && control->ParentScheme() == shown);
     if (!onShown)
         return false;
     TRect d = control->DocRect();
     TRect b;
     control->GetPaintBounds(d.Left, d.Top, b);
     // One pixel more around: pens and antialiased text reach the edge pixels.
-    InvalidateRect(InflateRect(DocToClientRect(NormalizeRect(b)), 1, 1));
+    FPanel.InvalidateRect(InflateRect(DocToClientRect(NormalizeRect(b)), 1, 1));
     return true;
 }

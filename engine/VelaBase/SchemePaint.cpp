@@ -18,7 +18,7 @@ void TVelaCustomScheme::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paint
         TRect r{paintX, paintY, paintX + Width(), paintY + Height()};
         if (owner) {
             r = owner->DocToClientRect(r);
-            if (owner->SchemeBkStretch && owner->InPaint) {
+            if (owner->SchemeBkStretch && owner->View().InPaint()) {
                 int32_t cw = owner->ClientRect().Width(), ch = owner->ClientRect().Height();
                 if (r.Width() < cw) {
                     r.Left -= (cw - r.Width()) / 2;
@@ -34,7 +34,7 @@ void TVelaCustomScheme::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paint
     }
     if (owner && owner->OnPaintScheme)
         owner->OnPaintScheme(owner, canvas, this, false, false);
-    if (owner && !owner->ForExport && owner->Grid())
+    if (owner && !owner->View().ForExport() && owner->Grid())
         owner->Grid()->PaintTree(canvas, paintX, paintY);
     if (ChildCount() == 0 || !owner || !owner->Layers() || owner->Layers()->ChildCount() == 0)
         return;
@@ -53,16 +53,17 @@ void TVelaScheme::PaintSelf(TCanvas* canvas, TRect& paintRect)
         return;
     TVelaPanel* owner = Owner();
     const int32_t scale = owner ? owner->Scale() : 100;
-    const TRect clipRect = owner ? owner->CurrentPaintRect : paintRect;
+    const TRect clipRect = owner ? owner->View().CurrentPaintRect() : paintRect;
     // The background stays inside the area being painted.
     TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, TRegion::FromRect(clipRect)));
-    FBackground->Paint(*canvas, paintRect, FPicture, FBrush, scale, clipRect, owner && owner->DeviceFlag2 != 0);
+    const bool deviceFlag2 = owner && owner->View().DeviceFlag2() != 0;
+    FBackground->Paint(*canvas, paintRect, FPicture, FBrush, scale, clipRect, deviceFlag2);
 }
 
 void TVelaGrid::PaintSelf(TCanvas* canvas, TRect& r)
 {
     TVelaPanel* owner = Owner();
-    if (!owner || !Visible() || owner->ForExport)
+    if (!owner || !Visible() || owner->View().ForExport())
         return;
     int32_t scale = owner->Scale();
     auto columns = [&](double step, int32_t f) {

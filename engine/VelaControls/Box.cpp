@@ -120,8 +120,8 @@ void TVelaBox::PaintSelf(TCanvas* canvas, TRect& paintRect)
         {
             TRegion region = MakeRegion(paintRect, false);
             TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, region));
-            TRect clip = Owner() ? Owner()->CurrentPaintRect : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->DeviceFlag2);
+            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
+            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
         }
         FPen->Setup(canvas, scale);
         FBrush->Setup(canvas, scale);

@@ -371,7 +371,7 @@ void TVelaText::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
 {
     TVelaBox::GetPaintBounds(paintX, paintY, r);
     TVelaPanel* owner = Owner();
-    if ((owner && owner->ForExport) || Angle() != 0 || !AutoSize() || Precise())
+    if ((owner && owner->View().ForExport()) || Angle() != 0 || !AutoSize() || Precise())
         return;
     const int32_t scale = ViewScale();
     if (FPaintExtentScale != scale && !FUpdating && scale > 0) {

@@ -148,7 +148,7 @@ TEST(Document, ObjectBlocksNestAndRoundTrip)
     TVelaFiler f(&s);
     ASSERT_TRUE(back.LoadFromFiler(f, ldDocument));
     EXPECT_EQ(SaveDoc(back), doc);
-    EXPECT_FALSE(back.Modified);
+    EXPECT_FALSE(back.Modified());
     TVelaControl* inner = back.FindControl("Inner");
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->DocRect(), Rect(22000, 11000, 23000, 12000));  // Left and Top stayed relative

@@ -62,7 +62,9 @@ struct Canvas {
     {
         bmp.Canvas().Brush.Color = clWhite;
         bmp.Canvas().FillRect(Rect(0, 0, 40, 40));
-        panel.CurrentPaintRect = Rect(0, 0, 40, 40);
+        TVelaPaintContext area = panel.View().GetPaintContext();
+        area.PaintRect = Rect(0, 0, 40, 40);
+        panel.View().SetPaintContext(area);
     }
 };
 
@@ -72,7 +74,7 @@ TEST(Painting, TransparencyOfControlAndLayerCombine)
 {
     TVelaPanel panel;
     TAlphaBuffer buffer;
-    panel.SetAlphaBuffer(&buffer);
+    panel.View().SetAlphaBuffer(&buffer);
     auto* box = panel.CreateControl<TFilled>(0, 0, 20000, 20000);
     box->Color = clBlack;
     box->SetTransparency(50);
@@ -83,7 +85,7 @@ TEST(Painting, TransparencyOfControlAndLayerCombine)
     TColor px = c.bmp.Pixel(10, 10);
     EXPECT_NEAR(GetRValue(px), 191, 1);
     EXPECT_EQ(c.bmp.Pixel(30, 30), clWhite);
-    panel.SetAlphaBuffer(nullptr);
+    panel.View().SetAlphaBuffer(nullptr);
 }
 
 TEST(Painting, HiddenLayersAndControlsHideTheirSubtrees)

@@ -86,7 +86,7 @@ TEST_F(PanelClipboard, CopiedControlsPasteIntoTheActiveSchemeAndAreSelected)
     EXPECT_EQ(b->DocRect(), a->DocRect());
     EXPECT_EQ(b->Layer(), other.ActiveLayer());  // the layer name is looked up, then defaulted
     EXPECT_EQ(other.Selection(), (std::vector<TVelaControl*>{b}));
-    EXPECT_TRUE(other.Modified);
+    EXPECT_TRUE(other.Modified());
 
     // Pasting into the same panel again: the copy gets a fresh ID.
     panel.Paste(false);

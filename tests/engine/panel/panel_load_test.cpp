@@ -156,7 +156,7 @@ TEST_F(PanelLoad, ObjectLines)
     EXPECT_EQ(panel.ActiveLayer(), panel.Layers()->Children(0));
     EXPECT_EQ(panel.Schemes()->ChildCount(), 1);
     EXPECT_TRUE(panel.RootList().empty());
-    EXPECT_FALSE(panel.Modified);
+    EXPECT_FALSE(panel.Modified());
 }
 
 TEST_F(PanelLoad, ReferencesAreResolvedAtTheEnd)
@@ -411,7 +411,7 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         EXPECT_GT(p->GeometryStamp(), stamp);
         // A clipboard section marks the document changed either way.
         ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", ldClipboard));
-        EXPECT_TRUE(p->Modified);
+        EXPECT_TRUE(p->Modified());
     }
     EXPECT_EQ(SaveText(quiet), SaveText(heard));
     // Left, and Width and Height once each: as mended to 1 (a size below 1 is not announced).

@@ -81,13 +81,13 @@ TEST_F(PanelSave, SavingOneControlOrTheSelection)
 TEST_F(PanelSave, ModifiedFollowsWholeDocumentLoadsAndSaves)
 {
     ASSERT_TRUE(LoadText(panel, Rich()));
-    EXPECT_FALSE(panel.Modified);
+    EXPECT_FALSE(panel.Modified());
     panel.FindControl("Title")->SetLeft(1);
-    EXPECT_TRUE(panel.Modified);
+    EXPECT_TRUE(panel.Modified());
     SaveText(panel);
-    EXPECT_FALSE(panel.Modified);
+    EXPECT_FALSE(panel.Modified());
     panel.CreateControl<TTestShape>(0, 0, 10, 10);
-    EXPECT_TRUE(panel.Modified);
+    EXPECT_TRUE(panel.Modified());
 }
 
 TEST_F(PanelSave, AssignCopiesAndReportsProgressInTwoHalves)

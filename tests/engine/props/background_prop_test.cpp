@@ -156,7 +156,9 @@ TEST(SchemeBackground, BrushIsWhiteUnlessTheDocumentSaysOtherwise)
     scheme->Background()->SetPictureOptions(Opts({bpScaledSize, bpOffsetLeft}));
     scheme->Background()->SetLeft(10000);
     panel.SetScale(200);
-    panel.CurrentPaintRect = {0, 0, 100, 50};
+    TVelaPaintContext area = panel.View().GetPaintContext();
+    area.PaintRect = {0, 0, 100, 50};
+    panel.View().SetPaintContext(area);
     TBitmap out(120, 60);
     WhiteBitmap(out);
     TRect r{0, 0, 110, 60};

@@ -21,7 +21,9 @@ namespace {
 std::unique_ptr<TBitmap> PaintPanel(TVelaPanel& panel, int w, int h)
 {
     auto bmp = NewWhiteBitmap(w, h);
-    panel.CurrentPaintRect = {0, 0, w, h};
+    TVelaPaintContext area = panel.View().GetPaintContext();
+    area.PaintRect = {0, 0, w, h};
+    panel.View().SetPaintContext(area);
     panel.ActiveScheme()->PaintTree(&bmp->Canvas(), 0, 0);
     return bmp;
 }

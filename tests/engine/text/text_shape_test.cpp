@@ -234,7 +234,9 @@ TEST(TextShape, PaintBoundsCoverTheOverflowOfAutoSizedPlainText)
     t->SetText("changed");  // any change of an auto-sized text drops the cache
     EXPECT_EQ(t->PaintExtentScale(), 0);
 
-    panel.ForExport = true;
+    TVelaPaintContext exporting = panel.View().GetPaintContext();
+    exporting.ForExport = 1;
+    panel.View().SetPaintContext(exporting);
     t->GetPaintBounds(0, 0, b);
     EXPECT_EQ(b, (TRect{0, 0, t->Width(), t->Height()}));
 }
@@ -289,7 +291,9 @@ TEST(TextShape, ExtremeValuesNeitherCrashNorOverflow)
         t->SetAutoSize(c.Auto);
         for (int32_t scale : {1, 100, 50000}) {
             panel.SetScale(scale);
-            panel.CurrentPaintRect = {0, 0, 64, 64};
+            TVelaPaintContext area = panel.View().GetPaintContext();
+            area.PaintRect = {0, 0, 64, 64};
+            panel.View().SetPaintContext(area);
             TRect bounds;
             t->GetPaintBounds(0, 0, bounds);
             TRect r{0, 0, 64, 64};

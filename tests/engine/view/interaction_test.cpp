@@ -41,13 +41,13 @@ TEST(Interaction, MouseControlFollowsTheTopmostSelectableControl)
     Fixture f;
     TPoint p = f.At(60, 60);  // both boxes; B is on top
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.b);
+    EXPECT_EQ(f.panel.MouseControl(), f.b);
     EXPECT_EQ(f.changes, 1);
     SendMouseMove(f.panel, p.X + 1, p.Y);
     EXPECT_EQ(f.changes, 1);
     p = f.At(20, 20);
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.a);
+    EXPECT_EQ(f.panel.MouseControl(), f.a);
 
     // A hidden layer hides its controls; an unselectable layer is skipped.
     TVelaLayer* top = f.panel.Layers()->NewLayer();
@@ -55,17 +55,17 @@ TEST(Interaction, MouseControlFollowsTheTopmostSelectableControl)
     top->SetSelectable(false);
     p = f.At(60, 60);
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.a);
+    EXPECT_EQ(f.panel.MouseControl(), f.a);
     p = f.At(140, 140);
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, nullptr);
+    EXPECT_EQ(f.panel.MouseControl(), nullptr);
     f.b->SetSelectable(false);  // a control's own Selectable does not matter
     top->SetSelectable(true);
     SendMouseMove(f.panel, p.X + 1, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.b);
+    EXPECT_EQ(f.panel.MouseControl(), f.b);
     top->SetVisible(false);  // nor is a control on a hidden layer under the mouse
     SendMouseMove(f.panel, p.X + 2, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, nullptr);
+    EXPECT_EQ(f.panel.MouseControl(), nullptr);
 }
 
 TEST(Interaction, AHigherLayerWinsOverLaterChildren)
@@ -76,10 +76,10 @@ TEST(Interaction, AHigherLayerWinsOverLaterChildren)
     f.a->SetLayer(top);
     TPoint p = f.At(60, 60);
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.a);
+    EXPECT_EQ(f.panel.MouseControl(), f.a);
     p = f.At(140, 140);  // only B
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.b);
+    EXPECT_EQ(f.panel.MouseControl(), f.b);
 }
 
 TEST(Interaction, SubControlIsTheChildUnderTheMouse)
@@ -90,12 +90,12 @@ TEST(Interaction, SubControlIsTheChildUnderTheMouse)
     child->Brush()->SetColor(clRed);
     TPoint p = f.At(70, 70);
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseControl, f.b);
-    EXPECT_EQ(f.panel.MouseSubControl, child);
+    EXPECT_EQ(f.panel.MouseControl(), f.b);
+    EXPECT_EQ(f.panel.MouseSubControl(), child);
     int before = f.changes;
     p = f.At(120, 120);  // B itself
     SendMouseMove(f.panel, p.X, p.Y);
-    EXPECT_EQ(f.panel.MouseSubControl, f.b);
+    EXPECT_EQ(f.panel.MouseSubControl(), f.b);
     EXPECT_EQ(f.changes, before + 1);  // a change of the sub-control alone is reported
 
     // A control that goes leaves nothing behind that points at it.
@@ -104,10 +104,10 @@ TEST(Interaction, SubControlIsTheChildUnderTheMouse)
     SendMouseMove(f.panel, p.X, p.Y);
     ASSERT_EQ(f.panel.HintControl(), child);
     child->Free();
-    EXPECT_EQ(f.panel.MouseSubControl, f.b);
+    EXPECT_EQ(f.panel.MouseSubControl(), f.b);
     EXPECT_EQ(f.panel.HintControl(), nullptr);
     f.b->Free();
-    EXPECT_EQ(f.panel.MouseControl, nullptr);
+    EXPECT_EQ(f.panel.MouseControl(), nullptr);
     EXPECT_EQ(SendHintRequest(f.panel, p.X, p.Y), "");
 }
 
@@ -119,7 +119,7 @@ TEST(Interaction, DoubleClickReachesTheApplicationOnly)
     TPoint p = f.At(20, 20);
     f.panel.DoMouseDown(mbLeft, ssLeft | ssDouble, p.X, p.Y);
     EXPECT_EQ(presses, 1);
-    EXPECT_EQ(f.panel.MouseControl, nullptr);
+    EXPECT_EQ(f.panel.MouseControl(), nullptr);
 }
 
 TEST(Interaction, HintControlIsTheNearestControlWithAHint)
@@ -174,12 +174,12 @@ TEST(Interaction, ZoomKeepsThePointAndPanMovesTheOrigin)
     EXPECT_NEAR(c.Y, f.panel.ClientHeight() / 2, 2);
 
     f.panel.SetToolMode(tmPan);
-    int ox = f.panel.OriginX, oy = f.panel.OriginY;
+    int ox = f.panel.View().OriginX(), oy = f.panel.View().OriginY();
     SendMousePress(f.panel, 200, 150);
     SendMouseMove(f.panel, 170, 140, ssLeft);
     SendMouseRelease(f.panel, 170, 140);
-    EXPECT_EQ(f.panel.OriginX, ox + 30);
-    EXPECT_EQ(f.panel.OriginY, oy + 10);
+    EXPECT_EQ(f.panel.View().OriginX(), ox + 30);
+    EXPECT_EQ(f.panel.View().OriginY(), oy + 10);
     EXPECT_EQ(f.panel.ToolMode(), tmPan);
 
     // FrostPan: the view is painted once and freed when panning ends.
@@ -190,8 +190,8 @@ TEST(Interaction, ZoomKeepsThePointAndPanMovesTheOrigin)
     f.panel.SetFrostPan(false);  // ignored while panning
     EXPECT_TRUE(f.panel.FrostPan());
     SendMouseMove(f.panel, 150, 120, ssLeft | ssCtrl);  // Ctrl: along the longer axis only
-    EXPECT_EQ(f.panel.OriginX, ox + 30 + 50);
-    EXPECT_EQ(f.panel.OriginY, oy + 10);
+    EXPECT_EQ(f.panel.View().OriginX(), ox + 30 + 50);
+    EXPECT_EQ(f.panel.View().OriginY(), oy + 10);
     f.panel.Repaint();
     SendMouseRelease(f.panel, 150, 120);
     EXPECT_EQ(f.panel.PanSnapshot(), nullptr);
@@ -230,7 +230,7 @@ TEST(Interaction, EditingSelectsAndMovesWithTheMouse)
     EXPECT_TRUE(f.a->Selected());
     EXPECT_EQ(f.panel.ToolMode(), tmMoving);
     SendMouseMove(f.panel, p.X + 10, p.Y + 5, ssLeft);
-    EXPECT_EQ(f.panel.MouseControl, f.a);  // does not change while dragging
+    EXPECT_EQ(f.panel.MouseControl(), f.a);  // does not change while dragging
     SendMouseRelease(f.panel, p.X + 10, p.Y + 5);
     EXPECT_EQ(f.a->Left(), 20000);
     EXPECT_EQ(f.a->Top(), 15000);
@@ -300,10 +300,10 @@ TEST(Interaction, ResizingByAHandle)
     // The bottom-right handle sits just outside the corner.
     SendMouseMove(f.panel, 113, 113);
     ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
-    EXPECT_EQ(f.panel.ResizeHandleAt(113, 113), 8);
-    EXPECT_EQ(f.panel.ResizeHandleAt(6, 6), 1);
-    EXPECT_EQ(f.panel.ResizeHandleAt(113, 60), 5);
-    EXPECT_EQ(f.panel.ResizeHandleAt(60, 60), 0);  // inside the selection: no handle
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 113), rhBottomRight);
+    EXPECT_EQ(f.panel.ResizeHandleAt(6, 6), rhTopLeft);
+    EXPECT_EQ(f.panel.ResizeHandleAt(113, 60), rhRight);
+    EXPECT_EQ(f.panel.ResizeHandleAt(60, 60), rhNone);  // inside the selection: no handle
     EXPECT_EQ(f.panel.Cursor(), crSizeNWSE);
     SendMousePress(f.panel, 113, 113);
     EXPECT_EQ(f.panel.ToolMode(), tmResizing);
@@ -321,6 +321,46 @@ TEST(Interaction, ResizingByAHandle)
     EXPECT_EQ(f.a->Left() + f.a->Width(), 10000);
     EXPECT_EQ(f.panel.ToolMode(), tmSelect);
     EXPECT_GE(modes, 6);
+}
+
+TEST(Interaction, ResizeSelectedOutsideAGestureWorksFromTheSelection)
+{
+    Fixture f;
+    int modes = 0;
+    f.panel.OnToolMode = [&](TVelaPanel*) { ++modes; };
+    f.panel.Select(f.a);
+    f.panel.ResizeSelected(20000, 0, false, false, rhRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 10000, 130000, 110000}));
+    // Each call starts from where the selection is now.
+    f.panel.ResizeSelected(0, -10000, false, false, rhTop, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 0, 130000, 110000}));
+    // Past the opposite edge the selection turns over and the left edge stays put.
+    f.panel.ResizeSelected(-150000, 0, false, false, rhRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{-20000, 0, 10000, 110000}));
+    // Keeping proportions, the smaller fit wins: the height asked for, the width to match.
+    f.panel.ResizeSelected(30000, 55000, true, false, rhBottomRight, false, false);
+    EXPECT_EQ(f.a->DocRect(), (TRect{-20000, 0, 25000, 165000}));
+    // No gesture was begun or ended on the way.
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_EQ(modes, 0);
+}
+
+TEST(Interaction, AControlFreedDuringAResizeLeavesTheGesture)
+{
+    Fixture f;
+    f.panel.EditingEnabled = true;
+    f.panel.Select(f.a);
+    f.panel.Select(f.b);  // together (10, 10) to (150, 150) pixels
+    SendMouseMove(f.panel, 153, 153);
+    ASSERT_EQ(f.panel.ToolMode(), tmResizeReady);
+    SendMousePress(f.panel, 153, 153);
+    ASSERT_EQ(f.panel.ToolMode(), tmResizing);
+    f.b->Free();
+    // A keeps scaling from the rectangle the gesture began with.
+    SendMouseMove(f.panel, 173, 173, ssLeft);
+    SendMouseRelease(f.panel, 173, 173);
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_EQ(f.a->DocRect(), (TRect{10000, 10000, 125000, 125000}));
 }
 
 TEST(Interaction, CreatingControlsWithTheMouse)

@@ -132,12 +132,12 @@ TEST(View, WindowPaintsFrameAroundASmallDocument)
     panel.CreateWindowIn(nullptr);
     panel.SetClientSize(400, 300);
     panel.UpdateScrollBars();
-    EXPECT_LT(panel.OriginX, 0);  // centred
+    EXPECT_LT(panel.View().OriginX(), 0);  // centred
     EXPECT_TRUE(panel.NeedDocFrame());
     TBitmap bmp(400, 300);
-    panel.PaintTo(&bmp.Canvas(), Rect(0, 0, 400, 300), {panel.OriginX, panel.OriginY}, 100, nullptr, false, false,
+    panel.PaintTo(&bmp.Canvas(), Rect(0, 0, 400, 300), {panel.View().OriginX(), panel.View().OriginY()}, 100, nullptr, false, false,
                   false, false);
-    int left = -panel.OriginX;
+    int left = -panel.View().OriginX();
     EXPECT_EQ(bmp.Pixel(left + 10, 100), clGreen);
     EXPECT_EQ(bmp.Pixel(left - 1, 100), clBlack);  // the frame
     SaveBitmapAsPng(bmp, VELA_TEST_OUT "/view_window.png");

@@ -1,0 +1,139 @@
+// TVelaInteraction: how the panel reacts to the mouse and the keyboard: the tool mode and the
+// gestures that lead from one mode to another (rubber band, move, resize, create, zoom, pan and
+// the point and segment drags), the control under the mouse, the connector link target, hints,
+// the cursor and the frozen pan picture. The panel's window events hand over to it. The gestures
+// change the document through the commands, with explicit arguments only. Operations the panel
+// makes virtual (SetMouseControl, ControlAt, UpdateCursor, ResizeHandleAt, StartPointDrag, the
+// point-editing hooks) are called through the panel; this part holds their default behaviour.
+#pragma once
+
+#include "VelaBase/Control.h"
+#include "VelaBase/PanelCommands.h"
+#include "platform/Graphics.h"
+#include "platform/WinControl.h"
+
+#include <memory>
+#include <string>
+
+class TVelaPanel;
+
+enum TVelaToolMode {
+    tmSelect, tmSelecting, tmZoom, tmZooming, tmMoveReady, tmMoving, tmResizeReady, tmResizing, tmCreating,
+    tmPointEdit, tmPointSelecting, tmPointMoving, tmSegmentMoving, tmCurveContinue, tmPan, tmPanning
+};
+
+// The connector link point under the mouse: its control, point index (-1: none) and point
+// (document units).
+struct TVelaLinkTarget {
+    TVelaControl* Control = nullptr;
+    int Index = -1;
+    TPoint Point;
+};
+
+class TVelaInteraction {
+public:
+    explicit TVelaInteraction(TVelaPanel& panel);
+    ~TVelaInteraction();
+    TVelaInteraction(const TVelaInteraction&) = delete;
+    TVelaInteraction& operator=(const TVelaInteraction&) = delete;
+
+    // --- tool modes ------------------------------------------------------------------------------
+    TVelaToolMode ToolMode() const { return FToolMode; }
+    void SetToolMode(TVelaToolMode mode);
+    // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
+    TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
+    // The class a press in tmSelect creates (nullptr: none). Its creation cursor and whether it is
+    // a connector are read once, from an instance without owner.
+    TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
+    void SetCreatingControlClass(TVelaControlClass controlClass);
+
+    // --- what lies under the mouse ---------------------------------------------------------------
+    // The control of the active scheme under the mouse, and its child under the mouse (or itself).
+    TVelaControl* MouseControl() const { return FMouseControl; }
+    TVelaControl* MouseSubControl() const { return FMouseSubControl; }
+    void SetMouseControl(TVelaControl* control, TVelaControl* subControl);
+    TVelaControl* ControlAt(int x, int y);
+    const TVelaLinkTarget& LinkTarget() const { return FLinkTarget; }
+    TVelaControl* HintControl() const { return FHintControl; }
+    TPoint LastMouse() const { return FLastMouse; }
+    // Works out the markers, the segment, the mouse control and the link target at the last mouse
+    // position; during a drag only the link target follows.
+    void UpdateHover();
+    void UpdateCursor();
+    TVelaResizeHandle ResizeHandleAt(int x, int y);
+    // The rubber band in document units; a change repaints the old and the new band.
+    const TRect& RubberBand() const { return FRubberBand; }
+    void SetRubberBand(const TRect& r);
+
+    // --- panning with a frozen picture -----------------------------------------------------------
+    // The view is painted once into a bitmap when panning begins and only that bitmap moves. A
+    // change takes effect only while not panning.
+    bool FrostPan() const { return FFrostPan; }
+    void SetFrostPan(bool v);
+    const TBitmap* PanSnapshot() const { return FPanSnapshot.get(); }
+    // Draws the pan snapshot over paintRect during panning; false (nothing drawn) otherwise.
+    bool PaintPanSnapshot(TCanvas* canvas, const TRect& paintRect);
+
+    // Point editing: drags point index of control from document point (x, y) (tmPointMoving).
+    bool StartPointDrag(TVelaControl* control, int index, int32_t x, int32_t y);
+
+    // --- the window's events (the panel fires the platform's own events after these) -----------
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseMove(TShiftState shift, int x, int y);
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    bool MouseWheel(TShiftState shift, int delta, int x, int y);
+    // A key went down or up with shift as the new shift state.
+    void KeyChanged(TShiftState shift);
+    void Click();
+    bool HintQuery(std::string& text);
+
+    // A control is being freed: nothing here may point at it any more.
+    void ForgetControl(TVelaControl* control);
+
+private:
+    void UpdateLinkTarget();
+    void UpdateHint();
+    void DragStep(TPoint p, TShiftState shift);
+    void ResizeStep(TPoint p, TShiftState shift);
+    void PanStep(int x, int y, TShiftState shift);
+    void LeaveToolMode(TVelaToolMode mode);
+    void EnterToolMode(TVelaToolMode mode, TPoint p);
+    bool CtrlHeld() const { return (FShift & ssCtrl) != 0; }
+
+    TVelaPanel& FPanel;
+    TVelaToolMode FToolMode = tmSelect;
+    TVelaToolMode FBaseToolMode = tmSelect;
+    TVelaControlClass FCreatingClass = nullptr;
+    int FCreatingCursor = 0;
+    bool FCreatingConnector = false;
+    TVelaControl* FMouseControl = nullptr;
+    TVelaControl* FMouseSubControl = nullptr;
+    TVelaLinkTarget FLinkTarget;
+    TVelaControl* FHintControl = nullptr;
+    TPoint FLastMouse;
+    TShiftState FLastShift = 0;  // of the last key event
+    TShiftState FShift = 0;      // of the last mouse or key event
+    TRect FRubberBand;
+    TPoint FDragOrigin;  // document units
+    TPoint FAnchor;      // document units
+    TPoint FMoveAcc;     // document units
+    TPoint FZoomPress;   // client pixels
+    bool FZoomIn = true;
+    TVelaResizeHandle FResizeHandle = rhNone;
+    bool FOverMarker = false;
+    int FHoverPoint = -1;  // the edit point under the mouse
+    bool FCtrlInPointEdit = false;
+    bool FSegmentHit = false;
+    bool FSegmentBezier = false;
+    TPoint FSegmentPos;
+    TPoint FSegmentPos0;
+    int32_t FSegmentStart = -1;
+    int32_t FSegmentEnd = -1;
+    double FSegmentT = 0;
+    bool FCreating = false;  // a press created the control being sized
+    int32_t FPanStartH = 0;
+    int32_t FPanStartV = 0;
+    TPoint FPanPress;
+    bool FFrostPan = false;
+    std::unique_ptr<TBitmap> FPanSnapshot;
+};
