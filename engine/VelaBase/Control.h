@@ -10,6 +10,7 @@
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/BlockPool.h"
 #include "VelaUtils/NotifyLink.h"
+#include "platform/Cursors.h"
 #include "platform/Types.h"
 
 #include <atomic>
@@ -243,7 +244,10 @@ public:
     virtual void ScaleLinkedPoints(const TRect& oldRect, const TRect& newRect);
     virtual bool CanSelect();
     virtual bool CanUngroup() { return false; }
-    virtual int CreationCursor() const { return 7; }
+    // One of the roots the panel makes for itself and keeps (the layer container, the scheme
+    // container and the grid): never on its list of parentless controls.
+    virtual bool IsDocumentRoot() const { return false; }
+    virtual int CreationCursor() const { return crCreateCtrl; }
     virtual bool IsConnectorClass() const { return false; }
     virtual bool LockUpdate();
     virtual bool UnlockUpdate();

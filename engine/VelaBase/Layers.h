@@ -61,6 +61,7 @@ private:
 class TVelaLayers : public TVelaServiceControl {
 public:
     const char* ClassName() const override { return "TVelaLayers"; }
+    bool IsDocumentRoot() const override { return true; }
     int AttachChild(TVelaControl* child) override;
     void DropChild(int index) override;
     void MoveChild(int curIndex, int newIndex) override;

@@ -93,6 +93,7 @@ class TVelaSchemes : public TVelaServiceControl {
 public:
     static constexpr int32_t kVersion = 170;
     const char* ClassName() const override { return "TVelaSchemes"; }
+    bool IsDocumentRoot() const override { return true; }
     int AttachChild(TVelaControl* child) override;
     void DropChild(int index) override;
     void MoveChild(int curIndex, int newIndex) override;
