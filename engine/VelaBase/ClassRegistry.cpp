@@ -31,15 +31,13 @@ void Append(const std::string& name, TVelaControlClass create)
 // shapes register here too as they join the engine.
 void RegisterEngineClasses()
 {
-    Append("TVelaLayer", [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-        return TVelaControl::Create<TVelaLayer>(o, p, l);
-    });
-    Append("TVelaScheme", &TVelaScheme::CreateInstance);
-    Append("TVelaControl", &TVelaControl::CreateInstance);
-    Append("TVelaServiceControl", &TVelaServiceControl::CreateInstance);
+    Append("TVelaLayer", &TVelaControl::CreateInstance<TVelaLayer>);
+    Append("TVelaScheme", &TVelaControl::CreateInstance<TVelaScheme>);
+    Append("TVelaControl", &TVelaControl::CreateInstance<TVelaControl>);
+    Append("TVelaServiceControl", &TVelaControl::CreateInstance<TVelaServiceControl>);
     // The shapes, in their fixed order.
-    Append("TVelaBox", &TVelaBox::CreateInstance);
-    Append("TVelaText", &TVelaText::CreateInstance);
+    Append("TVelaBox", &TVelaControl::CreateInstance<TVelaBox>);
+    Append("TVelaText", &TVelaControl::CreateInstance<TVelaText>);
 }
 
 void EnsureInitialized()

@@ -21,9 +21,7 @@ void RegisterControlClass(const std::string& name, TVelaControlClass create);
 template <class T>
 void RegisterControlClass(const std::string& name)
 {
-    RegisterControlClass(name, [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-        return TVelaControl::Create<T>(o, p, l);
-    });
+    RegisterControlClass(name, &TVelaControl::CreateInstance<T>);
 }
 // The registered classes in registration order; the engine's own classes are registered the
 // first time this is asked.

@@ -69,7 +69,6 @@ struct THintInfo {
 };
 
 class TVelaControl;
-using TVelaControlClass = TVelaControl* (*)(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer);
 
 // Frees a control through its own protocol; controls are never deleted directly.
 struct TVelaControlDeleter {
@@ -77,6 +76,11 @@ struct TVelaControlDeleter {
 };
 template <class T>
 using TControlPtr = std::unique_ptr<T, TVelaControlDeleter>;
+
+// A class reference: creates a control of one class through its virtual constructor. The caller
+// owns the new control until a parent keeps it (the one given here, or one it is attached to
+// later); then the caller releases the pointer.
+using TVelaControlClass = TControlPtr<TVelaControl> (*)(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer);
 
 class TVelaControl : public TPropListSink {
 public:
@@ -107,7 +111,12 @@ public:
     }
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
     static void operator delete(void* p) { BlockPool::Free(p); }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
+    // The class reference of class T.
+    template <class T>
+    static TControlPtr<TVelaControl> CreateInstance(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
+    {
+        return TControlPtr<TVelaControl>(Create<T>(owner, parent, layer));
+    }
     // Frees the control and its subtree: it leaves its parent and releases its ID.
     void Free();
 
@@ -203,7 +212,9 @@ public:
     virtual void FlipSnapshot(bool horz, bool vert);
     virtual void UpdateRoute() {}
     virtual void GetCreationInfo(TVelaCreationInfo& info);
-    virtual TVelaControl* MakeCurveCopy() { return nullptr; }
+    // A curve with the control's outline and shared properties, with the same owner, parent and
+    // layer; nullptr for a control that cannot be converted.
+    virtual TControlPtr<TVelaControl> MakeCurveCopy() { return nullptr; }
     virtual void BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide);
     virtual bool DragPoint(int index, TPoint delta, const TSelectedArray* selected, bool smooth, bool symmetric);
     virtual bool DragSegment(int index, int nextIndex, double t, TPoint delta);

@@ -20,7 +20,6 @@ private:
 class TVelaServiceControl : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaServiceControl"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaServiceControl>(o, p, l); }
     // Layers, pages and the document act on their names and sizes.
     bool LoadsQuietly() const override { return false; }
 

@@ -76,10 +76,8 @@ public:
     T* CreateControl(int32_t left, int32_t top, int32_t width, int32_t height, TVelaCustomScheme* scheme = nullptr,
                      TVelaLayer* layer = nullptr, bool snapToGrid = false)
     {
-        TVelaControlClass create = [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-            return TVelaControl::Create<T>(o, p, l);
-        };
-        return static_cast<T*>(CreateControl(create, left, top, width, height, scheme, layer, snapToGrid));
+        return static_cast<T*>(
+            CreateControl(&TVelaControl::CreateInstance<T>, left, top, width, height, scheme, layer, snapToGrid));
     }
     virtual TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
                                         int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid);

@@ -18,16 +18,11 @@ TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
 {
     if (!panel->ActiveScheme() || !panel->ActiveLayer())
         return nullptr;
-    auto* c = static_cast<TVelaText*>(TVelaText::CreateInstance(panel, panel->ActiveScheme(), panel->ActiveLayer()));
-    try {
-        c->SetText(text);
-        c->SetAutoSize(true);
-        c->SetAutoSize(false);
-    } catch (...) {
-        c->Free();
-        throw;
-    }
-    return c;
+    TControlPtr<TVelaText> c(TVelaControl::Create<TVelaText>(panel, panel->ActiveScheme(), panel->ActiveLayer()));
+    c->SetText(text);
+    c->SetAutoSize(true);
+    c->SetAutoSize(false);
+    return c.release();  // the scheme keeps it
 }
 
 TVelaPastePictureHook g_pastePicture = &NoPicture;

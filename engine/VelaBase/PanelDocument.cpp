@@ -138,7 +138,7 @@ TVelaControl* TVelaPanel::CreateControl(TVelaControlClass controlClass, int32_t 
         throw Exception("Layer must exist");
     if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
         throw Exception("Can't create control on invisible or disabled layer");
-    TVelaControl* c = controlClass(this, scheme, layer);
+    TVelaControl* c = controlClass(this, scheme, layer).release();  // the scheme keeps it
     bool reopened = FHistory && FHistory->ReopenCreateGroup(c);
     try {
         TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};

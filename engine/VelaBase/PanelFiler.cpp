@@ -200,7 +200,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
             return nullptr;
         }
         std::string name = colon > 6 ? std::string(TrimBlank(firstLine.substr(6, colon - 6))) : std::string();
-        c = cls->Create(this, parent, nullptr);
+        c = cls->Create(this, parent, nullptr).release();  // freed below when refused or failed
         try {
             c->TakeLoadedName(std::move(name));
             bool rejected = false;

@@ -69,7 +69,6 @@ private:
 class TVelaScheme : public TVelaCustomScheme {
 public:
     const char* ClassName() const override { return "TVelaScheme"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaScheme>(o, p, l); }
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;

@@ -177,7 +177,7 @@ void TVelaBox::GetLinkPointPos(int index, TPoint& pt)
         pt = round[index];
 }
 
-TVelaControl* TVelaBox::MakeCurveCopy()
+TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
 {
     if (!g_curveFactory)
         return nullptr;  // no curve class in this engine: the box cannot be converted
@@ -196,5 +196,5 @@ TVelaControl* TVelaBox::MakeCurveCopy()
         types = {ptNode, ptNode, ptControl, ptControl, ptNode, ptNode, ptControl, ptControl,
                  ptNode, ptNode, ptControl, ptControl, ptNode, ptEndNodeClose, ptControl, ptControl};
     }
-    return g_curveFactory(this, pts, types);
+    return TControlPtr<TVelaControl>(g_curveFactory(this, pts, types));
 }

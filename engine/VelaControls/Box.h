@@ -11,7 +11,6 @@ class TRegion;
 class TVelaBox : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaBox"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaBox>(o, p, l); }
 
     TBrushProp* Brush() const { return FBrush; }
     TPenProp* Pen() const { return FPen; }
@@ -21,7 +20,7 @@ public:
     bool HitAsFilled = false;
 
     void ApplyTransform(const TVelaTransform& t) override;
-    TVelaControl* MakeCurveCopy() override;
+    TControlPtr<TVelaControl> MakeCurveCopy() override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;

@@ -17,7 +17,6 @@ class TFontProp;
 class TVelaText : public TVelaBox {
 public:
     const char* ClassName() const override { return "TVelaText"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaText>(o, p, l); }
 
     bool AutoSize() const { return FAutoSize->Value(); }
     void SetAutoSize(bool v) { FAutoSize->SetValue(v); }
@@ -46,7 +45,7 @@ public:
     void SetMaxFontSize(int32_t v) { FMaxFontSize->SetValue(v); }
 
     void ApplyTransform(const TVelaTransform& t) override;
-    TVelaControl* MakeCurveCopy() override { return nullptr; }  // text has no outline to copy
+    TControlPtr<TVelaControl> MakeCurveCopy() override { return nullptr; }  // text has no outline to copy
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     bool LoadsQuietly() const override { return false; }  // sizes itself on most changes
