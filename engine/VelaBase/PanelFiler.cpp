@@ -176,7 +176,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, s
                                       bool keepOrphan)
 {
     if (ControlClasses().empty())
-        return nullptr;
+        throw Exception("No control classes are registered: InitializeVelart was not called");
     TVelaControl* c = nullptr;
     {
         TLoadScope scope(this, FHistory);

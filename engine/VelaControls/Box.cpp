@@ -1,5 +1,6 @@
 #include "VelaControls/Box.h"
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
@@ -15,6 +16,8 @@ TCurveFactory g_curveFactory = nullptr;
 }
 
 void SetCurveFactory(TCurveFactory factory) { g_curveFactory = factory; }
+
+void RegisterBoxShape() { RegisterControlClass<TVelaBox>("TVelaBox"); }
 
 void TVelaBox::MakeProps()
 {

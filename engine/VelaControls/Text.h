@@ -103,3 +103,7 @@ private:
     TRect FPaintExtent;
     int32_t FPaintExtentScale = 0;
 };
+
+// Registers the text with the class registry and installs its paste hook, through which texts
+// pasted from the clipboard become text controls (the engine's initialisation calls it).
+void RegisterTextShape();
