@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -408,3 +409,31 @@ void ClosePass(TPassControlRec& pass);
 TPoint RotatePoint(TPoint p, const TVelaTransform& t);
 TRect RotateRect(const TRect& r, const TVelaTransform& t);
 void RotatePoints(TPointArray& points, const TVelaTransform& t);
+
+// Holds a control's update lock for a scope, so that the changes inside it repaint once and
+// announce the bounds once. It closes on every path; an error while closing is raised unless
+// another one is already on its way out.
+class TControlUpdateLock {
+public:
+    explicit TControlUpdateLock(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
+    {
+        control.LockUpdate();
+    }
+    ~TControlUpdateLock() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == FUncaught) {
+            FControl.UnlockUpdate();
+            return;
+        }
+        try {
+            FControl.UnlockUpdate();
+        } catch (...) {
+        }
+    }
+    TControlUpdateLock(const TControlUpdateLock&) = delete;
+    TControlUpdateLock& operator=(const TControlUpdateLock&) = delete;
+
+private:
+    TVelaControl& FControl;
+    int FUncaught;
+};

@@ -49,7 +49,3 @@ private:
 
 // Registers the box with the class registry (the engine's initialisation calls it).
 void RegisterBoxShape();
-
-// Builds a curve with the shape's geometry; set by the curve class when it joins the engine.
-using TCurveFactory = TVelaControl* (*)(TVelaControl* like, const TPointArray& points, const TPointTypeArray& types);
-void SetCurveFactory(TCurveFactory factory);

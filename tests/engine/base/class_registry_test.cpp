@@ -1,4 +1,6 @@
 // The class registry as the engine's initialisation fills it, and loading without it.
+#include "../RegistrySnapshot.h"
+
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
@@ -14,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Empties the registry for the scope of a test and puts back what it held.
-class TEmptyRegistry {
-public:
-    TEmptyRegistry() : FSaved(ControlClasses()) { ClearControlClasses(); }
-    ~TEmptyRegistry()
-    {
-        ClearControlClasses();
-        for (const auto& e : FSaved)
-            RegisterControlClass(e.Name, e.Create);
-    }
-    TEmptyRegistry(const TEmptyRegistry&) = delete;
-    TEmptyRegistry& operator=(const TEmptyRegistry&) = delete;
-
-private:
-    std::vector<TVelaControlClassEntry> FSaved;
-};
 
 std::vector<std::string> RegisteredNames()
 {
@@ -54,7 +39,8 @@ const char kDocument[] = "document\n  object Layer1: TVelaLayer\n  end\n  object
 
 TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
 {
-    TEmptyRegistry empty;
+    TRegistrySnapshot snapshot;
+    ClearControlClasses();
     const std::vector<std::string> order{"TVelaLayer",          "TVelaScheme", "TVelaControl",
                                          "TVelaServiceControl", "TVelaBox",    "TVelaText"};
     InitializeVelart();
@@ -71,7 +57,8 @@ TEST(ClassRegistry, LoadingWithoutRegisteredClassesFailsLoudlyAndInitialisationM
 {
     TVelaPanel panel;
     {
-        TEmptyRegistry empty;
+        TRegistrySnapshot snapshot;
+        ClearControlClasses();
         try {
             Load(panel, kDocument);
             ADD_FAILURE() << "the document loaded without classes";
