@@ -158,19 +158,7 @@ void TfmMain::AdjustDocHeight()
 
 TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
 {
-    if (!templ)
-        return nullptr;
-    TMemoryStream stream;
-    auto filer = fpView.CreateFiler(&stream, 2, false);
-    templ->WriteToFiler(*filer, "");
-    filer->Rewind();
-    std::string first;
-    if (!filer->ReadLine(first))
-        return nullptr;
-    TVelaControl* c = fpView.LoadControl(*filer, fpView.ActiveScheme(), first, false);
-    if (c)
-        c->SetLayer(fpView.ActiveLayer());
-    return c;
+    return templ ? fpView.DuplicateControl(templ, fpView.ActiveScheme(), fpView.ActiveLayer()) : nullptr;
 }
 
 void TfmMain::OpenTable()

@@ -116,6 +116,12 @@ public:
     // firstLine may be a view into the filer's buffer.
     virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, std::string_view firstLine,
                                       bool keepOrphan);
+    // A copy of source with its subtree, made through the document format: the copy and its
+    // descendants get new IDs and keep their names. It lands in parent (by default source's
+    // scheme, or the active scheme for a control on none) on layer (by default the active
+    // layer), and is not selected. nullptr when the format cannot carry it (its class is not
+    // registered, or it may not live in parent); a duplicate that fails leaves nothing behind.
+    TVelaControl* DuplicateControl(TVelaControl* source, TVelaControl* parent = nullptr, TVelaLayer* layer = nullptr);
     bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
     void SaveToFile(const std::string& fileName);
     void Assign(TVelaPanel& source);
