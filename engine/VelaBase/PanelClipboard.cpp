@@ -95,13 +95,7 @@ void TVelaPanel::Paste(bool ownFormatOnly)
 void TVelaPanel::CentreInWindow(TVelaControl* control)
 {
     TRect r = ClientToDocRect(ClientRect());
-    control->LockUpdate();
-    try {
-        control->SetLeft(int32_t((int64_t(r.Left) + r.Right - control->Width()) / 2));
-        control->SetTop(int32_t((int64_t(r.Top) + r.Bottom - control->Height()) / 2));
-    } catch (...) {
-        control->UnlockUpdate();
-        throw;
-    }
-    control->UnlockUpdate();
+    TControlUpdateLock lock(*control);
+    control->SetLeft(int32_t((int64_t(r.Left) + r.Right - control->Width()) / 2));
+    control->SetTop(int32_t((int64_t(r.Top) + r.Bottom - control->Height()) / 2));
 }
