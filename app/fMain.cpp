@@ -158,19 +158,7 @@ void TfmMain::AdjustDocHeight()
 
 TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
 {
-    if (!templ)
-        return nullptr;
-    TMemoryStream stream;
-    auto filer = fpView.CreateFiler(&stream, fpSaving, false);
-    templ->WriteToFiler(*filer);
-    filer->Rewind();
-    TVelaStatement header;
-    if (!filer->ReadStatement(header))
-        return nullptr;
-    TVelaControl* c = fpView.LoadControl(*filer, fpView.ActiveScheme(), header, false);
-    if (c)
-        c->SetLayer(fpView.ActiveLayer());
-    return c;
+    return templ ? fpView.DuplicateControl(templ, fpView.ActiveScheme(), fpView.ActiveLayer()) : nullptr;
 }
 
 void TfmMain::OpenTable()

@@ -1,4 +1,5 @@
 // Program start: the application object titled "Rowscope", the main window, the message loop.
+#include "Velart.h"
 #include "app/CommandLine.h"
 #include "app/fMain.h"
 #include "platform/Graphics.h"
@@ -45,6 +46,7 @@ int RunSnapshot(const TCommandLine& cl)
 
 int main(int argc, char** argv)
 {
+    InitializeVelart();
     TCommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (cl.Mode) {
     case TCommandLine::cmHelp:

@@ -3,6 +3,7 @@
 // engine alone doing the same moves on the same file, so the ratio shows what the window adds.
 // Peak memory is printed for the big table and for one of a thousand records.
 // VELA_BENCH_TINY=1 uses 2000 records.
+#include "Velart.h"
 #include "app/fMain.h"
 #include "platform/Graphics.h"
 #include "platform/db/TableWriter.h"
@@ -140,4 +141,13 @@ void BM_Memory(benchmark::State& state)
 BENCHMARK_CAPTURE(BM_Window, paradox, ".db")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Window, dbase, ".dbf")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    InitializeVelart();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

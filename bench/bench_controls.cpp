@@ -4,6 +4,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/BlockPool.h"
+#include "Velart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,4 +92,13 @@ void BM_FreeControls(benchmark::State& state)
 
 BENCHMARK(BM_CreateControls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FreeControls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    InitializeVelart();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/BlockPool.h"
+#include "Velart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,7 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    InitializeVelart();
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

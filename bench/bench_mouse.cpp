@@ -8,6 +8,7 @@
 #include "VelaControls/Box.h"
 #include "VelaControls/Text.h"
 #include "VelaProps/BrushProp.h"
+#include "Velart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +117,7 @@ BENCHMARK(BM_FloorWalkOverEmptyStrip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    InitializeVelart();
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

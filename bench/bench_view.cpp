@@ -9,6 +9,7 @@
 #include "VelaControls/Text.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
+#include "Velart.h"
 #include "platform/GuiApp.h"
 #include "platform/graphics/PngExport.h"
 
@@ -187,6 +188,7 @@ BENCHMARK(BM_VelartScrollWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    InitializeVelart();
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

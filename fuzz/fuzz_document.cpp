@@ -3,6 +3,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "Velart.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 
@@ -33,6 +34,12 @@ bool Load(TVelaPanel& panel, const std::string& bytes, TVelaLoadMode mode)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    InitializeVelart();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

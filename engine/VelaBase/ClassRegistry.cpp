@@ -2,78 +2,42 @@
 
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
-#include "VelaControls/Box.h"
-#include "VelaControls/Text.h"
 #include "VelaProps/PropList.h"
 
 namespace {
 
-struct TRegistry {
-    std::vector<TVelaControlClassEntry> Classes;
-    bool Initialized = false;
-};
-
-TRegistry& Registry()
+std::vector<TVelaControlClassEntry>& Registry()
 {
-    static TRegistry r;
-    return r;
-}
-
-void Append(const std::string& name, TVelaControlClass create)
-{
-    for (const auto& e : Registry().Classes)
-        if (e.Name == name)
-            return;
-    Registry().Classes.push_back({name, create});
-}
-
-// The engine's classes, in the order documents have always seen them. Groups, clones and the
-// shapes register here too as they join the engine.
-void RegisterEngineClasses()
-{
-    Append("TVelaLayer", [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-        return TVelaControl::Create<TVelaLayer>(o, p, l);
-    });
-    Append("TVelaScheme", &TVelaScheme::CreateInstance);
-    Append("TVelaControl", &TVelaControl::CreateInstance);
-    Append("TVelaServiceControl", &TVelaServiceControl::CreateInstance);
-    // The shapes, in their fixed order.
-    Append("TVelaBox", &TVelaBox::CreateInstance);
-    Append("TVelaText", &TVelaText::CreateInstance);
-}
-
-void EnsureInitialized()
-{
-    if (!Registry().Initialized) {
-        Registry().Initialized = true;
-        RegisterEngineClasses();
-    }
+    static std::vector<TVelaControlClassEntry> classes;
+    return classes;
 }
 
 }  // namespace
 
 void RegisterControlClass(const std::string& name, TVelaControlClass create)
 {
-    EnsureInitialized();
-    Append(name, create);
+    for (const auto& e : Registry())
+        if (e.Name == name)
+            return;
+    Registry().push_back({name, create});
 }
 
-const std::vector<TVelaControlClassEntry>& ControlClasses()
+void RegisterBaseControlClasses()
 {
-    EnsureInitialized();
-    return Registry().Classes;
+    RegisterControlClass<TVelaLayer>("TVelaLayer");
+    RegisterControlClass<TVelaScheme>("TVelaScheme");
+    RegisterControlClass<TVelaControl>("TVelaControl");
+    RegisterControlClass<TVelaServiceControl>("TVelaServiceControl");
 }
+
+const std::vector<TVelaControlClassEntry>& ControlClasses() { return Registry(); }
 
 const TVelaControlClassEntry* FindControlClass(std::string_view name)
 {
-    for (const auto& e : ControlClasses())
+    for (const auto& e : Registry())
         if (e.Name.size() == name.size() && (e.Name == name || CompareText(e.Name, name) == 0))
             return &e;
     return nullptr;
 }
 
-void ClearControlClasses()
-{
-    Registry().Initialized = true;
-    Registry().Classes.clear();
-}
+void ClearControlClasses() { Registry().clear(); }

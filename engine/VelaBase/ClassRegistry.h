@@ -1,4 +1,6 @@
 // The process-wide, ordered list of control classes from which documents create their objects.
+// The engine's initialisation fills it: the control model's classes first, then each shape
+// through the registration function of its own file. The base knows no shape.
 #pragma once
 
 #include "VelaBase/Control.h"
@@ -21,12 +23,12 @@ void RegisterControlClass(const std::string& name, TVelaControlClass create);
 template <class T>
 void RegisterControlClass(const std::string& name)
 {
-    RegisterControlClass(name, [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-        return TVelaControl::Create<T>(o, p, l);
-    });
+    RegisterControlClass(name, &TVelaControl::CreateInstance<T>);
 }
-// The registered classes in registration order; the engine's own classes are registered the
-// first time this is asked.
+// The control model's own classes, in their fixed order: TVelaLayer, TVelaScheme, TVelaControl,
+// TVelaServiceControl (groups and clones follow them as they join the engine).
+void RegisterBaseControlClasses();
+// The registered classes in registration order.
 const std::vector<TVelaControlClassEntry>& ControlClasses();
 // The first class whose name equals name without regard to case; nullptr when none.
 const TVelaControlClassEntry* FindControlClass(std::string_view name);

@@ -1,7 +1,6 @@
 // Creation, destruction and the tree operations of controls.
 #include "VelaBase/Control.h"
 
-#include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
@@ -32,8 +31,7 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
         MakeProps();
         AnchorVisible = true;
         SetParent(parent);
-        if (!FParent && FOwner && !dynamic_cast<TVelaLayers*>(this) && !dynamic_cast<TVelaSchemes*>(this) &&
-            !dynamic_cast<TVelaGrid*>(this))
+        if (!FParent && FOwner && !IsDocumentRoot())
             FOwner->Document().AddToRootList(this);
         FLayer = layer;
         try {

@@ -10,10 +10,12 @@
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/BlockPool.h"
 #include "VelaUtils/NotifyLink.h"
+#include "platform/Cursors.h"
 #include "platform/Types.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -68,7 +70,6 @@ struct THintInfo {
 };
 
 class TVelaControl;
-using TVelaControlClass = TVelaControl* (*)(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer);
 
 // Frees a control through its own protocol; controls are never deleted directly.
 struct TVelaControlDeleter {
@@ -76,6 +77,11 @@ struct TVelaControlDeleter {
 };
 template <class T>
 using TControlPtr = std::unique_ptr<T, TVelaControlDeleter>;
+
+// A class reference: creates a control of one class through its virtual constructor. The caller
+// owns the new control until a parent keeps it (the one given here, or one it is attached to
+// later); then the caller releases the pointer.
+using TVelaControlClass = TControlPtr<TVelaControl> (*)(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer);
 
 class TVelaControl : public TPropListSink {
 public:
@@ -92,7 +98,12 @@ public:
     // Controls come from the block pool (see BlockPool.h), like their properties.
     static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaControl>(o, p, l); }
+    // The class reference of class T.
+    template <class T>
+    static TControlPtr<TVelaControl> CreateInstance(TVelaPanel* owner, TVelaControl* parent, TVelaLayer* layer)
+    {
+        return TControlPtr<TVelaControl>(Create<T>(owner, parent, layer));
+    }
     // Frees the control and its subtree: it leaves its parent and releases its ID.
     void Free();
 
@@ -188,7 +199,9 @@ public:
     virtual void FlipSnapshot(bool horz, bool vert);
     virtual void UpdateRoute() {}
     virtual void GetCreationInfo(TVelaCreationInfo& info);
-    virtual TVelaControl* MakeCurveCopy() { return nullptr; }
+    // A curve with the control's outline and shared properties, with the same owner, parent and
+    // layer; nullptr for a control that cannot be converted.
+    virtual TControlPtr<TVelaControl> MakeCurveCopy() { return nullptr; }
     virtual void BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide);
     virtual bool DragPoint(int index, TPoint delta, const TSelectedArray* selected, bool smooth, bool symmetric);
     virtual bool DragSegment(int index, int nextIndex, double t, TPoint delta);
@@ -229,7 +242,10 @@ public:
     virtual void ScaleLinkedPoints(const TRect& oldRect, const TRect& newRect);
     virtual bool CanSelect();
     virtual bool CanUngroup() { return false; }
-    virtual int CreationCursor() const { return 7; }
+    // One of the roots the panel makes for itself and keeps (the layer container, the scheme
+    // container and the grid): never on its list of parentless controls.
+    virtual bool IsDocumentRoot() const { return false; }
+    virtual int CreationCursor() const { return crCreateCtrl; }
     virtual bool IsConnectorClass() const { return false; }
     virtual bool LockUpdate();
     virtual bool UnlockUpdate();
@@ -426,3 +442,31 @@ void ClosePass(TPassControlRec& pass);
 TPoint RotatePoint(TPoint p, const TVelaTransform& t);
 TRect RotateRect(const TRect& r, const TVelaTransform& t);
 void RotatePoints(TPointArray& points, const TVelaTransform& t);
+
+// Holds a control's update lock for a scope, so that the changes inside it repaint once and
+// announce the bounds once. It closes on every path; an error while closing is raised unless
+// another one is already on its way out.
+class TControlUpdateLock {
+public:
+    explicit TControlUpdateLock(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
+    {
+        control.LockUpdate();
+    }
+    ~TControlUpdateLock() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == FUncaught) {
+            FControl.UnlockUpdate();
+            return;
+        }
+        try {
+            FControl.UnlockUpdate();
+        } catch (...) {
+        }
+    }
+    TControlUpdateLock(const TControlUpdateLock&) = delete;
+    TControlUpdateLock& operator=(const TControlUpdateLock&) = delete;
+
+private:
+    TVelaControl& FControl;
+    int FUncaught;
+};

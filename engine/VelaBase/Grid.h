@@ -12,6 +12,7 @@ enum TVelaGridStyle : uint8_t { gsLines, gsDots };
 class TVelaGrid : public TVelaServiceControl {
 public:
     const char* ClassName() const override { return "TVelaGrid"; }
+    bool IsDocumentRoot() const override { return true; }
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
 
     // Corrects delta so that the rectangle r, moved (mode 0) or resized by handle mode (1..8),

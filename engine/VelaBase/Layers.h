@@ -20,7 +20,6 @@ private:
 class TVelaServiceControl : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaServiceControl"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaServiceControl>(o, p, l); }
     // Layers, pages and the document act on their names and sizes.
     bool LoadsQuietly() const override { return false; }
 
@@ -61,6 +60,7 @@ private:
 class TVelaLayers : public TVelaServiceControl {
 public:
     const char* ClassName() const override { return "TVelaLayers"; }
+    bool IsDocumentRoot() const override { return true; }
     int AttachChild(TVelaControl* child) override;
     void DropChild(int index) override;
     void MoveChild(int curIndex, int newIndex) override;

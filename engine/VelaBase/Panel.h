@@ -113,10 +113,8 @@ public:
     T* CreateControl(int32_t left, int32_t top, int32_t width, int32_t height, TVelaCustomScheme* scheme = nullptr,
                      TVelaLayer* layer = nullptr, bool snapToGrid = false)
     {
-        TVelaControlClass create = [](TVelaPanel* o, TVelaControl* p, TVelaLayer* l) -> TVelaControl* {
-            return TVelaControl::Create<T>(o, p, l);
-        };
-        return static_cast<T*>(CreateControl(create, left, top, width, height, scheme, layer, snapToGrid));
+        return static_cast<T*>(
+            CreateControl(&TVelaControl::CreateInstance<T>, left, top, width, height, scheme, layer, snapToGrid));
     }
     virtual TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
                                         int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid)
@@ -156,6 +154,12 @@ public:
     // Reads the object block whose header was just read from filer.
     virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
                                       bool keepOrphan);
+    // A copy of source with its subtree, made through the document format: the copy and its
+    // descendants get new IDs and keep their names. It lands in parent (by default source's
+    // scheme, or the active scheme for a control on none) on layer (by default the active
+    // layer), and is not selected. nullptr when the format cannot carry it (its class is not
+    // registered, or it may not live in parent); a duplicate that fails leaves nothing behind.
+    TVelaControl* DuplicateControl(TVelaControl* source, TVelaControl* parent = nullptr, TVelaLayer* layer = nullptr);
     bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
     void SaveToFile(const std::string& fileName);
     void Assign(TVelaPanel& source);

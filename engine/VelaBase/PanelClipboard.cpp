@@ -3,48 +3,36 @@
 #include "VelaBase/PanelClipboard.h"
 
 #include "VelaBase/Panel.h"
-#include "VelaBase/Schemes.h"
-#include "VelaControls/Text.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/Picture.h"
 
 namespace {
 
-TVelaControl* NoPicture(TVelaPanel*, const TPicture&) { return nullptr; }
+struct TPasteHooks {
+    TVelaPastePictureHook Picture = nullptr;
+    TVelaPasteTextHook Text = nullptr;
+};
+TPasteHooks g_installed;
+TPasteHooks g_override;
 
-// A text control on the active scheme and layer, sized to the text.
-TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
-{
-    if (!panel->ActiveScheme() || !panel->ActiveLayer())
-        return nullptr;
-    auto* c = static_cast<TVelaText*>(TVelaText::CreateInstance(panel, panel->ActiveScheme(), panel->ActiveLayer()));
-    try {
-        c->SetText(text);
-        c->SetAutoSize(true);
-        c->SetAutoSize(false);
-    } catch (...) {
-        c->Free();
-        throw;
-    }
-    return c;
-}
-
-TVelaPastePictureHook g_pastePicture = &NoPicture;
-TVelaPasteTextHook g_pasteText = &PasteText;
-
-// Registered when the engine starts, once for the process.
-const uint16_t g_controlsFormat = RegisterClipboardFormat("Velart controls");
+uint16_t g_controlsFormat = 0;
 
 }  // namespace
 
-uint16_t VelartControlsFormat() { return g_controlsFormat ? g_controlsFormat : RegisterClipboardFormat("Velart controls"); }
+void RegisterVelartControlsFormat() { g_controlsFormat = RegisterClipboardFormat("Velart controls"); }
 
-void SetPasteHooks(TVelaPastePictureHook picture, TVelaPasteTextHook text)
+uint16_t VelartControlsFormat()
 {
-    g_pastePicture = picture ? picture : &NoPicture;
-    g_pasteText = text ? text : &PasteText;
+    if (!g_controlsFormat)
+        throw Exception("The \"Velart controls\" clipboard format is not registered: InitializeVelart was not called");
+    return g_controlsFormat;
 }
+
+void InstallPastePictureHook(TVelaPastePictureHook picture) { g_installed.Picture = picture; }
+void InstallPasteTextHook(TVelaPasteTextHook text) { g_installed.Text = text; }
+
+void SetPasteHooks(TVelaPastePictureHook picture, TVelaPasteTextHook text) { g_override = {picture, text}; }
 
 bool TVelaPanel::CanPaste(bool ownFormatOnly)
 {
@@ -94,9 +82,11 @@ void TVelaPanel::Paste(bool ownFormatOnly)
         }
         TPicture picture;
         picture.SetGraphic(graphic.get());
-        created = g_pastePicture(this, picture);
+        if (TVelaPastePictureHook hook = g_override.Picture ? g_override.Picture : g_installed.Picture)
+            created = hook(this, picture);
     } else if (cb.HasText()) {
-        created = g_pasteText(this, cb.Text());
+        if (TVelaPasteTextHook hook = g_override.Text ? g_override.Text : g_installed.Text)
+            created = hook(this, cb.Text());
     }
     if (created)
         CentreInWindow(created);
@@ -105,13 +95,7 @@ void TVelaPanel::Paste(bool ownFormatOnly)
 void TVelaPanel::CentreInWindow(TVelaControl* control)
 {
     TRect r = ClientToDocRect(ClientRect());
-    control->LockUpdate();
-    try {
-        control->SetLeft(int32_t((int64_t(r.Left) + r.Right - control->Width()) / 2));
-        control->SetTop(int32_t((int64_t(r.Top) + r.Bottom - control->Height()) / 2));
-    } catch (...) {
-        control->UnlockUpdate();
-        throw;
-    }
-    control->UnlockUpdate();
+    TControlUpdateLock lock(*control);
+    control->SetLeft(int32_t((int64_t(r.Left) + r.Right - control->Width()) / 2));
+    control->SetTop(int32_t((int64_t(r.Top) + r.Bottom - control->Height()) / 2));
 }

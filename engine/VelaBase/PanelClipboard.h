@@ -1,6 +1,7 @@
 // The panel's clipboard format and the hooks through which pasted pictures and texts become
-// controls. Texts become TVelaText controls unless a hook says otherwise; pictures need the
-// picture shape, which installs its hook when it joins the engine (until then nothing is made).
+// controls. The shapes that make such controls install their hooks as the engine starts (the
+// text shape its text hook; the picture shape will install the picture hook); until a hook is
+// installed, nothing is made of that content.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,17 @@ class TVelaPanel;
 class TVelaControl;
 class TPicture;
 
-// The registered number of the "Velart controls" format.
+// Registers the "Velart controls" format for the process; the engine's initialisation does.
+void RegisterVelartControlsFormat();
+// The registered number of the "Velart controls" format; raises when it was never registered.
 uint16_t VelartControlsFormat();
 
 // Each creates its control on the panel's active scheme and layer, gives it the picture or the
-// text and sizes it to that content; nullptr when the class is not available. nullptr as a
-// hook restores the default.
+// text and sizes it to that content; nullptr when the class is not available.
 using TVelaPastePictureHook = TVelaControl* (*)(TVelaPanel* panel, const TPicture& picture);
 using TVelaPasteTextHook = TVelaControl* (*)(TVelaPanel* panel, const std::string& text);
+// The shapes' own hooks (nullptr removes one).
+void InstallPastePictureHook(TVelaPastePictureHook picture);
+void InstallPasteTextHook(TVelaPasteTextHook text);
+// Hooks that take the place of the installed ones; nullptr goes back to the installed hook.
 void SetPasteHooks(TVelaPastePictureHook picture, TVelaPasteTextHook text);

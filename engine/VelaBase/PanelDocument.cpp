@@ -133,7 +133,7 @@ TVelaControl* TVelaDocument::CreateControl(TVelaControlClass controlClass, int32
         throw Exception("Layer must exist");
     if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
         throw Exception("Can't create control on invisible or disabled layer");
-    TVelaControl* c = controlClass(&FPanel, scheme, layer);
+    TVelaControl* c = controlClass(&FPanel, scheme, layer).release();  // the scheme keeps it
     THistory* history = FPanel.History();
     bool reopened = history && history->ReopenCreateGroup(c);
     try {

@@ -162,7 +162,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
                                       bool keepOrphan)
 {
     if (ControlClasses().empty())
-        return nullptr;
+        throw Exception("No control classes are registered: InitializeVelart was not called");
     TVelaControl* c = nullptr;
     {
         TLoadScope scope(this, FHistory);
@@ -180,7 +180,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
             return nullptr;
         }
         const std::string name(header.Name);
-        c = cls->Create(this, parent, nullptr);
+        c = cls->Create(this, parent, nullptr).release();  // freed below when refused or failed
         try {
             {
                 TVelaControl::TQuietLoad quiet(*c);

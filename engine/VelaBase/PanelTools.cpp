@@ -20,7 +20,7 @@ void TVelaInteraction::SetCreatingControlClass(TVelaControlClass controlClass)
     if (controlClass) {
         // The class's own answers, from an instance that belongs to no panel. A class that cannot
         // be made raises here and leaves the setting as it was.
-        TControlPtr<TVelaControl> probe(controlClass(nullptr, nullptr, nullptr));
+        TControlPtr<TVelaControl> probe = controlClass(nullptr, nullptr, nullptr);
         cursor = probe->CreationCursor();
         connector = probe->IsConnectorClass();
     }

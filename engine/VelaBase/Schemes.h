@@ -69,7 +69,6 @@ private:
 class TVelaScheme : public TVelaCustomScheme {
 public:
     const char* ClassName() const override { return "TVelaScheme"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaScheme>(o, p, l); }
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
@@ -93,6 +92,7 @@ class TVelaSchemes : public TVelaServiceControl {
 public:
     static constexpr int32_t kVersion = 170;
     const char* ClassName() const override { return "TVelaSchemes"; }
+    bool IsDocumentRoot() const override { return true; }
     int AttachChild(TVelaControl* child) override;
     void DropChild(int index) override;
     void MoveChild(int curIndex, int newIndex) override;

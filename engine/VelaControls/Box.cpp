@@ -1,5 +1,7 @@
 #include "VelaControls/Box.h"
 
+#include "VelaBase/ClassRegistry.h"
+#include "VelaBase/ControlCopy.h"
 #include "VelaBase/Panel.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
@@ -10,11 +12,7 @@
 
 #include <algorithm>
 
-namespace {
-TCurveFactory g_curveFactory = nullptr;
-}
-
-void SetCurveFactory(TCurveFactory factory) { g_curveFactory = factory; }
+void RegisterBoxShape() { RegisterControlClass<TVelaBox>("TVelaBox"); }
 
 void TVelaBox::MakeProps()
 {
@@ -177,9 +175,10 @@ void TVelaBox::GetLinkPointPos(int index, TPoint& pt)
         pt = round[index];
 }
 
-TVelaControl* TVelaBox::MakeCurveCopy()
+TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
 {
-    if (!g_curveFactory)
+    const TVelaControlClassEntry* curveClass = FindControlClass("TVelaCurve");
+    if (!curveClass)
         return nullptr;  // no curve class in this engine: the box cannot be converted
     int32_t w = Width(), h = Height(), r = Roundness();
     TPointArray pts;
@@ -196,5 +195,12 @@ TVelaControl* TVelaBox::MakeCurveCopy()
         types = {ptNode, ptNode, ptControl, ptControl, ptNode, ptNode, ptControl, ptControl,
                  ptNode, ptNode, ptControl, ptControl, ptNode, ptEndNodeClose, ptControl, ptControl};
     }
-    return g_curveFactory(this, pts, types);
+    // The curve is freed again when any step fails.
+    TControlPtr<TVelaControl> curve = curveClass->Create(Owner(), Parent(), Layer());
+    {
+        TControlUpdateLock lock(*curve);
+        CopyControlData(*this, *curve);
+        curve->AssignPointsArrays(pts, types);
+    }
+    return curve;
 }

@@ -11,7 +11,6 @@ class TRegion;
 class TVelaBox : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaBox"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaBox>(o, p, l); }
 
     TBrushProp* Brush() const { return FBrush; }
     TPenProp* Pen() const { return FPen; }
@@ -21,7 +20,7 @@ public:
     bool HitAsFilled = false;
 
     void ApplyTransform(const TVelaTransform& t) override;
-    TVelaControl* MakeCurveCopy() override;
+    TControlPtr<TVelaControl> MakeCurveCopy() override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
@@ -29,7 +28,7 @@ public:
     void GetLinkPointPos(int index, TPoint& pt) override;
     int LinkPointPosCount() override { return Roundness() != 0 ? 13 : 9; }
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return 8; }
+    int CreationCursor() const override { return crCreateRect; }
     bool ContainsPoint(int x, int y) override;
 
 protected:
@@ -48,6 +47,5 @@ private:
     TIntProp* FRoundness = nullptr;
 };
 
-// Builds a curve with the shape's geometry; set by the curve class when it joins the engine.
-using TCurveFactory = TVelaControl* (*)(TVelaControl* like, const TPointArray& points, const TPointTypeArray& types);
-void SetCurveFactory(TCurveFactory factory);
+// Registers the box with the class registry (the engine's initialisation calls it).
+void RegisterBoxShape();

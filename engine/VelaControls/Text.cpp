@@ -1,6 +1,9 @@
 #include "VelaControls/Text.h"
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelClipboard.h"
+#include "VelaBase/Schemes.h"
 #include "VelaControls/TextDraw.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/PenProp.h"
@@ -30,7 +33,25 @@ private:
 // Pixels to document units at 100 %, held in 32 bits however long the text.
 int32_t PixelsToDocSaturated(int32_t v) { return SaturateToInt32(int64_t(v) * 1000); }
 
+// A pasted text: a text control on the active scheme and layer, sized to the text.
+TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
+{
+    if (!panel->ActiveScheme() || !panel->ActiveLayer())
+        return nullptr;
+    TControlPtr<TVelaText> c(TVelaControl::Create<TVelaText>(panel, panel->ActiveScheme(), panel->ActiveLayer()));
+    c->SetText(text);
+    c->SetAutoSize(true);
+    c->SetAutoSize(false);
+    return c.release();  // the scheme keeps it
+}
+
 }  // namespace
+
+void RegisterTextShape()
+{
+    RegisterControlClass<TVelaText>("TVelaText");
+    InstallPasteTextHook(&PasteText);
+}
 
 // ---- creation ------------------------------------------------------------------------------
 

@@ -17,7 +17,6 @@ class TFontProp;
 class TVelaText : public TVelaBox {
 public:
     const char* ClassName() const override { return "TVelaText"; }
-    static TVelaControl* CreateInstance(TVelaPanel* o, TVelaControl* p, TVelaLayer* l) { return Create<TVelaText>(o, p, l); }
 
     bool AutoSize() const { return FAutoSize->Value(); }
     void SetAutoSize(bool v) { FAutoSize->SetValue(v); }
@@ -46,13 +45,13 @@ public:
     void SetMaxFontSize(int32_t v) { FMaxFontSize->SetValue(v); }
 
     void ApplyTransform(const TVelaTransform& t) override;
-    TVelaControl* MakeCurveCopy() override { return nullptr; }  // text has no outline to copy
+    TControlPtr<TVelaControl> MakeCurveCopy() override { return nullptr; }  // text has no outline to copy
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     bool LoadsQuietly() const override { return false; }  // sizes itself on most changes
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return 10; }
+    int CreationCursor() const override { return crCreateText; }
 
     // Draws the text into r (device pixels), or with calcRect measures its extent into r's right
     // and bottom. Scaled selects the font at the view's scale instead of 100 %.
@@ -104,3 +103,7 @@ private:
     TRect FPaintExtent;
     int32_t FPaintExtentScale = 0;
 };
+
+// Registers the text with the class registry and installs its paste hook, through which texts
+// pasted from the clipboard become text controls (the engine's initialisation calls it).
+void RegisterTextShape();

@@ -1,15 +1,22 @@
-// A flag set for as long as a scope runs; when the scope ends, also on exceptions, the flag gets
-// back the value it had.
+// A variable set to a value for as long as a scope runs; when the scope ends, also on exceptions,
+// the variable gets back the value it had.
 #pragma once
 
-class TFlagScope {
+template <class T>
+class TValueScope {
 public:
-    explicit TFlagScope(bool& flag, bool value = true) : FFlag(flag), FSaved(flag) { FFlag = value; }
-    ~TFlagScope() { FFlag = FSaved; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
+    TValueScope(T& variable, T value) : FVariable(variable), FSaved(variable) { FVariable = value; }
+    ~TValueScope() { FVariable = FSaved; }
+    TValueScope(const TValueScope&) = delete;
+    TValueScope& operator=(const TValueScope&) = delete;
 
 private:
-    bool& FFlag;
-    bool FSaved;
+    T& FVariable;
+    T FSaved;
+};
+
+// A flag set for a scope.
+class TFlagScope : public TValueScope<bool> {
+public:
+    explicit TFlagScope(bool& flag, bool value = true) : TValueScope<bool>(flag, value) {}
 };

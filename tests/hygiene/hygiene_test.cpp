@@ -59,6 +59,18 @@ TEST(Hygiene, EngineIncludesNoQtHeader)
     }
 }
 
+TEST(Hygiene, TheControlModelIncludesNoShape)
+{
+    // Shapes register themselves as the engine starts; the base below them never names one.
+    std::regex shapeInclude(R"(#\s*include\s*[<"]VelaControls/)");
+    fs::path base = fs::path(VELA_SOURCE_DIR) / "engine" / "VelaBase";
+    for (const auto& e : fs::recursive_directory_iterator(base)) {
+        if (!e.is_regular_file())
+            continue;
+        EXPECT_FALSE(std::regex_search(ReadAll(e.path()), shapeInclude)) << e.path();
+    }
+}
+
 TEST(Hygiene, NoFileSpeaksOfTheDocumentThatDescribesTheSystem)
 {
     // Assembled from pieces so that this file does not match itself.

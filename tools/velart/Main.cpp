@@ -3,6 +3,7 @@
 #include "Render.h"
 
 #include "VelaBase/Panel.h"
+#include "Velart.h"
 #include "platform/SysUtils.h"
 
 #include <cstdio>
@@ -98,6 +99,7 @@ int Dump(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    InitializeVelart();
     if (argc < 2)
         return Usage("no command");
     std::string command = argv[1];

@@ -148,4 +148,11 @@ TEST_F(PanelClipboard, TextAndPicturesGoThroughTheShapeHooks)
     panel.Paste(false);
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 2);
     EXPECT_EQ(g_pictures, 0);
+
+    // Without hooks of its own the panel goes back to the text shape's.
+    SetPasteHooks(nullptr, nullptr);
+    Clipboard().SetText("again");
+    panel.Paste(false);
+    ASSERT_EQ(panel.ActiveScheme()->ChildCount(), 3);
+    ASSERT_NE(dynamic_cast<TVelaText*>(panel.ActiveScheme()->Children(2)), nullptr);
 }

@@ -367,7 +367,7 @@ TEST(Interaction, CreatingControlsWithTheMouse)
 {
     Fixture f;
     f.panel.EditingEnabled = true;
-    f.panel.SetCreatingControlClass(&TVelaBox::CreateInstance);
+    f.panel.SetCreatingControlClass(&TVelaControl::CreateInstance<TVelaBox>);
     SendMouseMove(f.panel, 200, 200);
     EXPECT_EQ(f.panel.Cursor(), crCreateRect);
     int count = f.panel.ActiveScheme()->ChildCount();
