@@ -10,6 +10,7 @@
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
 #include "VelaBase/PanelDocument.h"
+#include "VelaBase/PanelFiler.h"
 #include "VelaBase/PanelInteraction.h"
 #include "VelaBase/PanelSelection.h"
 #include "VelaBase/PanelView.h"
@@ -28,10 +29,6 @@ using TVelaPanelPropEvent = std::function<void(TVelaControl* sender, TCustomProp
 using TVelaControlCreateEvent = std::function<void(TVelaPanel* sender, TVelaControl* control, TRect& controlDocRect)>;
 using TVelaPaintEvent = std::function<void(TVelaPanel* sender, TCanvas* canvas, TVelaCustomScheme* scheme, bool, bool)>;
 using TVelaPanelProgressEvent = std::function<void(TVelaPanel* sender, int progress, TVelaFilerProcess process)>;
-
-// What LoadFromFiler reads: a whole document, a clipboard section into the active scheme, or
-// the schemes and layers of a document merged into this one.
-enum TVelaLoadMode { ldDocument, ldClipboard, ldMerge };
 
 using TVelaNeedHintEvent = std::function<void(TVelaPanel* sender, bool& isNeedHint)>;
 using TVelaShowHintEvent = std::function<void(TVelaPanel* sender, TVelaControl* hintControl, THintInfo& hintInfo, bool& isShowHint)>;
@@ -58,6 +55,7 @@ public:
     TVelaInteraction& Interaction() { return FInteraction; }
     const TVelaInteraction& Interaction() const { return FInteraction; }
     TVelaCommands& Commands() { return FCommands; }
+    TVelaPanelFiler& Filer() { return FFiler; }
 
     // --- published settings ------------------------------------------------------------------------
     bool AutoNames = true;
@@ -146,37 +144,46 @@ public:
     bool Modified() const { return FDocument.Modified(); }
     void SetModified(bool v) { FDocument.SetModified(v); }
 
-    // --- loading, saving ---------------------------------------------------------------------------
-    // A filer on stream that reports its progress to this panel as process.
-    std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary);
-    bool LoadFromFile(const std::string& fileName);
-    virtual bool LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode);
+    // --- loading, saving, the clipboard -------------------------------------------------------------
+    std::unique_ptr<TVelaFiler> CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary)
+    {
+        return FFiler.CreateFiler(stream, process, binary);
+    }
+    bool LoadFromFile(const std::string& fileName) { return FFiler.LoadFromFile(fileName); }
+    virtual bool LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode) { return FFiler.LoadFromFiler(filer, mode); }
     // Reads the object block whose header was just read from filer.
     virtual TVelaControl* LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
-                                      bool keepOrphan);
+                                      bool keepOrphan)
+    {
+        return FFiler.LoadControl(filer, parent, header, keepOrphan);
+    }
     // A copy of source with its subtree, made through the document format: the copy and its
     // descendants get new IDs and keep their names. It lands in parent (by default source's
     // scheme, or the active scheme for a control on none) on layer (by default the active
     // layer), and is not selected. nullptr when the format cannot carry it (its class is not
     // registered, or it may not live in parent); a duplicate that fails leaves nothing behind.
-    TVelaControl* DuplicateControl(TVelaControl* source, TVelaControl* parent = nullptr, TVelaLayer* layer = nullptr);
-    bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false);
-    void SaveToFile(const std::string& fileName);
-    void Assign(TVelaPanel& source);
-    TVelaLoadMode LoadMode() const { return FLoadMode; }
+    TVelaControl* DuplicateControl(TVelaControl* source, TVelaControl* parent = nullptr, TVelaLayer* layer = nullptr)
+    {
+        return FFiler.DuplicateControl(source, parent, layer);
+    }
+    bool SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control = nullptr, bool childrenOnly = false)
+    {
+        return FFiler.SaveToFiler(filer, selectionOnly, control, childrenOnly);
+    }
+    void SaveToFile(const std::string& fileName) { FFiler.SaveToFile(fileName); }
+    void Assign(TVelaPanel& source) { FFiler.Assign(source); }
+    TVelaLoadMode LoadMode() const { return FFiler.LoadMode(); }
     // How deep controls may nest below a document root (a scheme is level 1); a load that would
     // go deeper is refused with a clear error. Freeing, writing and painting recurse along the
     // same path, so this also bounds their stack.
     static constexpr int kMaxNesting = 256;
-
-    // --- clipboard ---------------------------------------------------------------------------------
     // Whether the clipboard holds controls, or (unless ownFormatOnly) a picture or text.
-    virtual bool CanPaste(bool ownFormatOnly);
+    virtual bool CanPaste(bool ownFormatOnly) { return FFiler.CanPaste(ownFormatOnly); }
     // Pastes controls into the active scheme (they become the selection), or a picture or a
     // text as a new control centred in the window.
-    virtual void Paste(bool ownFormatOnly);
+    virtual void Paste(bool ownFormatOnly) { FFiler.Paste(ownFormatOnly); }
     // Puts the selected controls on the clipboard; false when nothing is selected.
-    bool CopyToClipboard();
+    bool CopyToClipboard() { return FFiler.CopyToClipboard(); }
 
     // --- the selection -----------------------------------------------------------------------------
     const std::vector<TVelaControl*>& Selection() const { return FSelection.Controls(); }
@@ -303,12 +310,6 @@ public:
     bool DoHintQuery(int x, int y, std::string& text) override;
 
 private:
-    void DoProgress(int progress, TVelaFilerProcess process);
-    void ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent);
-    void CentreInWindow(TVelaControl* control);
-
-    TVelaLoadMode FLoadMode = ldDocument;
-    TVelaFilerProcess FFilerProcess = fpNone;
     THistory* FHistory = nullptr;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     TRect FClientRect;
@@ -319,5 +320,6 @@ private:
     TVelaSelection FSelection{*this};
     TVelaInteraction FInteraction{*this};
     TVelaCommands FCommands{*this};
+    TVelaPanelFiler FFiler{*this};
     TVelaDocument FDocument{*this};
 };

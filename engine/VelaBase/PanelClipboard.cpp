@@ -3,6 +3,7 @@
 #include "VelaBase/PanelClipboard.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelFiler.h"
 #include "platform/Clipboard.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/Picture.h"
@@ -34,7 +35,7 @@ void InstallPasteTextHook(TVelaPasteTextHook text) { g_installed.Text = text; }
 
 void SetPasteHooks(TVelaPastePictureHook picture, TVelaPasteTextHook text) { g_override = {picture, text}; }
 
-bool TVelaPanel::CanPaste(bool ownFormatOnly)
+bool TVelaPanelFiler::CanPaste(bool ownFormatOnly)
 {
     TClipboard& cb = Clipboard();
     if (cb.HasFormat(VelartControlsFormat()))
@@ -42,24 +43,24 @@ bool TVelaPanel::CanPaste(bool ownFormatOnly)
     return !ownFormatOnly && (cb.HasPicture() || cb.HasText());
 }
 
-bool TVelaPanel::CopyToClipboard()
+bool TVelaPanelFiler::CopyToClipboard()
 {
     TMemoryStream stream;
-    auto filer = CreateFiler(&stream, fpSaving, SaveAsBinary);
-    if (!SaveToFiler(*filer, true))
+    auto filer = CreateFiler(&stream, fpSaving, FPanel.SaveAsBinary);
+    if (!SaveToFiler(*filer, true, nullptr, false))
         return false;
     filer->SetBinary(false);
     Clipboard().SetData(VelartControlsFormat(), stream.Data());
     return true;
 }
 
-void TVelaPanel::Paste(bool ownFormatOnly)
+void TVelaPanelFiler::Paste(bool ownFormatOnly)
 {
     TClipboard& cb = Clipboard();
     if (cb.HasFormat(VelartControlsFormat())) {
         TMemoryStream stream(cb.GetData(VelartControlsFormat()));
         auto filer = CreateFiler(&stream, fpLoading, false);
-        LoadFromFiler(*filer, ldClipboard);
+        FPanel.LoadFromFiler(*filer, ldClipboard);
         return;
     }
     if (ownFormatOnly)
@@ -83,18 +84,18 @@ void TVelaPanel::Paste(bool ownFormatOnly)
         TPicture picture;
         picture.SetGraphic(graphic.get());
         if (TVelaPastePictureHook hook = g_override.Picture ? g_override.Picture : g_installed.Picture)
-            created = hook(this, picture);
+            created = hook(&FPanel, picture);
     } else if (cb.HasText()) {
         if (TVelaPasteTextHook hook = g_override.Text ? g_override.Text : g_installed.Text)
-            created = hook(this, cb.Text());
+            created = hook(&FPanel, cb.Text());
     }
     if (created)
         CentreInWindow(created);
 }
 
-void TVelaPanel::CentreInWindow(TVelaControl* control)
+void TVelaPanelFiler::CentreInWindow(TVelaControl* control)
 {
-    TRect r = ClientToDocRect(ClientRect());
+    TRect r = FPanel.ClientToDocRect(FPanel.ClientRect());
     TControlUpdateLock lock(*control);
     control->SetLeft(int32_t((int64_t(r.Left) + r.Right - control->Width()) / 2));
     control->SetTop(int32_t((int64_t(r.Top) + r.Bottom - control->Height()) / 2));

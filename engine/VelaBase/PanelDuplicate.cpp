@@ -1,19 +1,20 @@
 // The panel's duplicate of a control: the control's object block written to memory and read
 // back as a new control, as a template is cloned.
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelFiler.h"
 
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/FlagScope.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
 
-TVelaControl* TVelaPanel::DuplicateControl(TVelaControl* source, TVelaControl* parent, TVelaLayer* layer)
+TVelaControl* TVelaPanelFiler::DuplicateControl(TVelaControl* source, TVelaControl* parent, TVelaLayer* layer)
 {
     if (!parent)
-        parent = source->Owner() == this && source->ParentScheme() ? source->ParentScheme() : ActiveScheme();
+        parent = source->Owner() == &FPanel && source->ParentScheme() ? source->ParentScheme() : FPanel.ActiveScheme();
     if (!layer)
-        layer = ActiveLayer();
-    if (parent && parent->Owner() != this)
+        layer = FPanel.ActiveLayer();
+    if (parent && parent->Owner() != &FPanel)
         throw Exception("A duplicate's parent must belong to the panel that makes it");
     TMemoryStream stream;
     auto filer = CreateFiler(&stream, fpSaving, false);
@@ -27,7 +28,7 @@ TVelaControl* TVelaPanel::DuplicateControl(TVelaControl* source, TVelaControl* p
         // Read as a document's control, whatever the last load was: the mode of a paste would
         // select the copy.
         TValueScope<TVelaLoadMode> mode(FLoadMode, ldDocument);
-        copy.reset(LoadControl(*filer, parent, header, false));
+        copy.reset(FPanel.LoadControl(*filer, parent, header, false));
     }
     if (copy)
         copy->SetLayer(layer);

@@ -1,4 +1,6 @@
 // The panel's loading, saving and document copying.
+#include "VelaBase/PanelFiler.h"
+
 #include "VelaBase/Panel.h"
 
 #include "VelaBase/ClassRegistry.h"
@@ -65,7 +67,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TVelaFiler> TVelaPanel::CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary)
+std::unique_ptr<TVelaFiler> TVelaPanelFiler::CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary)
 {
     auto filer = std::make_unique<TVelaFiler>(stream);
     filer->OnProgress = [this](void*, int progress, TVelaFilerProcess process) { DoProgress(progress, process); };
@@ -75,101 +77,101 @@ std::unique_ptr<TVelaFiler> TVelaPanel::CreateFiler(TStream* stream, TVelaFilerP
     return filer;
 }
 
-void TVelaPanel::DoProgress(int progress, TVelaFilerProcess process)
+void TVelaPanelFiler::DoProgress(int progress, TVelaFilerProcess process)
 {
-    if (!OnProgress)
+    if (!FPanel.OnProgress)
         return;
     if (FFilerProcess == fpCopying) {
         // A copy saves into memory and reads that back: the two halves of one bar.
         if (process == fpLoading)
-            OnProgress(this, progress / 2 + 50, fpCopying);
+            FPanel.OnProgress(&FPanel, progress / 2 + 50, fpCopying);
         else if (process == fpSaving)
-            OnProgress(this, progress / 2, fpCopying);
+            FPanel.OnProgress(&FPanel, progress / 2, fpCopying);
     } else if (process == FFilerProcess) {
-        OnProgress(this, progress, process);
+        FPanel.OnProgress(&FPanel, progress, process);
     }
 }
 
-bool TVelaPanel::LoadFromFile(const std::string& fileName)
+bool TVelaPanelFiler::LoadFromFile(const std::string& fileName)
 {
     TFileStream stream(fileName, TFileMode::fmOpenRead);
     auto filer = CreateFiler(&stream, fpLoading, false);
-    return LoadFromFiler(*filer, ldDocument);
+    return FPanel.LoadFromFiler(*filer, ldDocument);
 }
 
-bool TVelaPanel::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
+bool TVelaPanelFiler::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
 {
     {
-        TLoadScope scope(this, mode == ldDocument ? FHistory : nullptr);
+        TLoadScope scope(&FPanel, mode == ldDocument ? FPanel.History() : nullptr);
         FLoadMode = mode;
         filer.SetTotal(filer.StreamSize());
         try {
             TVelaControl* parent = nullptr;
             if (mode == ldDocument) {
-                ClearDocument();
+                FPanel.ClearDocument();
             } else if (mode == ldClipboard) {
-                parent = ActiveScheme();
-                UnselectAll();
+                parent = FPanel.ActiveScheme();
+                FPanel.UnselectAll();
             }
             TVelaStatement header;
             filer.ReadHeader(header);
-            SaveAsBinary = filer.Binary();
+            FPanel.SaveAsBinary = filer.Binary();
             if (header.Kind != skDocument && !(mode == ldClipboard && header.Kind == skClipboard))
                 throw Exception("Data format error");
             if (header.HasName)
-                Schemes()->SetName(std::string(header.Name));
+                FPanel.Schemes()->SetName(std::string(header.Name));
             ReadDocumentBody(filer, parent);
             scope.End();  // applies the deferred values: what they raise fails the load
         } catch (...) {
             if (mode != ldDocument)
                 throw;
             // Values queued for controls that are about to go must not be applied to them.
-            RefList().Clear();
-            ClearDocument();
+            FPanel.RefList().Clear();
+            FPanel.ClearDocument();
             scope.End();
             // Outside the loading level, so that the fresh scheme and layer get IDs and numbered
             // names exactly as in a new panel.
-            NewDocument();
+            FPanel.NewDocument();
             throw;
         }
     }
     if (mode == ldDocument) {
         // A document needs a page and a layer to show and to take new controls; one that
         // brought none gets them as a new document has them.
-        if (!ActiveScheme() || !ActiveLayer()) {
-            THistorySuspension suspend(FHistory);
-            FDocument.ProvideActive();
+        if (!FPanel.ActiveScheme() || !FPanel.ActiveLayer()) {
+            THistorySuspension suspend(FPanel.History());
+            FPanel.Document().ProvideActive();
         }
-        SetModified(false);
+        FPanel.SetModified(false);
     }
     return true;
 }
 
-void TVelaPanel::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
+void TVelaPanelFiler::ReadDocumentBody(TVelaFiler& filer, TVelaControl* parent)
 {
     TVelaStatement st;
     while (filer.ReadStatement(st)) {
         if (st.Kind == skEnd)
             break;
         if (st.Kind == skObject)
-            LoadControl(filer, parent, st, false);
+            FPanel.LoadControl(filer, parent, st, false);
         else
-            Schemes()->Props().LoadPropDeferred(filer, st, &RefList());
+            FPanel.Schemes()->Props().LoadPropDeferred(filer, st, &FPanel.RefList());
     }
 }
 
-TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
+TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* parent, const TVelaStatement& header,
                                       bool keepOrphan)
 {
     if (ControlClasses().empty())
         throw Exception("No control classes are registered: InitializeVelart was not called");
     TVelaControl* c = nullptr;
     {
-        TLoadScope scope(this, FHistory);
+        TLoadScope scope(&FPanel, FPanel.History());
         // Objects nest through recursion (loading here, and freeing, writing and painting later);
         // a document nested deeper than any real one is refused before the stack runs out.
-        if (Depth(parent) > kMaxNesting)
-            throw Exception("Data format error: objects nested deeper than " + std::to_string(kMaxNesting) +
+        if (Depth(parent) > TVelaPanel::kMaxNesting)
+            throw Exception("Data format error: objects nested deeper than " + std::to_string(TVelaPanel::kMaxNesting) +
                             " levels");
         // The header's texts lie in the filer's buffer: they are read through before the filer
         // reads on.
@@ -180,7 +182,7 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
             return nullptr;
         }
         const std::string name(header.Name);
-        c = cls->Create(this, parent, nullptr).release();  // freed below when refused or failed
+        c = cls->Create(&FPanel, parent, nullptr).release();  // freed below when refused or failed
         try {
             {
                 TVelaControl::TQuietLoad quiet(*c);
@@ -194,13 +196,13 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
                                                                   : TVelaControlClassEntry::crControl;
             if (cls->Role == TVelaControlClassEntry::crLayer) {
                 if (!c->Parent())
-                    Layers()->AttachChild(c);
-                else if (c->Parent() != Layers())
+                    FPanel.Layers()->AttachChild(c);
+                else if (c->Parent() != FPanel.Layers())
                     rejected = true;
             } else if (cls->Role == TVelaControlClassEntry::crScheme) {
                 if (!c->Parent())
-                    Schemes()->AttachChild(c);
-                else if (c->Parent() != Schemes())
+                    FPanel.Schemes()->AttachChild(c);
+                else if (c->Parent() != FPanel.Schemes())
                     rejected = true;
             } else if (!c->Parent() && !keepOrphan) {
                 rejected = true;
@@ -216,9 +218,9 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
             c->ReadFromFiler(filer);
             if (FLoadMode == ldClipboard) {
                 if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
-                    c->SetLayer(ActiveLayer());
+                    c->SetLayer(FPanel.ActiveLayer());
                 if (dynamic_cast<TVelaCustomScheme*>(c->Parent()))
-                    Select(c);
+                    FPanel.Select(c);
             }
         } catch (...) {
             if (c)
@@ -228,49 +230,49 @@ TVelaControl* TVelaPanel::LoadControl(TVelaFiler& filer, TVelaControl* parent, c
         scope.End();
     }
     // One creation record for the control and everything it holds.
-    if (FHistory && FHistory->OpenCreateGroup(c))
-        FHistory->EndGroup();
+    if (THistory* history = FPanel.History(); history && history->OpenCreateGroup(c))
+        history->EndGroup();
     return c;
 }
 
-bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control, bool childrenOnly)
+bool TVelaPanelFiler::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl* control, bool childrenOnly)
 {
-    filer.SetBinary(SaveAsBinary);
+    filer.SetBinary(FPanel.SaveAsBinary);
     TVelaFiler::TWriteScope batch(filer);
     if (!selectionOnly) {
-        filer.WriteHeader(skDocument, Schemes()->Name());
+        filer.WriteHeader(skDocument, FPanel.Schemes()->Name());
         if (!control) {
-            control = Schemes();
+            control = FPanel.Schemes();
             childrenOnly = true;
         }
-        filer.SetTotal(CountSubtree(Layers()) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
+        filer.SetTotal(CountSubtree(FPanel.Layers()) + CountSubtree(control) - (childrenOnly ? 1 : 0) - 1);
         filer.SetSaved(0);
-        Schemes()->Props().SaveProps(filer, false);
-        for (int i = 0; i < Layers()->ChildCount(); ++i)
-            Layers()->Children(i)->WriteToFiler(filer);
+        FPanel.Schemes()->Props().SaveProps(filer, false);
+        for (int i = 0; i < FPanel.Layers()->ChildCount(); ++i)
+            FPanel.Layers()->Children(i)->WriteToFiler(filer);
         if (childrenOnly) {
             for (int i = 0; i < control->ChildCount(); ++i)
                 control->Children(i)->WriteToFiler(filer);
         } else {
             control->WriteToFiler(filer);
         }
-        if (control == Schemes())
-            SetModified(false);
+        if (control == FPanel.Schemes())
+            FPanel.SetModified(false);
         filer.WriteEnd();
         return true;
     }
-    if (Selection().empty())
+    if (FPanel.Selection().empty())
         return false;
     filer.WriteHeader(skClipboard);
     filer.SetTotal(0);
-    TVelaCustomScheme* scheme = Selection().front()->ParentScheme();
+    TVelaCustomScheme* scheme = FPanel.Selection().front()->ParentScheme();
     if (scheme) {
         TPaintOrder order;
         scheme->BuildPaintOrder(order);
         for (const auto& ref : order.LayerRefs)
             for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next) {
                 TVelaControl* c = order.Items[size_t(i)].Control;
-                if (c->Parent() == scheme && IsSelected(c))
+                if (c->Parent() == scheme && FPanel.IsSelected(c))
                     c->WriteToFiler(filer);
             }
     }
@@ -278,7 +280,7 @@ bool TVelaPanel::SaveToFiler(TVelaFiler& filer, bool selectionOnly, TVelaControl
     return true;
 }
 
-void TVelaPanel::SaveToFile(const std::string& fileName)
+void TVelaPanelFiler::SaveToFile(const std::string& fileName)
 {
     // Written beside the target and renamed over it, so that a failed save leaves the old file
     // (or none) rather than a partial one. The name is unique to this save.
@@ -287,8 +289,8 @@ void TVelaPanel::SaveToFile(const std::string& fileName)
     try {
         {
             TFileStream stream(temp, TFileMode::fmCreate);
-            auto filer = CreateFiler(&stream, fpSaving, SaveAsBinary);
-            SaveToFiler(*filer, false);
+            auto filer = CreateFiler(&stream, fpSaving, FPanel.SaveAsBinary);
+            SaveToFiler(*filer, false, nullptr, false);
             filer->SetBinary(false);
         }
         std::filesystem::rename(temp, fileName);
@@ -299,11 +301,11 @@ void TVelaPanel::SaveToFile(const std::string& fileName)
     }
 }
 
-void TVelaPanel::Assign(TVelaPanel& source)
+void TVelaPanelFiler::Assign(TVelaPanel& source)
 {
     TMemoryStream stream;
     auto filer = CreateFiler(&stream, fpCopying, false);
     source.SaveToFiler(*filer, false);
     filer->Rewind();
-    LoadFromFiler(*filer, ldDocument);
+    FPanel.LoadFromFiler(*filer, ldDocument);
 }

@@ -28,7 +28,23 @@ std::string_view SecondWord(std::string_view line)
 
 // --- reading -----------------------------------------------------------------------------------
 
-void TVelaTextCoder::ParseLine(std::string_view line, TVelaStatement& st)
+[[gnu::always_inline]] inline void TVelaTextCoder::ParseValueLine(std::string_view line, TVelaStatement& st)
+{
+    // "Name = value": split at the first "=", both sides trimmed of blanks and control
+    // characters; a line without "=" is a name without a value. Names are short: the "=" is
+    // looked for byte by byte.
+    st.Kind = skValue;
+    const char* const p = line.data();
+    const size_t n = line.size();
+    size_t eq = 0;
+    while (eq < n && p[eq] != '=')
+        ++eq;
+    st.Name = TrimBlank(std::string_view(p, eq));
+    if (eq < n)
+        st.ValueText = TrimBlank(std::string_view(p + eq + 1, n - eq - 1));
+}
+
+[[gnu::always_inline]] inline void TVelaTextCoder::ParseLine(std::string_view line, TVelaStatement& st)
 {
     st.HasName = false;
     st.ClassName = {};
@@ -59,17 +75,6 @@ void TVelaTextCoder::ParseLine(std::string_view line, TVelaStatement& st)
     } else {
         ParseValueLine(line, st);
     }
-}
-
-void TVelaTextCoder::ParseValueLine(std::string_view line, TVelaStatement& st)
-{
-    // "Name = value": split at the first "=", both sides trimmed of blanks and control
-    // characters; a line without "=" is a name without a value.
-    st.Kind = skValue;
-    const size_t eq = line.find('=');
-    st.Name = TrimBlank(line.substr(0, eq));
-    if (eq != std::string_view::npos)
-        st.ValueText = TrimBlank(line.substr(eq + 1));
 }
 
 void TVelaTextCoder::ReadHeader(TVelaStatement& st)

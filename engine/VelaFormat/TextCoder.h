@@ -28,11 +28,10 @@ public:
     void WriteEnd() override;
     void Reset() override;
 
+private:
     // How a line inside a block reads: "end" first (so an empty line ends a block), then an
     // object or property header, else a value line.
     static void ParseLine(std::string_view line, TVelaStatement& st);
-
-private:
     static void ParseValueLine(std::string_view line, TVelaStatement& st);
     // The indentation of the current nesting level.
     std::string_view Indent();

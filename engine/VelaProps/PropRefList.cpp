@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
-int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant value)
+int TPropRefList::Add(TCustomProp* prop, const std::string& propName, TVariant&& value)
 {
     // Sub-property names are short; a longer one cannot name anything.
-    if (propName.size() <= 255)
-        FEntries.push_back({prop, propName, std::move(value)});
-    else
-        FEntries.push_back({prop, propName.substr(0, 255), std::move(value)});
+    FEntries.push_back({prop, propName.size() <= 255 ? propName : propName.substr(0, 255), std::move(value)});
     if (FQueued)
         ++(*FQueued)[prop];
     return int(FEntries.size()) - 1;

@@ -20,7 +20,8 @@ public:
     TPropRefList(const TPropRefList&) = delete;
     TPropRefList& operator=(const TPropRefList&) = delete;
 
-    int Add(TCustomProp* prop, const std::string& propName, TVariant value);
+    // Queues a value (the entry takes it over); the index of the entry.
+    int Add(TCustomProp* prop, const std::string& propName, TVariant&& value);
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     TVelaControl* Translate(TVelaControl* control) const;
     // Identifiers renumbered while loading: the ID read from a document and the one given.

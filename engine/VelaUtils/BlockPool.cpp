@@ -72,13 +72,16 @@ struct TPool {
 // Plain data, set up before any code runs: the pool works during static initialisation too.
 constinit TPool g_pool{};
 
-// Size class by size in steps of 8, filled once.
+// Size class and block size by size in steps of 8 (a size of 0 takes the smallest block).
 struct TClassTable {
     uint8_t Class[kLargest / kSmallStep + 1];
-    constexpr TClassTable() : Class()
+    uint16_t Bytes[kLargest / kSmallStep + 1];
+    constexpr TClassTable() : Class(), Bytes()
     {
-        for (std::size_t i = 0; i <= kLargest / kSmallStep; ++i)
-            Class[i] = uint8_t(ClassOf(i * kSmallStep));
+        for (std::size_t i = 0; i <= kLargest / kSmallStep; ++i) {
+            Class[i] = uint8_t(ClassOf(i == 0 ? 1 : i * kSmallStep));
+            Bytes[i] = uint16_t(BytesOf(Class[i]));
+        }
     }
 };
 constexpr TClassTable kClasses;
@@ -108,8 +111,10 @@ TFree* PopFree(TFreeList& list)
         return nullptr;
     VELA_UNPOISON(f, sizeof(TFree));
     list.Head = f->Next;
+#ifdef VELA_POOL_ASAN
     if (!list.Head)
         list.Tail = nullptr;
+#endif
     return f;
 }
 
@@ -157,9 +162,9 @@ void* Allocate(std::size_t size)
     void* block;
     std::size_t bytes;
     if (size <= kLargest) {
-        const std::size_t cls = kClasses.Class[(size + kSmallStep - 1) / kSmallStep] | (size == 0);
-        bytes = BytesOf(cls);
-        block = PopFree(pool.Lists[cls]);
+        const std::size_t i = (size + kSmallStep - 1) / kSmallStep;
+        bytes = kClasses.Bytes[i];
+        block = PopFree(pool.Lists[kClasses.Class[i]]);
         if (!block)
             block = AllocateFresh(size, bytes);
         VELA_UNPOISON(block, size);
@@ -181,10 +186,10 @@ void Free(void* p, std::size_t size) noexcept
         ::operator delete(p);
         return;
     }
-    const std::size_t cls = kClasses.Class[(size + kSmallStep - 1) / kSmallStep] | (size == 0);
-    pool.InUse -= BytesOf(cls);
-    PushFree(pool.Lists[cls], p);
-    VELA_POISON(p, BytesOf(cls));
+    const std::size_t i = (size + kSmallStep - 1) / kSmallStep;
+    pool.InUse -= kClasses.Bytes[i];
+    PushFree(pool.Lists[kClasses.Class[i]], p);
+    VELA_POISON(p, kClasses.Bytes[i]);
 }
 
 std::size_t BytesInUse() noexcept { return g_pool.InUse; }

@@ -15,8 +15,10 @@ struct TRead {
 
 TRead Parse(std::string_view line)
 {
+    TMemoryStream s(std::string(line) + "\r\n");
+    TVelaFiler f(&s);
     TVelaStatement st;
-    TVelaTextCoder::ParseLine(line, st);
+    EXPECT_TRUE(f.ReadStatement(st));
     return {st.Kind, std::string(st.Name), std::string(st.ClassName), std::string(st.ValueText)};
 }
 
