@@ -120,6 +120,7 @@ TFree* PopFree(TFreeList& list)
 
 void PushFree(TFreeList& list, void* p)
 {
+    VELA_UNPOISON(p, sizeof(TFree));  // a block handed out smaller than the link word
     auto* f = static_cast<TFree*>(p);
 #ifdef VELA_POOL_ASAN
     f->Next = nullptr;

@@ -370,9 +370,10 @@ TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
 
 TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
 {
-    // With nothing listening, loaded values are not announced one by one (plain ones are stored
-    // straight); with an event set they are. What the document becomes must not differ: sizes
-    // mended, IDs renumbered, read-only values kept, the view and the modified flag told.
+    // With nothing listening, loaded values are not announced one by one (the quiet ones are
+    // stored straight and settled once); with an event set they are. What the document becomes
+    // must not differ: sizes mended, IDs renumbered, read-only values kept, the selection kept
+    // in step, the view and the modified flag told.
     const std::string doc = "document\n"
                             "  object Layer1: TVelaLayer\n  end\n"
                             "  object Scheme1: TVelaScheme\n"
@@ -412,6 +413,15 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         // A clipboard section marks the document changed either way.
         ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", ldClipboard));
         EXPECT_TRUE(p->Modified());
+        // The pasted control is selected; read again as no longer selectable, it leaves the selection.
+        ASSERT_EQ(p->Selection().size(), 1u);
+        TVelaControl* pasted = p->Selection().front();
+        TMemoryStream again(std::string("  Selectable = False\n  Width = -3\nend\n"));
+        TVelaFiler filer(&again);
+        pasted->ReadFromFiler(filer);
+        EXPECT_FALSE(pasted->Selectable());
+        EXPECT_TRUE(p->Selection().empty());
+        EXPECT_EQ(pasted->Width(), 1);
     }
     EXPECT_EQ(SaveText(quiet), SaveText(heard));
     // Left, and Width and Height once each: as mended to 1 (a size below 1 is not announced).
@@ -421,10 +431,10 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
 
 TEST_F(PanelLoad, LayersAndStartValuesLoadAlikeWhetherOrNotAnyoneListens)
 {
-    // Unheard, a layer that is there already is taken as its line is read; heard, every layer
-    // waits for the end of the load. Both must end alike: a layer defined after its control, an
-    // unknown name (the active layer), several names in one block (the first stands), a child
-    // with a layer of its own, and a control read again with a layer already.
+    // Layers wait for the end of the load, heard or not, and both must end alike: a layer defined
+    // after its control, an unknown name (the active layer), several names in one block (the
+    // first stands), a child with a layer of its own, and a control read again with a layer
+    // already.
     const std::string doc = "document\n"
                             "  object Layer1: TVelaLayer\n  end\n"
                             "  object Layer2: TVelaLayer\n  end\n"
