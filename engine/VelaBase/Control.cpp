@@ -138,6 +138,7 @@ void TVelaControl::MakeProps()
     FShowHint = new TBoolProp(l, "ShowHint");
     FShowHint->Options |= poNoRepaint | poQuietLoad;
     FLayerProp = new TLayerProp(l, "Layer");
+    FLayerProp->Options |= poQuietLoad;
     FReference = new TSchemeRefProp(l, "Reference");
     FReference->Options |= poNoRepaint;
     FUserData = new TUserDataProp(l, "UserData");

@@ -223,6 +223,7 @@ public:
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
+    bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);
     virtual void GetConnectorLinks(TLinkPointProp*& linkA, TLinkPointProp*& linkB);
     virtual void GetLinkPointPos(int index, TPoint& pt);
@@ -295,7 +296,12 @@ public:
     //   scope ends the control settles at once what its hooks would have done for them: sizes
     //   below 1 become 1, a new ID enters the owner's books, a control no longer selectable leaves
     //   the selection, and the owner notes one change. The scope is quiet only for classes that
-    //   LoadsQuietly and lists with no event or history.
+    //   LoadsQuietly and lists with no event or history;
+    // - inside a quiet load, the Layer line of a block is taken as it is read when the layer it
+    //   names is loaded already and fixes nothing (not read-only, moveable, resizable) and the
+    //   control has none yet: layers come before the pages in a document, and the deferred
+    //   application at the end of the load would give the same layer. The lines after it in the
+    //   block are then dropped (of several Layer lines, the first stands).
     // Everything else takes the general way, and every way gives the same document.
     class TQuietLoad {
     public:
@@ -309,6 +315,7 @@ public:
     private:
         TVelaControl& FControl;
         std::optional<TPropList::TQuietLoad> FList;
+        bool FLayerTaken;
         // What the hooks compare with: the values as the scope began.
         uint32_t FId;
         int32_t FWidth;
@@ -404,6 +411,7 @@ private:
     std::unique_ptr<TNotifyLink> FNotifyLink;
     std::unique_ptr<std::vector<TPoint*>> FLinkedPoints;
     bool FLinkPointsPending = false;
+    bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
     int32_t FLinkedPointsLock = 0;
     TLongWordProp* FID = nullptr;

@@ -2,6 +2,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/Layers.h"
 #include "VelaBase/RefProps.h"
 #include "VelaFormat/Filer.h"
 
@@ -89,10 +90,12 @@ void TVelaControl::ReadBody(TVelaFiler& filer)
 }
 
 TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
-    : FControl(control), FId(control.ID()), FWidth(control.Width()), FHeight(control.Height())
+    : FControl(control), FLayerTaken(control.FLayerTakenQuietly), FId(control.ID()), FWidth(control.Width()),
+      FHeight(control.Height())
 {
     if (control.ChangesGoUnheard() && control.LoadsQuietly())
         FList.emplace(control.FProps, true);
+    control.FLayerTakenQuietly = false;
 }
 
 TVelaControl::TQuietLoad::~TQuietLoad()
@@ -105,12 +108,30 @@ TVelaControl::TQuietLoad::~TQuietLoad()
 
 void TVelaControl::TQuietLoad::End()
 {
+    FControl.FLayerTakenQuietly = FLayerTaken;
     if (!FList)
         return;
     const bool stored = FList->Stored();
     FList.reset();  // what settling changes takes the ordinary way
     if (stored)
         FControl.SettleQuietLoad(FId, FWidth, FHeight);
+}
+
+bool TVelaControl::TakeDeferredValue(TPropList*, TCustomProp* prop, const TVariant& value)
+{
+    if (prop != FLayerProp)
+        return false;
+    if (FLayerTakenQuietly)
+        return true;  // the first Layer line of the block stands
+    TVelaLayers* layers = FOwner ? FOwner->Layers() : nullptr;
+    if (FLayer || FLayerProp->OnGetValue || !layers)
+        return false;
+    TVelaLayer* layer = layers->LayerByName(value.Type() == TVarType::varString ? value.StringRef() : value.AsString());
+    if (!layer || layer->ReadOnly() || !layer->Moveable() || !layer->Resizable())
+        return false;
+    SetLayer(layer);
+    FLayerTakenQuietly = true;
+    return true;
 }
 
 void TVelaControl::SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore)

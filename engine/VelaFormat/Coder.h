@@ -17,7 +17,11 @@ public:
     virtual void ReadHeader(TVelaStatement& st) = 0;
     virtual bool ReadStatement(TVelaStatement& st) = 0;
     // The value of a value statement just read (also one nobody takes: it may span lines).
-    virtual TVelaValue ReadValue(const TVelaStatement& st) = 0;
+    // integers: a plain value written as integers are written (an optional minus sign and
+    // decimal digits without leading zeros, up to 18 of them) is handed over as that integer
+    // instead of its text. A reader asks for it where the receiver converts an integer exactly
+    // as it converts the integer's text (a property's own value, an integer sub-property).
+    virtual TVelaValue ReadValue(const TVelaStatement& st, bool integers) = 0;
     // Skips the rest of the block whose first statement was read last.
     virtual void SkipBlock() = 0;
 

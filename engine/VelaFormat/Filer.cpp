@@ -108,6 +108,56 @@ bool TVelaFiler::ReadLine(std::string& line)
 
 bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line); }
 
+// A line with characters beyond ASCII (converted to UTF-8) or one the buffer does not hold whole
+// (collected across refills), from start; brk: its break in the buffer, nullptr when it goes on.
+// False when the stream ends inside the line (line then holds what there was).
+bool TVelaFiler::TakeUnusualLine(std::string_view& line, const char* start, const char* end, const char* brk)
+{
+    if (brk) {
+        FLine = AnsiToUtf8(std::string(start, brk));
+        line = FLine;
+        FPos = size_t(brk - FBuffer.get());
+        return true;
+    }
+    FRaw.assign(start, end);
+    FPos = FFill;
+    for (;;) {
+        if (!Fill()) {
+            AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
+            line = FLine;
+            LoadProgress();
+            return false;
+        }
+        const char* s = FBuffer.get();
+        const char* e = s + FFill;
+        bool h;
+        const char* b = FindBreak(s, e, h);
+        if (b) {
+            FRaw.append(s, b);
+            FPos = size_t(b - s);
+            break;
+        }
+        FRaw.append(s, e);
+        FPos = FFill;
+    }
+    AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
+    line = FLine;
+    if (FRaw.capacity() > (1u << 20))
+        std::string().swap(FRaw);  // don't keep a huge buffer after one huge line
+    return true;
+}
+
+// The byte after a line's break when the break ended the buffer: the line is copied out of the
+// buffer first, since the refill moves the bytes under it.
+bool TVelaFiler::PeekPastBuffer(std::string_view& line, unsigned char& next)
+{
+    if (line.data() >= FBuffer.get() && line.data() < FBuffer.get() + kBufferSize) {
+        FLine.assign(line.data(), line.size());
+        line = FLine;
+    }
+    return PeekByte(next);
+}
+
 // One body for both forms of reading a line, inlined into each: the line split is the floor
 // every loader is measured against.
 [[gnu::always_inline]] inline bool TVelaFiler::ReadLineCore(std::string_view& line)
@@ -129,40 +179,11 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
     bool high;
     const char* brk = FindBreak(start, end, high);
     bool ok;
-    if (brk) {
-        if (high) {
-            FLine = AnsiToUtf8(std::string(start, brk));
-            line = FLine;
-        } else {
-            line = std::string_view(start, size_t(brk - start));
-        }
+    if (brk && !high) {
+        line = std::string_view(start, size_t(brk - start));
         FPos = size_t(brk - FBuffer.get());
-    } else {
-        FRaw.assign(start, end);
-        FPos = FFill;
-        for (;;) {
-            if (!Fill()) {
-                AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
-                line = FLine;
-                LoadProgress();
-                return false;  // the stream ended inside the line
-            }
-            const char* s = FBuffer.get();
-            const char* e = s + FFill;
-            bool h;
-            const char* b = FindBreak(s, e, h);
-            if (b) {
-                FRaw.append(s, b);
-                FPos = size_t(b - s);
-                break;
-            }
-            FRaw.append(s, e);
-            FPos = FFill;
-        }
-        AssignFromAnsi(FLine, FRaw.data(), FRaw.size());
-        line = FLine;
-        if (FRaw.capacity() > (1u << 20))
-            std::string().swap(FRaw);  // don't keep a huge buffer after one huge line
+    } else if (!TakeUnusualLine(line, start, end, brk)) {
+        return false;  // the stream ended inside the line
     }
     // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two. Peeking past the buffer's
     // end refills it, which would move the bytes under a view into the buffer: such a line is
@@ -173,11 +194,7 @@ bool TVelaFiler::ReadLineView(std::string_view& line) { return ReadLineCore(line
         next = static_cast<unsigned char>(FBuffer[FPos]);
         ok = true;
     } else {
-        if (line.data() >= FBuffer.get() && line.data() < FBuffer.get() + kBufferSize) {
-            FLine.assign(line.data(), line.size());
-            line = FLine;
-        }
-        ok = PeekByte(next);  // false: the break was the stream's last byte
+        ok = PeekPastBuffer(line, next);  // false: the break was the stream's last byte
     }
     if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
         ++FPos;

@@ -39,8 +39,8 @@ public:
     // The next statement inside a block; false at the end of the input.
     bool ReadStatement(TVelaStatement& st) { return Coder().ReadStatement(st); }
     // The value of the value statement read last. Call it before reading on, also for a value
-    // nobody takes: a value may span several lines.
-    TVelaValue ReadValue(const TVelaStatement& st) { return Coder().ReadValue(st); }
+    // nobody takes: a value may span several lines. integers: see TVelaCoder::ReadValue.
+    TVelaValue ReadValue(const TVelaStatement& st, bool integers = false) { return Coder().ReadValue(st, integers); }
     // Skips the rest of the block whose opening statement was read last.
     void SkipBlock() { Coder().SkipBlock(); }
     // When line opens a block (any header, object or property), skips it and returns true.
@@ -131,6 +131,8 @@ private:
     TVelaCoder& Coder() { return FText; }
     bool Fill();  // refills the read buffer; false at the end of the stream
     bool ReadLineCore(std::string_view& line);
+    [[gnu::noinline]] bool TakeUnusualLine(std::string_view& line, const char* start, const char* end, const char* brk);
+    [[gnu::noinline]] bool PeekPastBuffer(std::string_view& line, unsigned char& next);
     bool PeekByte(unsigned char& c);
     // Room for n more bytes of output.
     char* OutReserve(size_t n);

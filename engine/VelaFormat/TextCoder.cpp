@@ -12,6 +12,28 @@ namespace {
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
+// An integer written as integers are written: an optional "-", then "0" or up to 18 digits
+// without a leading zero (so that the integer's decimal text is the text itself).
+bool ReadWrittenInteger(std::string_view text, int64_t& v)
+{
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    const bool negative = p != e && *p == '-';
+    p += negative;
+    const ptrdiff_t digits = e - p;
+    if (digits <= 0 || digits > 18 || (*p == '0' && (digits > 1 || negative)))
+        return false;
+    uint64_t x = 0;
+    for (; p < e; ++p) {
+        const unsigned d = unsigned(*p - '0');
+        if (d > 9)
+            return false;
+        x = x * 10 + d;
+    }
+    v = negative ? -int64_t(x) : int64_t(x);
+    return true;
+}
+
 // The word after the first run of spaces: the name of "property Name" and the like.
 std::string_view SecondWord(std::string_view line)
 {
@@ -46,15 +68,23 @@ std::string_view SecondWord(std::string_view line)
 
 [[gnu::always_inline]] inline void TVelaTextCoder::ParseLine(std::string_view line, TVelaStatement& st)
 {
-    st.HasName = false;
-    st.ClassName = {};
-    st.ValueText = {};
     // Only an empty line or one that begins as a keyword can match one: most lines are values.
     const char first = line.empty() ? 'e' : line.front();
     if (first != 'e' && first != 'o' && first != 'p') {
+        st.HasName = false;
+        st.ClassName = {};
+        st.ValueText = {};
         ParseValueLine(line, st);
-        return;
+    } else {
+        ParseKeywordLine(line, st);
     }
+}
+
+void TVelaTextCoder::ParseKeywordLine(std::string_view line, TVelaStatement& st)
+{
+    st.HasName = false;
+    st.ClassName = {};
+    st.ValueText = {};
     if (MatchesKeyword(line, kwEnd)) {
         st.Kind = skEnd;
         st.Name = {};
@@ -149,11 +179,30 @@ void TVelaTextCoder::ReadData(std::vector<uint8_t>& bytes)
     });
 }
 
-TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st)
+TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st, bool integers)
 {
     const std::string_view v = st.ValueText;
     if (v.empty())
         return {};
+    switch (v.front()) {
+    case '(':
+    case '{':
+        return ReadBlockValue(v);
+    case '\'':
+        if (v.back() == '\'')
+            return {TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()), vfSimple};
+        break;
+    default:
+        break;
+    }
+    int64_t i;
+    if (integers && ReadWrittenInteger(v, i))
+        return {TVariant(i), vfSimple};
+    return {TVariant(v), vfSimple};
+}
+
+TVelaValue TVelaTextCoder::ReadBlockValue(std::string_view v)
+{
     if (v.front() == '(') {
         if (EndsWith(v, ')'))
             return {TVariant(), vfStrList};
@@ -161,16 +210,11 @@ TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st)
         ReadStrList(items);
         return {items.empty() ? TVariant() : TVariant(std::move(items)), vfStrList};
     }
-    if (v.front() == '{') {
-        if (EndsWith(v, '}'))
-            return {TVariant(), vfData};
-        std::vector<uint8_t> bytes;
-        ReadData(bytes);
-        return {bytes.empty() ? TVariant() : TVariant(std::move(bytes)), vfData};
-    }
-    if (v.front() == '\'' && v.back() == '\'')
-        return {TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()), vfSimple};
-    return {TVariant(v), vfSimple};
+    if (EndsWith(v, '}'))
+        return {TVariant(), vfData};
+    std::vector<uint8_t> bytes;
+    ReadData(bytes);
+    return {bytes.empty() ? TVariant() : TVariant(std::move(bytes)), vfData};
 }
 
 void TVelaTextCoder::SkipBlock()

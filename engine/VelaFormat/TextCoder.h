@@ -17,7 +17,7 @@ public:
 
     void ReadHeader(TVelaStatement& st) override;
     bool ReadStatement(TVelaStatement& st) override;
-    TVelaValue ReadValue(const TVelaStatement& st) override;
+    TVelaValue ReadValue(const TVelaStatement& st, bool integers) override;
     void SkipBlock() override;
     bool SkipIfBlock(std::string_view line);
 
@@ -33,6 +33,10 @@ private:
     // object or property header, else a value line.
     static void ParseLine(std::string_view line, TVelaStatement& st);
     static void ParseValueLine(std::string_view line, TVelaStatement& st);
+    // A line that may be a keyword: an end, an object or property header, else a value line.
+    [[gnu::noinline]] static void ParseKeywordLine(std::string_view line, TVelaStatement& st);
+    // A string list or data value, whose lines follow (v is the value text on the statement's line).
+    [[gnu::noinline]] TVelaValue ReadBlockValue(std::string_view v);
     // The indentation of the current nesting level.
     std::string_view Indent();
     // Reads the lines of a multi-line value up to the one that ends with closing (which is taken

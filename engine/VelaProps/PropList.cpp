@@ -147,7 +147,8 @@ TPropList::TPropList(TVelaControl* owner, TPropListSink* sink)
 TPropList::~TPropList()
 {
     Clear();
-    BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
+    if (FItems != FInline)
+        BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
 }
 
 void TPropList::Settle() const
@@ -205,6 +206,11 @@ TCustomProp* TPropList::ByName(std::string_view name) const
             FNextGuess = k + 1;
             return FItems[k];
         }
+    return ByHash(name);
+}
+
+TCustomProp* TPropList::ByHash(std::string_view name) const
+{
     int i;
     if (FLayout) {
         i = FLayout->Find(name);
@@ -250,7 +256,8 @@ void TPropList::Grow(uint32_t cap)
     auto** items = static_cast<TCustomProp**>(BlockPool::Allocate(cap * sizeof(TCustomProp*)));
     if (FCount)
         std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
-    BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
+    if (FItems != FInline)
+        BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
     FItems = items;
     FCapacity = cap;
 }
@@ -258,7 +265,7 @@ void TPropList::Grow(uint32_t cap)
 void TPropList::Insert(size_t pos, TCustomProp* prop)
 {
     if (FCount == FCapacity)
-        Grow(FCapacity ? FCapacity * 2 : 16);
+        Grow(FCapacity * 2);
     for (size_t i = FCount; i > pos; --i)
         FItems[i] = FItems[i - 1];
     FItems[pos] = prop;
@@ -584,18 +591,22 @@ TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const T
         filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;
     }
-    const std::string subName = owner ? std::string(st.Name) : std::string();
-    TVelaValue v = filer.ReadValue(st);
-    if (!subName.empty() && v.Value.Type() == TVarType::varString) {
-        const TSubProp* s = FindSubProp(target->GetSubPropTable(), subName);
-        if (s && s->Type == sptFloat)
-            v.Value = TVariant(v.Value.AsDouble());
-    }
+    std::string ownedSubName;
+    const std::string& subName = owner ? (ownedSubName = std::string(st.Name)) : kOwnValue;
+    const TSubProp* sub = owner ? FindSubProp(target->GetSubPropTable(), subName) : nullptr;
+    // Own values, and sub-values of integer types, convert an integer as its text: the filer
+    // may hand such values over as integers (see TVelaCoder::ReadValue).
+    const bool integers = !owner || (sub && (sub->Type == sptInteger || sub->Type == sptColor));
+    TVelaValue v = filer.ReadValue(st, integers);
+    if (sub && sub->Type == sptFloat && v.Value.Type() == TVarType::varString && !filer.Binary())
+        v.Value = TVariant(v.Value.AsDouble());
     TFlagScope loading(LoadingValue);
-    if (!IsResolving() && target->HasOption(poDeferred) && RefList)
-        RefList->Add(target, subName, std::move(v.Value));
-    else
+    if (!IsResolving() && target->HasOption(poDeferred) && RefList) {
+        if (!(FQuietLoading && subName.empty() && FSink && FSink->TakeDeferredValue(this, target, v.Value)))
+            RefList->Add(target, subName, std::move(v.Value));
+    } else {
         target->SetPropValue(subName, v.Value);
+    }
     return target;
 }
 

@@ -29,6 +29,10 @@ public:
     // Asked only when OverridesHistoryAction answers true.
     virtual void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) = 0;
     virtual bool OverridesHistoryAction() const = 0;
+    // In a quiet load (see TQuietLoad), a loaded value of a deferred property that the owner
+    // applies at once because the queue would apply the very same at the end of the load; false
+    // queues it as usual.
+    virtual bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) = 0;
 
 protected:
     ~TPropListSink() = default;
@@ -227,6 +231,8 @@ private:
     // The read-only question put to the event.
     bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
+    // ByName through the hash of the names.
+    [[gnu::noinline]] TCustomProp* ByHash(std::string_view name) const;
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
@@ -244,10 +250,12 @@ private:
 
     TVelaControl* FOwner;
     TPropListSink* FSink;
-    // The properties sorted by name (the array comes from the block pool).
-    TCustomProp** FItems = nullptr;
+    // The properties sorted by name: in the list itself while they fit (most controls make
+    // fewer), else in an array from the block pool.
+    static constexpr uint32_t kInlineItems = 16;
+    TCustomProp** FItems = FInline;
     uint32_t FCount = 0;
-    uint32_t FCapacity = 0;
+    uint32_t FCapacity = kInlineItems;
     bool FQuietLoading = false;  // see TQuietLoad
     bool FQuietStored = false;
     // The items are in the order of their adds, not yet sorted (see Settle).
@@ -265,6 +273,7 @@ private:
     mutable std::unique_ptr<std::vector<uint64_t>> FOwnIndex;
     // Names that are not literals, copied for the properties that carry them.
     std::unique_ptr<std::deque<std::string>> FOwnedNames;
+    TCustomProp* FInline[kInlineItems];
 };
 
 // Compares two names without regard to case, as the list orders them: <0, 0 or >0.

@@ -210,15 +210,22 @@ TVariant TStrListProp::GetPropValue(const std::string&)
 
 void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
 {
+    if (value.Type() == TVarType::varStrArray) {
+        if (IsReadOnlyNow())
+            return;
+        auto shared = value.ArrayCount() ? value.SharedStrArray() : nullptr;
+        Change([&] { FLines = std::move(shared); });
+        return;
+    }
+    SetOtherValue(value);
+}
+
+void TStrListProp::SetOtherValue(const TVariant& value)
+{
     if (IsReadOnlyNow())
         return;
     if (value.IsEmpty()) {
         SetText("");
-        return;
-    }
-    if (value.Type() == TVarType::varStrArray) {
-        auto shared = value.ArrayCount() ? value.SharedStrArray() : nullptr;
-        Change([&] { FLines = std::move(shared); });
     } else if (value.Type() == TVarType::varByteArray) {
         std::vector<std::string> lines;
         for (uint8_t b : value.AsByteArray())

@@ -134,6 +134,8 @@ public:
 
 private:
     static const std::vector<std::string>& NoLines();
+    // SetPropValue for a value other than a string list.
+    [[gnu::noinline]] void SetOtherValue(const TVariant& value);
     // Shared with the variants that carry the lines (see TVariant); nullptr: no lines.
     std::shared_ptr<const std::vector<std::string>> FLines;
 };

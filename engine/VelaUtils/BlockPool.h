@@ -10,13 +10,101 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace BlockPool {
 
-void* Allocate(std::size_t size);
 // size: the size the block was allocated with.
-void Free(void* p, std::size_t size) noexcept;
+inline void* Allocate(std::size_t size);
+inline void Free(void* p, std::size_t size) noexcept;
 // Bytes handed out and not yet freed (rounded to the pool's sizes): for measurements and leak checks.
 std::size_t BytesInUse() noexcept;
+
+// --- how: blocks are taken from and given back to a stack of free blocks of their size, inline
+// where the size is known as the object is made; the rest is out of line ------------------------
+namespace Detail {
+
+// Size classes: 8-byte steps up to 256 bytes (properties), 64-byte steps up to 4 KB (controls);
+// larger blocks come from the ordinary heap.
+inline constexpr std::size_t kSmallStep = 8;
+inline constexpr std::size_t kSmallLimit = 256;
+inline constexpr std::size_t kLargeStep = 64;
+inline constexpr std::size_t kLargest = 4096;
+inline constexpr std::size_t kClassCount = kSmallLimit / kSmallStep + (kLargest - kSmallLimit) / kLargeStep + 1;
+
+// The class of a size (a size of 0 takes the smallest block) and the bytes of a class.
+constexpr std::size_t ClassOf(std::size_t size)
+{
+    return size == 0               ? 1
+           : size <= kSmallLimit ? (size + kSmallStep - 1) / kSmallStep
+                                 : kSmallLimit / kSmallStep + (size - kSmallLimit + kLargeStep - 1) / kLargeStep;
+}
+constexpr std::size_t BytesOf(std::size_t cls)
+{
+    return cls <= kSmallLimit / kSmallStep ? cls * kSmallStep
+                                           : kSmallLimit + (cls - kSmallLimit / kSmallStep) * kLargeStep;
+}
+static_assert(ClassOf(kLargest) < kClassCount && BytesOf(ClassOf(kLargest)) == kLargest);
+
+// The free blocks of one size, as a stack of pointers kept apart from the blocks (taking one
+// reads this array, not the cold block). Under AddressSanitizer the blocks are taken oldest first,
+// from First.
+struct TFreeList {
+    void** Items = nullptr;
+    std::size_t Count = 0;
+    std::size_t Capacity = 0;
+    std::size_t First = 0;
+};
+
+struct TPool {
+    TFreeList Lists[kClassCount];
+    std::size_t InUse = 0;
+};
+extern constinit TPool g_pool;
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kChecked = true;
+#else
+inline constexpr bool kChecked = false;
+#endif
+#else
+inline constexpr bool kChecked = false;
+#endif
+
+// The paths of the pool that touch chunks, the heap, growing stacks or the sanitizer's shadow.
+void* AllocateSlow(std::size_t size);
+void FreeSlow(void* p, std::size_t size) noexcept;
+
+}  // namespace Detail
+
+inline void* Allocate(std::size_t size)
+{
+    using namespace Detail;
+    if (!kChecked && size <= kLargest) {
+        TFreeList& list = g_pool.Lists[ClassOf(size)];
+        if (list.Count) {
+            g_pool.InUse += BytesOf(ClassOf(size));
+            return list.Items[--list.Count];
+        }
+    }
+    return AllocateSlow(size);
+}
+
+inline void Free(void* p, std::size_t size) noexcept
+{
+    using namespace Detail;
+    if (!kChecked && p && size <= kLargest) {
+        TFreeList& list = g_pool.Lists[ClassOf(size)];
+        if (list.Count < list.Capacity) {
+            g_pool.InUse -= BytesOf(ClassOf(size));
+            list.Items[list.Count++] = p;
+            return;
+        }
+    }
+    FreeSlow(p, size);
+}
 
 }  // namespace BlockPool

@@ -149,7 +149,7 @@ int64_t TVariant::AsInt64() const
     }
 }
 
-int32_t TVariant::AsInteger() const
+int32_t TVariant::ConvertToInteger() const
 {
     int64_t v = AsInt64();
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -157,7 +157,7 @@ int32_t TVariant::AsInteger() const
     return int32_t(v);
 }
 
-uint32_t TVariant::AsLongWord() const
+uint32_t TVariant::ConvertToLongWord() const
 {
     int64_t v = AsInt64();
     if (v < std::numeric_limits<int32_t>::min() || v > int64_t(std::numeric_limits<uint32_t>::max()))

@@ -42,8 +42,21 @@ public:
     // Conversions as the property classes need them; a value that cannot be converted raises
     // EConvertError ("Could not convert variant ...").
     int64_t AsInt64() const;
-    int32_t AsInteger() const;   // range-checked
-    uint32_t AsLongWord() const; // the low 32 bits of the integer, read as unsigned
+    // Range-checked. An integer that fits is answered here; everything else is converted by
+    // AsInt64 and checked.
+    int32_t AsInteger() const
+    {
+        if (const int64_t* v = std::get_if<int64_t>(&FValue); v && *v >= INT32_MIN && *v <= INT32_MAX)
+            return int32_t(*v);
+        return ConvertToInteger();
+    }
+    // The low 32 bits of the integer, read as unsigned.
+    uint32_t AsLongWord() const
+    {
+        if (const int64_t* v = std::get_if<int64_t>(&FValue); v && *v >= INT32_MIN && *v <= int64_t(UINT32_MAX))
+            return uint32_t(*v);
+        return ConvertToLongWord();
+    }
     double AsDouble() const;
     bool AsBoolean() const;
     std::string AsString() const;  // Empty and Null give ""; arrays raise
@@ -60,6 +73,8 @@ public:
     friend bool operator==(const TVariant& a, const TVariant& b);
 
 private:
+    int32_t ConvertToInteger() const;
+    uint32_t ConvertToLongWord() const;
     std::variant<std::monostate, NullTag, int64_t, double, bool, std::string,
                  std::shared_ptr<const std::vector<std::string>>, std::shared_ptr<const std::vector<uint8_t>>>
         FValue;

@@ -431,10 +431,10 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
 
 TEST_F(PanelLoad, LayersAndStartValuesLoadAlikeWhetherOrNotAnyoneListens)
 {
-    // Layers wait for the end of the load, heard or not, and both must end alike: a layer defined
-    // after its control, an unknown name (the active layer), several names in one block (the
-    // first stands), a child with a layer of its own, and a control read again with a layer
-    // already.
+    // Unheard, a layer that is there already is taken as its line is read; heard, every layer
+    // waits for the end of the load. Both must end alike: a layer defined after its control, an
+    // unknown name (the active layer), several names in one block (the first stands), a child
+    // with a layer of its own, and a control read again with a layer already.
     const std::string doc = "document\n"
                             "  object Layer1: TVelaLayer\n  end\n"
                             "  object Layer2: TVelaLayer\n  end\n"
