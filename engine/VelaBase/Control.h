@@ -39,8 +39,7 @@ enum TVelaControlState : uint8_t {
     csDetaching = 1 << 3,
     csResizeSnapshot = 1 << 4,
     csUnlocking = 1 << 5,
-    csHistoryGroup = 1 << 6,
-    csLoading = 1 << 7,
+    csLoading = 1 << 6,
 };
 
 // Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
@@ -395,6 +394,9 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
+    // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
+    // creation or destruction group into; nullptr outside them.
+    THistoryGroupScope* FHistoryGroup = nullptr;
     std::vector<TVelaControl*> FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;

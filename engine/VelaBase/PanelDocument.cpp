@@ -134,25 +134,17 @@ TVelaControl* TVelaDocument::CreateControl(TVelaControlClass controlClass, int32
     if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
         throw Exception("Can't create control on invisible or disabled layer");
     TVelaControl* c = controlClass(&FPanel, scheme, layer).release();  // the scheme keeps it
-    THistory* history = FPanel.History();
-    bool reopened = history && history->ReopenCreateGroup(c);
-    try {
-        TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};
-        if (snapToGrid && FGrid->SnapToGrid()) {
-            TPoint d{0, 0};
-            FGrid->Snap(r, d, 0);
-            r = OffsetRect(r, d.X, d.Y);
-        }
-        if (FPanel.OnControlCreate)
-            FPanel.OnControlCreate(&FPanel, c, r);
-        c->PlaceAt(r);
-    } catch (...) {
-        if (reopened)
-            history->EndGroup();
-        throw;
+    // The placement joins the record of the creation.
+    THistoryGroupScope createGroup(FPanel.History(), c, hgReopenedCreate, guEnd);
+    TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};
+    if (snapToGrid && FGrid->SnapToGrid()) {
+        TPoint d{0, 0};
+        FGrid->Snap(r, d, 0);
+        r = OffsetRect(r, d.X, d.Y);
     }
-    if (reopened)
-        history->EndGroup();
+    if (FPanel.OnControlCreate)
+        FPanel.OnControlCreate(&FPanel, c, r);
+    c->PlaceAt(r);
     return c;
 }
 
