@@ -57,11 +57,7 @@ void TVelaControl::Free()
     if (HasState(csDestroying))
         return;
     FState |= csDestroying;
-    // Deleted however the clean-up ends.
-    struct TDeleteAtEnd {
-        TVelaControl* Control;
-        ~TDeleteAtEnd() { delete Control; }
-    } deleteAtEnd{this};
+    TScopeEnd deleteAtEnd([this] { delete this; });  // however the clean-up ends
     DoneControl();
 }
 

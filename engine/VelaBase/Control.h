@@ -445,30 +445,35 @@ TPoint RotatePoint(TPoint p, const TVelaTransform& t);
 TRect RotateRect(const TRect& r, const TVelaTransform& t);
 void RotatePoints(TPointArray& points, const TVelaTransform& t);
 
-// Holds a control's update lock for a scope, so that the changes inside it repaint once and
-// announce the bounds once. It closes on every path; an error while closing is raised unless
-// another one is already on its way out.
-class TControlUpdateLock {
+// Holds one of a control's locks for a scope: Lock as it begins, Unlock on every way out. An
+// error of Unlock is raised unless another one is already on its way out.
+template <bool (TVelaControl::*Lock)(), bool (TVelaControl::*Unlock)()>
+class TControlLockScope {
 public:
-    explicit TControlUpdateLock(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
+    explicit TControlLockScope(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
     {
-        control.LockUpdate();
+        (control.*Lock)();
     }
-    ~TControlUpdateLock() noexcept(false)
+    ~TControlLockScope() noexcept(false)
     {
         if (std::uncaught_exceptions() == FUncaught) {
-            FControl.UnlockUpdate();
+            (FControl.*Unlock)();
             return;
         }
         try {
-            FControl.UnlockUpdate();
+            (FControl.*Unlock)();
         } catch (...) {
         }
     }
-    TControlUpdateLock(const TControlUpdateLock&) = delete;
-    TControlUpdateLock& operator=(const TControlUpdateLock&) = delete;
+    TControlLockScope(const TControlLockScope&) = delete;
+    TControlLockScope& operator=(const TControlLockScope&) = delete;
 
 private:
     TVelaControl& FControl;
     int FUncaught;
 };
+
+// The update lock, so that the changes inside the scope repaint once and announce the bounds once.
+using TControlUpdateLock = TControlLockScope<&TVelaControl::LockUpdate, &TVelaControl::UnlockUpdate>;
+// The group-fit lock, so that a group re-fits itself to its children once, as the scope ends.
+using TControlGroupFitLock = TControlLockScope<&TVelaControl::LockGroupFit, &TVelaControl::UnlockGroupFit>;

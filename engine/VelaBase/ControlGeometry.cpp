@@ -3,6 +3,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
@@ -43,17 +44,11 @@ void TVelaControl::PlaceAt(const TRect& docRect)
 {
     TRect r = NormalizeRect(docRect);
     TRect parent = FParent ? FParent->DocRect() : TRect{};
-    LockUpdate();
-    try {
-        SetLeft(r.Left - parent.Left);
-        SetTop(r.Top - parent.Top);
-        SetWidth(r.Right - r.Left);
-        SetHeight(r.Bottom - r.Top);
-    } catch (...) {
-        UnlockUpdate();
-        throw;
-    }
-    UnlockUpdate();
+    TControlUpdateLock lock(*this);
+    SetLeft(r.Left - parent.Left);
+    SetTop(r.Top - parent.Top);
+    SetWidth(r.Right - r.Left);
+    SetHeight(r.Bottom - r.Top);
 }
 
 // --- rotation ------------------------------------------------------------------------------------
@@ -90,15 +85,9 @@ void RotatePoints(TPointArray& points, const TVelaTransform& t)
 
 void TVelaControl::ApplyTransform(const TVelaTransform& t)
 {
-    ++FLinkedPointsLock;
-    try {
-        PlaceAt(RotateRect(DocRect(), t));
-        RotateLinkedPoints(t);
-    } catch (...) {
-        --FLinkedPointsLock;
-        throw;
-    }
-    --FLinkedPointsLock;
+    TValueScope<int32_t> linkedPointsLock(FLinkedPointsLock, FLinkedPointsLock + 1);
+    PlaceAt(RotateRect(DocRect(), t));
+    RotateLinkedPoints(t);
 }
 
 void TVelaControl::TransformTree(const TVelaTransform& t)
@@ -172,29 +161,23 @@ void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRec
         return;
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
         return;
-    LockUpdate();
-    try {
-        auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
-        std::vector<TPoint*>& pts = *FLinkedPoints;
-        if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
-            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
-            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
-            for (size_t i = 0; i < pts.size(); ++i)
-                *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
-                           RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
-        } else {
-            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
-            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
-            for (TPoint* p : pts)
-                *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
-                      RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};
-        }
-        FLinkPointsPending = true;
-    } catch (...) {
-        UnlockUpdate();
-        throw;
+    TControlUpdateLock lock(*this);
+    auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
+    std::vector<TPoint*>& pts = *FLinkedPoints;
+    if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
+        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
+        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
+        for (size_t i = 0; i < pts.size(); ++i)
+            *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
+                       RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
+    } else {
+        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
+        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
+        for (TPoint* p : pts)
+            *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
+                  RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};
     }
-    UnlockUpdate();
+    FLinkPointsPending = true;
 }
 
 void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
@@ -203,15 +186,9 @@ void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
         return;
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
         return;
-    LockUpdate();
-    try {
-        for (int i = 0; i < LinkedPointCount(); ++i)
-            SetLinkedPoint(i, RotatePoint(LinkedPoint(i), t));
-    } catch (...) {
-        UnlockUpdate();
-        throw;
-    }
-    UnlockUpdate();
+    TControlUpdateLock lock(*this);
+    for (int i = 0; i < LinkedPointCount(); ++i)
+        SetLinkedPoint(i, RotatePoint(LinkedPoint(i), t));
 }
 
 // --- resize snapshot -----------------------------------------------------------------------------

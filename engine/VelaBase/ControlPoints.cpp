@@ -166,23 +166,17 @@ bool TVelaControl::DragSegment(int index, int nextIndex, double t, TPoint delta)
     bool curve = index + 1 < total && ReadPointType(index + 1) == ptControl;
     if (curve && !(t >= 0.00001 && t <= 0.99999))
         return false;
-    LockUpdate();
-    try {
-        if (curve) {
-            double d = 1.0 / (3.0 * t * (1.0 - t));
-            TPoint D{RoundHalfEven(delta.X * d), RoundHalfEven(delta.Y * d)};
-            OffsetPoint(index + 1, D);
-            if (index + 2 < total)
-                OffsetPoint(index + 2, D);
-        } else {
-            OffsetPoint(index, delta);
-            OffsetPoint(nextIndex, delta);
-        }
-    } catch (...) {
-        UnlockUpdate();
-        throw;
+    TControlUpdateLock lock(*this);
+    if (curve) {
+        double d = 1.0 / (3.0 * t * (1.0 - t));
+        TPoint D{RoundHalfEven(delta.X * d), RoundHalfEven(delta.Y * d)};
+        OffsetPoint(index + 1, D);
+        if (index + 2 < total)
+            OffsetPoint(index + 2, D);
+    } else {
+        OffsetPoint(index, delta);
+        OffsetPoint(nextIndex, delta);
     }
-    UnlockUpdate();
     return true;
 }
 

@@ -141,27 +141,19 @@ bool TVelaControl::UnlockUpdate()
 {
     if (FUpdateCount == 0)
         return false;
-    SetStateFlag(csUnlocking, true);
-    bool reached = false;
-    try {
-        if (--FUpdateCount == 0) {
-            reached = true;
-            if (FBoundsPending) {
-                FBoundsPending = false;
-                SendNotify(nkBoundsChanged);
-            }
-            if (FLinkPointsPending) {
-                FLinkPointsPending = false;
-                SendNotify(nkLinkPointsChanged);
-            }
-            Redraw();
-        }
-    } catch (...) {
-        SetStateFlag(csUnlocking, false);
-        throw;
+    TStateFlagScope unlocking(*this, csUnlocking);
+    if (--FUpdateCount != 0)
+        return false;
+    if (FBoundsPending) {
+        FBoundsPending = false;
+        SendNotify(nkBoundsChanged);
     }
-    SetStateFlag(csUnlocking, false);
-    return reached;
+    if (FLinkPointsPending) {
+        FLinkPointsPending = false;
+        SendNotify(nkLinkPointsChanged);
+    }
+    Redraw();
+    return true;
 }
 
 bool TVelaControl::LockGroupFit() { return FGroupFitCount++ == 0; }

@@ -1,7 +1,11 @@
-// A variable set to a value for as long as a scope runs; when the scope ends, also on exceptions,
-// the variable gets back the value it had.
+// Scope guards for state that a scope changes and must give back on every way out, also when an
+// exception leaves it.
 #pragma once
 
+#include <utility>
+
+// A variable set to a value for as long as a scope runs; when the scope ends, also on exceptions,
+// the variable gets back the value it had.
 template <class T>
 class TValueScope {
 public:
@@ -19,4 +23,17 @@ private:
 class TFlagScope : public TValueScope<bool> {
 public:
     explicit TFlagScope(bool& flag, bool value = true) : TValueScope<bool>(flag, value) {}
+};
+
+// An action run when a scope ends, on every way out; it must not raise.
+template <class F>
+class TScopeEnd {
+public:
+    explicit TScopeEnd(F action) : FAction(std::move(action)) {}
+    ~TScopeEnd() { FAction(); }
+    TScopeEnd(const TScopeEnd&) = delete;
+    TScopeEnd& operator=(const TScopeEnd&) = delete;
+
+private:
+    F FAction;
 };
