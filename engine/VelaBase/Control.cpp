@@ -26,7 +26,7 @@ TVelaControl::~TVelaControl() = default;
 void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
 {
     try {
-        FAlphaMode = 0;
+        FAlphaMode = amWhenTranslucent;
         // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
         MakeProps();

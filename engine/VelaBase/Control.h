@@ -42,6 +42,12 @@ enum TVelaControlState : uint8_t {
     csLoading = 1 << 6,
 };
 
+// When a control paints through the owner's alpha buffer, which blends it with its transparency.
+enum TVelaAlphaMode : uint8_t {
+    amWhenTranslucent,  // when its effective transparency is above 0, except in a paint for export
+    amAlways,           // on every paint (a picture painted from its fast buffer)
+};
+
 // Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
 struct TVelaTransform {
     TPoint Center;
@@ -331,8 +337,8 @@ public:
     int UpdateCount() const { return FUpdateCount; }
     int PointEditCount() const { return FPointEditCount; }
     bool AnchorVisible = true;
-    uint8_t AlphaMode() const { return FAlphaMode; }
-    void SetAlphaMode(uint8_t m) { FAlphaMode = m; }
+    TVelaAlphaMode AlphaMode() const { return FAlphaMode; }
+    void SetAlphaMode(TVelaAlphaMode m) { FAlphaMode = m; }
 
 protected:
     explicit TVelaControl(TVelaPanel* owner);
@@ -427,7 +433,7 @@ private:
     TPoint FSnapshotOrigin;
     TRect FSnapshotRect;
     std::vector<TPoint> FSnapshotPoints;
-    uint8_t FAlphaMode = 0;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FGroupFitCount = 0;
 };
 

@@ -83,7 +83,9 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     int32_t t = EffectiveTransparency(Transparency(), FLayer);
     std::unique_ptr<TAlphaBuffer> nested;
     TAlphaBuffer* buffer = nullptr;
-    if (owner && (FAlphaMode == 1 || (FAlphaMode == 0 && t > 0 && !owner->View().ForExport())) && owner->View().AlphaBuffer()) {
+    const bool throughBuffer =
+        FAlphaMode == amAlways || (FAlphaMode == amWhenTranslucent && t > 0 && owner && !owner->View().ForExport());
+    if (owner && throughBuffer && owner->View().AlphaBuffer()) {
         buffer = owner->View().AlphaBuffer();
         if (buffer->Painting()) {
             nested = std::make_unique<TAlphaBuffer>(buffer);
