@@ -17,8 +17,7 @@ TRect TVelaControl::DocRect() const
         y += p->Top();
     }
     // Documents are 32-bit; sums that leave the range are clamped rather than wrapped.
-    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return {clamp(x), clamp(y), clamp(x + Width()), clamp(y + Height())};
+    return {SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(x + Width()), SaturateToInt32(y + Height())};
 }
 
 TRect TVelaControl::PaintRect() const

@@ -142,8 +142,7 @@ bool TVelaControl::DragPoint(int index, TPoint delta, const TSelectedArray* sele
         ReadPoint(node, n);
         ReadPoint(index, c);
         ReadPoint(opposite, o);
-        TPoint q{int32_t(std::clamp<int64_t>(2 * int64_t(n.X) - c.X, INT32_MIN, INT32_MAX)),
-                 int32_t(std::clamp<int64_t>(2 * int64_t(n.Y) - c.Y, INT32_MIN, INT32_MAX))};
+        TPoint q{SaturateToInt32(2 * int64_t(n.X) - c.X), SaturateToInt32(2 * int64_t(n.Y) - c.Y)};
         if (smooth && !symmetric) {
             double dox = double(n.X) - o.X, doy = double(n.Y) - o.Y;
             double dqx = double(n.X) - q.X, dqy = double(n.Y) - q.Y;
