@@ -430,7 +430,6 @@ private:
     TIntProp* FTransparency = nullptr;
     TBoolProp* FSelectable = nullptr;
     TRect FLinkedPointsRect;
-    TPoint FSnapshotOrigin;
     TRect FSnapshotRect;
     std::vector<TPoint> FSnapshotPoints;
     TVelaAlphaMode FAlphaMode = amWhenTranslucent;

@@ -197,7 +197,6 @@ void TVelaControl::BeginResizeSnapshot(TPoint origin)
     if (HasState(csResizeSnapshot))
         return;
     SetStateFlag(csResizeSnapshot, true);
-    FSnapshotOrigin = origin;
     FSnapshotRect = OffsetRect(DocRect(), -origin.X, -origin.Y);
     FSnapshotPoints.clear();
     for (int i = 0; i < LinkedPointCount(); ++i) {

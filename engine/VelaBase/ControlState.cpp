@@ -199,8 +199,8 @@ void TVelaControl::SendNotify(TVelaNotify kind)
     if (kind == nkBoundsChanged && IsHistoryRecording())
         RecordBoundsHistory();
     if (kind == nkBoundsChanged || kind == nkParentChanged) {
-        // A parent group re-fits to its children here once groups exist; the call site is
-        // FParent->ChildBoundsChanged(this) behind the same conditions.
+        // The parent hears of it (a group re-fits itself to its children), except while the
+        // control keeps a resize snapshot or its owner loads.
         if (FParent && !HasState(csResizeSnapshot) && !(FOwner && FOwner->IsLoading()))
             FParent->ChildBoundsChanged(this);
         if (FLinkedPointsLock == 0 && FLinkedPoints) {
