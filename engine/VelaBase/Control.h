@@ -9,6 +9,7 @@
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/BlockPool.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/NotifyLink.h"
 #include "platform/Cursors.h"
 #include "platform/Types.h"
@@ -45,7 +46,7 @@ enum TVelaControlState : uint8_t {
 // When a control paints through the owner's alpha buffer, which blends it with its transparency.
 enum TVelaAlphaMode : uint8_t {
     amWhenTranslucent,  // when its effective transparency is above 0, except in a paint for export
-    amAlways,           // on every paint (a picture painted from its fast buffer)
+    amAlways,           // on every paint, whatever the transparency
 };
 
 // Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
@@ -461,14 +462,7 @@ public:
     }
     ~TControlLockScope() noexcept(false)
     {
-        if (std::uncaught_exceptions() == FUncaught) {
-            (FControl.*Unlock)();
-            return;
-        }
-        try {
-            (FControl.*Unlock)();
-        } catch (...) {
-        }
+        CloseAtScopeEnd(FUncaught, [this] { (FControl.*Unlock)(); });
     }
     TControlLockScope(const TControlLockScope&) = delete;
     TControlLockScope& operator=(const TControlLockScope&) = delete;

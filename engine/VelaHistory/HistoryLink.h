@@ -3,6 +3,7 @@
 // moves and reorderings. The history engine implements it; without one nothing is recorded.
 #pragma once
 
+#include "VelaUtils/FlagScope.h"
 #include "platform/Types.h"
 
 #include <exception>
@@ -85,17 +86,13 @@ public:
     {
         if (!FHistory)
             return;
-        if (std::uncaught_exceptions() == FUncaught) {
-            FHistory->EndGroup();
-            return;
-        }
-        try {
-            if (FUnwind == guCancel)
+        const bool failed = std::uncaught_exceptions() != FUncaught;
+        CloseAtScopeEnd(FUncaught, [this, failed] {
+            if (failed && FUnwind == guCancel)
                 FHistory->CancelGroup();
             else
                 FHistory->EndGroup();
-        } catch (...) {
-        }
+        });
     }
     THistoryGroupScope(const THistoryGroupScope&) = delete;
     THistoryGroupScope& operator=(const THistoryGroupScope&) = delete;
