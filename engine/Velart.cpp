@@ -9,8 +9,8 @@ void InitializeVelart()
 {
     RegisterVelartControlsFormat();
     RegisterBaseControlClasses();
-    // The shapes, in their fixed order: the ellipse, the arc and the picture come between the
-    // box and the text; the curve, the connector and the regular polygon after the text.
+    // The shapes register in a fixed order: box, ellipse, arc, picture, text, curve, connector,
+    // regular polygon.
     RegisterBoxShape();
     RegisterTextShape();
 }

@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 
 #include <memory>
+#include <utility>
 
 class TAlphaBuffer;
 // Draws graphic into the buffer's canvas at (0, 0) (the picture property's fast-buffer painter).
@@ -62,6 +63,36 @@ private:
     TRect FArea;
     int FWidth = 0, FHeight = 0, FStride = 0;
     bool FCaptured = false;
+};
+
+// Painting into a buffer for a scope. It begins as it is made, when there is a buffer and it can
+// begin there; End blends what was painted onto the target. When the scope ends first (an error
+// leaving it), what was painted is dropped.
+class TAlphaBufferPaint {
+public:
+    TAlphaBufferPaint(TAlphaBuffer* buffer, TCanvas* target, const TRect& rect)
+        : FBuffer(buffer && buffer->BeginPaint(target, rect) ? buffer : nullptr)
+    {
+    }
+    ~TAlphaBufferPaint()
+    {
+        if (FBuffer)
+            FBuffer->EndPaint(100);
+    }
+    TAlphaBufferPaint(const TAlphaBufferPaint&) = delete;
+    TAlphaBufferPaint& operator=(const TAlphaBufferPaint&) = delete;
+
+    // The buffer painted into; nullptr when painting did not begin.
+    TAlphaBuffer* Buffer() const { return FBuffer; }
+    // Blends what was painted with transparency (0 opaque, 100 or more invisible) and ends.
+    void End(int transparency)
+    {
+        if (TAlphaBuffer* b = std::exchange(FBuffer, nullptr))
+            b->EndPaint(transparency);
+    }
+
+private:
+    TAlphaBuffer* FBuffer;
 };
 
 // Blends count source pixels over count destination pixels, both in the bitmap's stored form

@@ -5,6 +5,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ TVelaControl::~TVelaControl() = default;
 void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
 {
     try {
-        FAlphaMode = 0;
+        FAlphaMode = amWhenTranslucent;
         // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
         MakeProps();
@@ -34,24 +35,15 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
         if (!FParent && FOwner && !IsDocumentRoot())
             FOwner->Document().AddToRootList(this);
         FLayer = layer;
-        try {
+        // AfterCreate opens the creation group here; it is cancelled when the creation fails.
+        THistoryGroupScope createGroup(guCancel);
+        {
+            TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &createGroup);
             AfterCreate();
-        } catch (...) {
-            if (HasState(csHistoryGroup)) {
-                SetStateFlag(csHistoryGroup, false);
-                if (FOwner && FOwner->History())
-                    FOwner->History()->CancelGroup();
-            }
-            throw;
         }
         SetStateFlag(csCreating, false);
         if (FOwner)
             FProps.History = FOwner->History();
-        if (HasState(csHistoryGroup)) {
-            SetStateFlag(csHistoryGroup, false);
-            if (FOwner && FOwner->History())
-                FOwner->History()->EndGroup();
-        }
     } catch (...) {
         // A constructor that raises frees what it built, as the object model does.
         SetStateFlag(csCreating, false);
@@ -65,13 +57,8 @@ void TVelaControl::Free()
     if (HasState(csDestroying))
         return;
     FState |= csDestroying;
-    try {
-        DoneControl();
-    } catch (...) {
-        delete this;
-        throw;
-    }
-    delete this;
+    TScopeEnd deleteAtEnd([this] { delete this; });  // however the clean-up ends
+    DoneControl();
 }
 
 void TVelaControl::DoneControl()
@@ -80,8 +67,13 @@ void TVelaControl::DoneControl()
         return;
     if (FNotifyLink)
         FNotifyLink->BeginDestroy();
-    try {
-        BeforeFree();
+    {
+        // BeforeFree opens the destruction group here; it is cancelled when the clean-up fails.
+        THistoryGroupScope destroyGroup(guCancel);
+        {
+            TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &destroyGroup);
+            BeforeFree();
+        }
         DropAllChildren();
         SetParent(nullptr);
         if (FOwner) {
@@ -91,18 +83,6 @@ void TVelaControl::DoneControl()
             FOwner->Document().RemoveFromRootList(this);
             FOwner->Unselect(this);
         }
-        if (HasState(csHistoryGroup)) {
-            SetStateFlag(csHistoryGroup, false);
-            if (FOwner && FOwner->History())
-                FOwner->History()->EndGroup();
-        }
-    } catch (...) {
-        if (HasState(csHistoryGroup)) {
-            SetStateFlag(csHistoryGroup, false);
-            if (FOwner && FOwner->History())
-                FOwner->History()->CancelGroup();
-        }
-        throw;
     }
     // Values of this control still waiting for the end of a load must not outlive it.
     if (FOwner && FOwner->RefList().Count() > 0)
@@ -156,8 +136,8 @@ void TVelaControl::AfterCreate()
             if (FOwner->AutoNames && Name().empty())
                 SetName(FOwner->MakeControlName(this, nullptr, FOwner->AutoNameNumbs));
         }
-        if (FOwner->History() && FOwner->History()->OpenCreateGroup(this))
-            FState = csHistoryGroup;
+        if (FHistoryGroup)
+            FHistoryGroup->Open(FOwner->History(), this, hgCreate);
     }
     {
         TQuietLoad quiet(*this);
@@ -170,8 +150,8 @@ void TVelaControl::AfterCreate()
 
 void TVelaControl::BeforeFree()
 {
-    if (FOwner && FOwner->History() && FOwner->History()->OpenDestroyGroup(this))
-        SetStateFlag(csHistoryGroup, true);
+    if (FOwner && FHistoryGroup)
+        FHistoryGroup->Open(FOwner->History(), this, hgDestroy);
     SendNotify(nkControlDestroying);
 }
 
@@ -213,59 +193,44 @@ int TVelaControl::AttachChild(TVelaControl* c)
         if (a == c)
             return -1;
     THistory* history = FOwner ? FOwner->History() : nullptr;
-    THistory* oldHistory = c->FOwner ? c->FOwner->History() : nullptr;
-    bool sameOwner = c->FOwner == FOwner;
+    const bool sameOwner = c->FOwner == FOwner;
     TVelaLayer* oldLayer = nullptr;
-    int opened = 0;
-    bool suspended = false;
     if (sameOwner) {
         oldLayer = c->FLayer;
-        if (history) {
+        if (history)
             history->RecordOrder(c);
+    }
+    {
+        // Between panels the move is recorded as the control's destruction in the history it
+        // leaves and its creation in the one it joins; that one records nothing while it moves in.
+        THistoryGroupScope destroyGroup(sameOwner || !c->FOwner ? nullptr : c->FOwner->History(), c, hgDestroy, guEnd);
+        {
+            THistorySuspension suspension(sameOwner ? nullptr : history);
+            {
+                TStateFlagScope reparenting(*c, csReparenting);
+                if (c->FParent)
+                    c->FParent->DetachChild(c);
+                if (!sameOwner)
+                    c->MoveToPanel(FOwner);
+                FChildren.push_back(c);
+                // Detaching from the old parent put C on the root list (as every detached control
+                // is); with a parent again it leaves it, or a control moved on to another panel
+                // later would stay listed here after that panel freed it.
+                if (FOwner)
+                    FOwner->Document().RemoveFromRootList(c);
+                c->FParent = this;
+            }
+            if (FLayer && FLayer != c->FLayer)
+                c->SetLayer(FLayer);
+            else if (oldLayer && dynamic_cast<TVelaCustomScheme*>(this))
+                c->SetLayer(oldLayer);
+            else
+                c->Redraw();
         }
-    } else {
-        if (oldHistory && oldHistory->OpenDestroyGroup(c))
-            ++opened;
-        if (history) {
-            history->Suspend();
-            suspended = true;
+        if (!sameOwner) {
+            THistoryGroupScope createGroup(history, c, hgCreate, guEnd);
         }
     }
-    try {
-        c->SetStateFlag(csReparenting, true);
-        if (c->FParent)
-            c->FParent->DetachChild(c);
-        if (!sameOwner)
-            c->MoveToPanel(FOwner);
-        FChildren.push_back(c);
-        // Detaching from the old parent put C on the root list (as every detached control is);
-        // with a parent again it leaves it, or a control moved on to another panel later would
-        // stay listed here after that panel freed it.
-        if (FOwner)
-            FOwner->Document().RemoveFromRootList(c);
-        c->FParent = this;
-        c->SetStateFlag(csReparenting, false);
-
-        if (FLayer && FLayer != c->FLayer)
-            c->SetLayer(FLayer);
-        else if (oldLayer && dynamic_cast<TVelaCustomScheme*>(this))
-            c->SetLayer(oldLayer);
-        else
-            c->Redraw();
-    } catch (...) {
-        c->SetStateFlag(csReparenting, false);
-        if (suspended)
-            history->Resume();
-        while (opened-- > 0)
-            oldHistory->EndGroup();
-        throw;
-    }
-    if (suspended)
-        history->Resume();
-    if (!sameOwner && history && history->OpenCreateGroup(c))
-        history->EndGroup();
-    while (opened-- > 0)
-        oldHistory->EndGroup();
     c->SendNotify(nkParentChanged);
     SendNotify(nkChildrenChanged);
     return c->FParent == this ? ChildIndex(c) : -1;
@@ -292,25 +257,19 @@ void TVelaControl::DropChild(int index)
 
 void TVelaControl::DetachChild(TVelaControl* c)
 {
-    SetStateFlag(csDetaching, true);
-    try {
-        if (c->FOwner)
-            c->FOwner->Unselect(c);
-        c->Redraw();
-        // Whether the child is gone is read at its old index: a search of the whole list for a
-        // child that is no longer there would make emptying a large parent quadratic.
-        int i = ChildIndex(c);
-        if (i >= 0)
-            DropChild(i);
-        if (i < 0 || i >= ChildCount() || FChildren[size_t(i)] != c) {
-            c->FParent = nullptr;
-            c->FLayer = nullptr;
-        }
-    } catch (...) {
-        SetStateFlag(csDetaching, false);
-        throw;
+    TStateFlagScope detaching(*this, csDetaching);
+    if (c->FOwner)
+        c->FOwner->Unselect(c);
+    c->Redraw();
+    // Whether the child is gone is read at its old index: a search of the whole list for a
+    // child that is no longer there would make emptying a large parent quadratic.
+    int i = ChildIndex(c);
+    if (i >= 0)
+        DropChild(i);
+    if (i < 0 || i >= ChildCount() || FChildren[size_t(i)] != c) {
+        c->FParent = nullptr;
+        c->FLayer = nullptr;
     }
-    SetStateFlag(csDetaching, false);
 }
 
 void TVelaControl::DropAllChildren()
@@ -365,8 +324,9 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
         return;
     Redraw();
     TVelaPanel* old = FOwner;
-    THistory* oldHistory = old ? old->History() : nullptr;
-    bool destroyGroup = oldHistory && oldHistory->OpenDestroyGroup(this);
+    // Every group opened here is ended on the way out, whichever way that is.
+    THistoryGroupScope destroyGroup(old ? old->History() : nullptr, this, hgDestroy, guEnd);
+    THistoryGroupScope createGroup(guEnd);
     if (old) {
         if (FParent && FParent->FOwner != panel)
             FParent->DetachChild(this);
@@ -378,7 +338,6 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
         FProps.History = nullptr;
     }
     FOwner = panel;
-    bool createGroup = false;
     if (panel) {
         if (!panel->IdPool().Use(int32_t(ID()))) {
             // ID 0, or taken there: a fresh one. The guard-free path assigns it silently.
@@ -388,15 +347,11 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
         FProps.History = panel->History();
         if (!FParent)
             panel->Document().AddToRootList(this);
-        createGroup = panel->History() && panel->History()->OpenCreateGroup(this);
+        createGroup.Open(panel->History(), this, hgCreate);
     }
     for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
         c->MoveToPanel(panel);
     Redraw();
-    if (createGroup)
-        panel->History()->EndGroup();
-    if (destroyGroup)
-        oldHistory->EndGroup();
 }
 
 TVelaCustomScheme* TVelaControl::ParentScheme() const

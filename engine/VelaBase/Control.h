@@ -9,6 +9,7 @@
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/BlockPool.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/NotifyLink.h"
 #include "platform/Cursors.h"
 #include "platform/Types.h"
@@ -39,8 +40,13 @@ enum TVelaControlState : uint8_t {
     csDetaching = 1 << 3,
     csResizeSnapshot = 1 << 4,
     csUnlocking = 1 << 5,
-    csHistoryGroup = 1 << 6,
-    csLoading = 1 << 7,
+    csLoading = 1 << 6,
+};
+
+// When a control paints through the owner's alpha buffer, which blends it with its transparency.
+enum TVelaAlphaMode : uint8_t {
+    amWhenTranslucent,  // when its effective transparency is above 0, except in a paint for export
+    amAlways,           // on every paint, whatever the transparency
 };
 
 // Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
@@ -339,8 +345,8 @@ public:
     int UpdateCount() const { return FUpdateCount; }
     int PointEditCount() const { return FPointEditCount; }
     bool AnchorVisible = true;
-    uint8_t AlphaMode() const { return FAlphaMode; }
-    void SetAlphaMode(uint8_t m) { FAlphaMode = m; }
+    TVelaAlphaMode AlphaMode() const { return FAlphaMode; }
+    void SetAlphaMode(TVelaAlphaMode m) { FAlphaMode = m; }
 
 protected:
     explicit TVelaControl(TVelaPanel* owner);
@@ -402,6 +408,9 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
+    // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
+    // creation or destruction group into; nullptr outside them.
+    THistoryGroupScope* FHistoryGroup = nullptr;
     std::vector<TVelaControl*> FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;
@@ -430,10 +439,9 @@ private:
     TIntProp* FTransparency = nullptr;
     TBoolProp* FSelectable = nullptr;
     TRect FLinkedPointsRect;
-    TPoint FSnapshotOrigin;
     TRect FSnapshotRect;
     std::vector<TPoint> FSnapshotPoints;
-    uint8_t FAlphaMode = 0;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FGroupFitCount = 0;
 };
 
@@ -451,30 +459,28 @@ TPoint RotatePoint(TPoint p, const TVelaTransform& t);
 TRect RotateRect(const TRect& r, const TVelaTransform& t);
 void RotatePoints(TPointArray& points, const TVelaTransform& t);
 
-// Holds a control's update lock for a scope, so that the changes inside it repaint once and
-// announce the bounds once. It closes on every path; an error while closing is raised unless
-// another one is already on its way out.
-class TControlUpdateLock {
+// Holds one of a control's locks for a scope: Lock as it begins, Unlock on every way out. An
+// error of Unlock is raised unless another one is already on its way out.
+template <bool (TVelaControl::*Lock)(), bool (TVelaControl::*Unlock)()>
+class TControlLockScope {
 public:
-    explicit TControlUpdateLock(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
+    explicit TControlLockScope(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
     {
-        control.LockUpdate();
+        (control.*Lock)();
     }
-    ~TControlUpdateLock() noexcept(false)
+    ~TControlLockScope() noexcept(false)
     {
-        if (std::uncaught_exceptions() == FUncaught) {
-            FControl.UnlockUpdate();
-            return;
-        }
-        try {
-            FControl.UnlockUpdate();
-        } catch (...) {
-        }
+        CloseAtScopeEnd(FUncaught, [this] { (FControl.*Unlock)(); });
     }
-    TControlUpdateLock(const TControlUpdateLock&) = delete;
-    TControlUpdateLock& operator=(const TControlUpdateLock&) = delete;
+    TControlLockScope(const TControlLockScope&) = delete;
+    TControlLockScope& operator=(const TControlLockScope&) = delete;
 
 private:
     TVelaControl& FControl;
     int FUncaught;
 };
+
+// The update lock, so that the changes inside the scope repaint once and announce the bounds once.
+using TControlUpdateLock = TControlLockScope<&TVelaControl::LockUpdate, &TVelaControl::UnlockUpdate>;
+// The group-fit lock, so that a group re-fits itself to its children once, as the scope ends.
+using TControlGroupFitLock = TControlLockScope<&TVelaControl::LockGroupFit, &TVelaControl::UnlockGroupFit>;

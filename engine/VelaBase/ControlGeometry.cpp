@@ -3,6 +3,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
@@ -16,8 +17,7 @@ TRect TVelaControl::DocRect() const
         y += p->Top();
     }
     // Documents are 32-bit; sums that leave the range are clamped rather than wrapped.
-    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return {clamp(x), clamp(y), clamp(x + Width()), clamp(y + Height())};
+    return {SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(x + Width()), SaturateToInt32(y + Height())};
 }
 
 TRect TVelaControl::PaintRect() const
@@ -43,17 +43,11 @@ void TVelaControl::PlaceAt(const TRect& docRect)
 {
     TRect r = NormalizeRect(docRect);
     TRect parent = FParent ? FParent->DocRect() : TRect{};
-    LockUpdate();
-    try {
-        SetLeft(r.Left - parent.Left);
-        SetTop(r.Top - parent.Top);
-        SetWidth(r.Right - r.Left);
-        SetHeight(r.Bottom - r.Top);
-    } catch (...) {
-        UnlockUpdate();
-        throw;
-    }
-    UnlockUpdate();
+    TControlUpdateLock lock(*this);
+    SetLeft(r.Left - parent.Left);
+    SetTop(r.Top - parent.Top);
+    SetWidth(r.Right - r.Left);
+    SetHeight(r.Bottom - r.Top);
 }
 
 // --- rotation ------------------------------------------------------------------------------------
@@ -90,15 +84,9 @@ void RotatePoints(TPointArray& points, const TVelaTransform& t)
 
 void TVelaControl::ApplyTransform(const TVelaTransform& t)
 {
-    ++FLinkedPointsLock;
-    try {
-        PlaceAt(RotateRect(DocRect(), t));
-        RotateLinkedPoints(t);
-    } catch (...) {
-        --FLinkedPointsLock;
-        throw;
-    }
-    --FLinkedPointsLock;
+    TValueScope<int32_t> linkedPointsLock(FLinkedPointsLock, FLinkedPointsLock + 1);
+    PlaceAt(RotateRect(DocRect(), t));
+    RotateLinkedPoints(t);
 }
 
 void TVelaControl::TransformTree(const TVelaTransform& t)
@@ -172,29 +160,23 @@ void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRec
         return;
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
         return;
-    LockUpdate();
-    try {
-        auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
-        std::vector<TPoint*>& pts = *FLinkedPoints;
-        if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
-            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
-            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
-            for (size_t i = 0; i < pts.size(); ++i)
-                *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
-                           RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
-        } else {
-            double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
-            double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
-            for (TPoint* p : pts)
-                *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
-                      RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};
-        }
-        FLinkPointsPending = true;
-    } catch (...) {
-        UnlockUpdate();
-        throw;
+    TControlUpdateLock lock(*this);
+    auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
+    std::vector<TPoint*>& pts = *FLinkedPoints;
+    if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
+        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
+        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
+        for (size_t i = 0; i < pts.size(); ++i)
+            *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
+                       RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
+    } else {
+        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
+        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
+        for (TPoint* p : pts)
+            *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
+                  RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};
     }
-    UnlockUpdate();
+    FLinkPointsPending = true;
 }
 
 void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
@@ -203,15 +185,9 @@ void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
         return;
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
         return;
-    LockUpdate();
-    try {
-        for (int i = 0; i < LinkedPointCount(); ++i)
-            SetLinkedPoint(i, RotatePoint(LinkedPoint(i), t));
-    } catch (...) {
-        UnlockUpdate();
-        throw;
-    }
-    UnlockUpdate();
+    TControlUpdateLock lock(*this);
+    for (int i = 0; i < LinkedPointCount(); ++i)
+        SetLinkedPoint(i, RotatePoint(LinkedPoint(i), t));
 }
 
 // --- resize snapshot -----------------------------------------------------------------------------
@@ -221,7 +197,6 @@ void TVelaControl::BeginResizeSnapshot(TPoint origin)
     if (HasState(csResizeSnapshot))
         return;
     SetStateFlag(csResizeSnapshot, true);
-    FSnapshotOrigin = origin;
     FSnapshotRect = OffsetRect(DocRect(), -origin.X, -origin.Y);
     FSnapshotPoints.clear();
     for (int i = 0; i < LinkedPointCount(); ++i) {

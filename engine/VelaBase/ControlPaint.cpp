@@ -4,6 +4,7 @@
 #include "VelaAlpha/AlphaBuffer.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -79,39 +80,29 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
         if (r.Right < area.Left || r.Left > area.Right || r.Bottom < area.Top || r.Top > area.Bottom)
             return;
     }
-    FAlphaBuffer = nullptr;
     int32_t t = EffectiveTransparency(Transparency(), FLayer);
     std::unique_ptr<TAlphaBuffer> nested;
-    TCanvas* target = canvas;
-    bool begun = false;
-    if (owner && (FAlphaMode == 1 || (FAlphaMode == 0 && t > 0 && !owner->View().ForExport())) && owner->View().AlphaBuffer()) {
-        TAlphaBuffer* buffer = owner->View().AlphaBuffer();
+    TAlphaBuffer* buffer = nullptr;
+    const bool throughBuffer =
+        FAlphaMode == amAlways || (FAlphaMode == amWhenTranslucent && t > 0 && owner && !owner->View().ForExport());
+    if (owner && throughBuffer && owner->View().AlphaBuffer()) {
+        buffer = owner->View().AlphaBuffer();
         if (buffer->Painting()) {
             nested = std::make_unique<TAlphaBuffer>(buffer);
             buffer = nested.get();
         }
-        if (buffer->BeginPaint(canvas, owner->View().CurrentPaintRect())) {
-            FAlphaBuffer = buffer;
-            target = buffer->Canvas();
-            begun = true;
-        }
     }
-    try {
-        if (!FNoPaintSelf) {
-            TRect pr{paintX, paintY, paintX + Width(), paintY + Height()};
-            if (owner)
-                pr = owner->DocToClientRect(pr);
-            PaintSelf(target, pr);
-        }
-        for (TVelaControl* c : FChildren)
-            c->PaintTree(target, paintX + c->Left(), paintY + c->Top());
-    } catch (...) {
-        if (begun)
-            FAlphaBuffer->EndPaint(100);
-        FAlphaBuffer = nullptr;
-        throw;
+    // When the buffer begins, everything this call paints, children included, goes into it.
+    TAlphaBufferPaint bufferPaint(buffer, canvas, owner ? owner->View().CurrentPaintRect() : TRect{});
+    TValueScope<TAlphaBuffer*> current(FAlphaBuffer, bufferPaint.Buffer());
+    TCanvas* target = FAlphaBuffer ? FAlphaBuffer->Canvas() : canvas;
+    if (!FNoPaintSelf) {
+        TRect pr{paintX, paintY, paintX + Width(), paintY + Height()};
+        if (owner)
+            pr = owner->DocToClientRect(pr);
+        PaintSelf(target, pr);
     }
-    if (begun)
-        FAlphaBuffer->EndPaint(t);
-    FAlphaBuffer = nullptr;
+    for (TVelaControl* c : FChildren)
+        c->PaintTree(target, paintX + c->Left(), paintY + c->Top());
+    bufferPaint.End(t);
 }

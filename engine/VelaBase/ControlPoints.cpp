@@ -142,8 +142,7 @@ bool TVelaControl::DragPoint(int index, TPoint delta, const TSelectedArray* sele
         ReadPoint(node, n);
         ReadPoint(index, c);
         ReadPoint(opposite, o);
-        TPoint q{int32_t(std::clamp<int64_t>(2 * int64_t(n.X) - c.X, INT32_MIN, INT32_MAX)),
-                 int32_t(std::clamp<int64_t>(2 * int64_t(n.Y) - c.Y, INT32_MIN, INT32_MAX))};
+        TPoint q{SaturateToInt32(2 * int64_t(n.X) - c.X), SaturateToInt32(2 * int64_t(n.Y) - c.Y)};
         if (smooth && !symmetric) {
             double dox = double(n.X) - o.X, doy = double(n.Y) - o.Y;
             double dqx = double(n.X) - q.X, dqy = double(n.Y) - q.Y;
@@ -166,23 +165,17 @@ bool TVelaControl::DragSegment(int index, int nextIndex, double t, TPoint delta)
     bool curve = index + 1 < total && ReadPointType(index + 1) == ptControl;
     if (curve && !(t >= 0.00001 && t <= 0.99999))
         return false;
-    LockUpdate();
-    try {
-        if (curve) {
-            double d = 1.0 / (3.0 * t * (1.0 - t));
-            TPoint D{RoundHalfEven(delta.X * d), RoundHalfEven(delta.Y * d)};
-            OffsetPoint(index + 1, D);
-            if (index + 2 < total)
-                OffsetPoint(index + 2, D);
-        } else {
-            OffsetPoint(index, delta);
-            OffsetPoint(nextIndex, delta);
-        }
-    } catch (...) {
-        UnlockUpdate();
-        throw;
+    TControlUpdateLock lock(*this);
+    if (curve) {
+        double d = 1.0 / (3.0 * t * (1.0 - t));
+        TPoint D{RoundHalfEven(delta.X * d), RoundHalfEven(delta.Y * d)};
+        OffsetPoint(index + 1, D);
+        if (index + 2 < total)
+            OffsetPoint(index + 2, D);
+    } else {
+        OffsetPoint(index, delta);
+        OffsetPoint(nextIndex, delta);
     }
-    UnlockUpdate();
     return true;
 }
 

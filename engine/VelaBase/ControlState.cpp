@@ -141,27 +141,19 @@ bool TVelaControl::UnlockUpdate()
 {
     if (FUpdateCount == 0)
         return false;
-    SetStateFlag(csUnlocking, true);
-    bool reached = false;
-    try {
-        if (--FUpdateCount == 0) {
-            reached = true;
-            if (FBoundsPending) {
-                FBoundsPending = false;
-                SendNotify(nkBoundsChanged);
-            }
-            if (FLinkPointsPending) {
-                FLinkPointsPending = false;
-                SendNotify(nkLinkPointsChanged);
-            }
-            Redraw();
-        }
-    } catch (...) {
-        SetStateFlag(csUnlocking, false);
-        throw;
+    TStateFlagScope unlocking(*this, csUnlocking);
+    if (--FUpdateCount != 0)
+        return false;
+    if (FBoundsPending) {
+        FBoundsPending = false;
+        SendNotify(nkBoundsChanged);
     }
-    SetStateFlag(csUnlocking, false);
-    return reached;
+    if (FLinkPointsPending) {
+        FLinkPointsPending = false;
+        SendNotify(nkLinkPointsChanged);
+    }
+    Redraw();
+    return true;
 }
 
 bool TVelaControl::LockGroupFit() { return FGroupFitCount++ == 0; }
@@ -207,8 +199,8 @@ void TVelaControl::SendNotify(TVelaNotify kind)
     if (kind == nkBoundsChanged && IsHistoryRecording())
         RecordBoundsHistory();
     if (kind == nkBoundsChanged || kind == nkParentChanged) {
-        // A parent group re-fits to its children here once groups exist; the call site is
-        // FParent->ChildBoundsChanged(this) behind the same conditions.
+        // The parent hears of it (a group re-fits itself to its children), except while the
+        // control keeps a resize snapshot or its owner loads.
         if (FParent && !HasState(csResizeSnapshot) && !(FOwner && FOwner->IsLoading()))
             FParent->ChildBoundsChanged(this);
         if (FLinkedPointsLock == 0 && FLinkedPoints) {

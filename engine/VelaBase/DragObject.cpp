@@ -25,15 +25,9 @@ void TVelaDragObject::MoveInto(TVelaPanel* panel, int32_t x, int32_t y)
     panel->ActiveScheme()->AttachChild(FControl);
     FControl->SetLayer(panel->ActiveLayer());
     TPoint d = panel->ClientToDoc({x, y});
-    FControl->LockUpdate();
-    try {
-        FControl->SetLeft(d.X - FGrabX);
-        FControl->SetTop(d.Y - FGrabY);
-    } catch (...) {
-        FControl->UnlockUpdate();
-        throw;
-    }
-    FControl->UnlockUpdate();
+    TControlUpdateLock lock(*FControl);
+    FControl->SetLeft(d.X - FGrabX);
+    FControl->SetTop(d.Y - FGrabY);
 }
 
 void TVelaDragObject::Retract()

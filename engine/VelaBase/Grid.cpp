@@ -95,7 +95,7 @@ void TVelaGrid::DoSnap(const TRect& r, TPoint& delta, int32_t xSize, int32_t ySi
         snapValue((int64_t(q.Top) + q.Bottom) / 2, ySize, yOffset, true, doubledY, haveY, bestY);
     }
     if (haveX)
-        delta.X = int32_t(std::clamp<int64_t>(delta.X + bestX, INT32_MIN, INT32_MAX));
+        delta.X = SaturateToInt32(delta.X + bestX);
     if (haveY)
-        delta.Y = int32_t(std::clamp<int64_t>(delta.Y + bestY, INT32_MIN, INT32_MAX));
+        delta.Y = SaturateToInt32(delta.Y + bestY);
 }

@@ -2,6 +2,9 @@
 
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
+
+#include <utility>
 
 void FixProp(TCustomProp* prop) { prop->Options |= poReadOnly | poNotStored | poNoRepaint; }
 
@@ -24,18 +27,11 @@ void TRenameCheck::Changed(TVelaControl& c)
         return;
     // When the name before is not valid either (possible after merging documents), it is kept
     // all the same: the check must come to an end.
-    if (!c.CheckName(true, true) && c.Name() != FNameBefore) {
-        FRestoring = true;
-        try {
-            c.SetName(FNameBefore);
-        } catch (...) {
-            FRestoring = false;
-            FNameBefore.clear();
-            throw;
-        }
-        FRestoring = false;
+    const std::string before = std::exchange(FNameBefore, std::string());
+    if (!c.CheckName(true, true) && c.Name() != before) {
+        TFlagScope restoring(FRestoring);
+        c.SetName(before);
     }
-    FNameBefore.clear();
 }
 
 // --- layer -------------------------------------------------------------------------------------

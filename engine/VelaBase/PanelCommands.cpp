@@ -56,19 +56,6 @@ void TVelaCommands::ForgetControl(TVelaControl* control)
         std::erase_if(FResize->Start, [control](const auto& e) { return e.first == control; });
 }
 
-namespace {
-
-// Closes an update lock on every path.
-struct TUpdateLock {
-    explicit TUpdateLock(TVelaControl* c) : C(c) { C->LockUpdate(); }
-    ~TUpdateLock() { C->UnlockUpdate(); }
-    TUpdateLock(const TUpdateLock&) = delete;
-    TUpdateLock& operator=(const TUpdateLock&) = delete;
-    TVelaControl* C;
-};
-
-}  // namespace
-
 void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
 {
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
@@ -77,7 +64,7 @@ void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
     for (TVelaControl* c : std::vector<TVelaControl*>(selection)) {
         if (!dynamic_cast<TVelaCustomScheme*>(c->Parent()))
             continue;
-        TUpdateLock lock(c);
+        TControlUpdateLock lock(*c);
         c->SetLeft(c->Left() + dx);
         c->SetTop(c->Top() + dy);
     }

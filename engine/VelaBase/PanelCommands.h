@@ -3,7 +3,7 @@
 // proportions, snapping to the grid) and deleting. They take their inputs as arguments, never
 // from the gestures that drive them. A resize works from the rectangles its session took as it
 // began: a resize or creation gesture opens one for its whole drag, and ResizeSelected opens
-// its own when called outside one. Transforming, grouping and ungrouping land here as they come.
+// its own when called outside one.
 #pragma once
 
 #include "platform/Types.h"

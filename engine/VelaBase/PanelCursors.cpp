@@ -61,7 +61,7 @@ void TVelaInteraction::UpdateCursor()
                            (FHoverPoint == 0 || (FHoverPoint == last && last > 0));
             cursor = openEnd ? crShapeClose : crShapeDel;
         } else {
-            cursor = crShape;  // the insertion guide comes with point editing
+            cursor = crShape;
         }
         break;
     }

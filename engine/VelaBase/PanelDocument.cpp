@@ -7,6 +7,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -134,25 +135,17 @@ TVelaControl* TVelaDocument::CreateControl(TVelaControlClass controlClass, int32
     if (!layer->Visible() || !layer->Selectable() || layer->ReadOnly() || !layer->Moveable())
         throw Exception("Can't create control on invisible or disabled layer");
     TVelaControl* c = controlClass(&FPanel, scheme, layer).release();  // the scheme keeps it
-    THistory* history = FPanel.History();
-    bool reopened = history && history->ReopenCreateGroup(c);
-    try {
-        TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};
-        if (snapToGrid && FGrid->SnapToGrid()) {
-            TPoint d{0, 0};
-            FGrid->Snap(r, d, 0);
-            r = OffsetRect(r, d.X, d.Y);
-        }
-        if (FPanel.OnControlCreate)
-            FPanel.OnControlCreate(&FPanel, c, r);
-        c->PlaceAt(r);
-    } catch (...) {
-        if (reopened)
-            history->EndGroup();
-        throw;
+    // The placement joins the record of the creation.
+    THistoryGroupScope createGroup(FPanel.History(), c, hgReopenedCreate, guEnd);
+    TRect r{left, top, left + (width != 0 ? width : c->Width()), top + (height != 0 ? height : c->Height())};
+    if (snapToGrid && FGrid->SnapToGrid()) {
+        TPoint d{0, 0};
+        FGrid->Snap(r, d, 0);
+        r = OffsetRect(r, d.X, d.Y);
     }
-    if (reopened)
-        history->EndGroup();
+    if (FPanel.OnControlCreate)
+        FPanel.OnControlCreate(&FPanel, c, r);
+    c->PlaceAt(r);
     return c;
 }
 
@@ -160,15 +153,8 @@ void TVelaDocument::GenerateID(TVelaControl* control)
 {
     if (FIdGuard || control->IDProp()->HasOption(poReadOnly))
         return;
-    FIdGuard = control;
-    try {
-        int32_t id = FIdPool.GetFree();
-        control->SetID(uint32_t(id));
-    } catch (...) {
-        FIdGuard = nullptr;
-        throw;
-    }
-    FIdGuard = nullptr;
+    TValueScope<TVelaControl*> guard(FIdGuard, control);
+    control->SetID(uint32_t(FIdPool.GetFree()));
 }
 
 bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
@@ -184,22 +170,16 @@ bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
     } else if (control->IDProp()->HasOption(poReadOnly)) {
         return !FIdPool.Used(int32_t(newId));
     } else {
-        FIdGuard = control;
-        try {
-            if (!FIdPool.Used(int32_t(newId))) {
-                if (oldId != 0)
-                    FIdPool.Release(int32_t(oldId));
-                FIdPool.Use(int32_t(newId));
-            } else if (oldId != 0) {
-                control->SetID(oldId);
-            } else {
-                control->SetID(uint32_t(FIdPool.GetFree()));
-            }
-        } catch (...) {
-            FIdGuard = nullptr;
-            throw;
+        TValueScope<TVelaControl*> guard(FIdGuard, control);
+        if (!FIdPool.Used(int32_t(newId))) {
+            if (oldId != 0)
+                FIdPool.Release(int32_t(oldId));
+            FIdPool.Use(int32_t(newId));
+        } else if (oldId != 0) {
+            control->SetID(oldId);
+        } else {
+            control->SetID(uint32_t(FIdPool.GetFree()));
         }
-        FIdGuard = nullptr;
         result = true;
     }
     // References written with the ID read from the document must reach this control.

@@ -130,7 +130,6 @@ private:
     int32_t FSegmentStart = -1;
     int32_t FSegmentEnd = -1;
     double FSegmentT = 0;
-    bool FCreating = false;  // a press created the control being sized
     int32_t FPanStartH = 0;
     int32_t FPanStartV = 0;
     TPoint FPanPress;

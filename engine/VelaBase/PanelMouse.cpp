@@ -295,7 +295,6 @@ void TVelaInteraction::MouseDown(TMouseButton button, TShiftState shift, int x, 
             if (FCreatingClass) {
                 if (!FPanel.ActiveScheme() || !FPanel.ActiveLayer())
                     break;
-                FCreating = true;
                 FPanel.UnselectAll();
                 TVelaControl* c = FPanel.CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
                 FPanel.Select(c);

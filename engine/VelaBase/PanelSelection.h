@@ -1,6 +1,5 @@
 // TVelaSelection: the panel's selected controls in the order they were selected, and the point
-// selection of the one control whose points are edited. Selection updates and the rest of point
-// editing (the markers, the point gestures' steps) land here as they come.
+// selection of the one control whose points are edited.
 #pragma once
 
 #include "VelaBase/Control.h"

@@ -78,13 +78,9 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         FPanel.ZoomTo(newScale, &band);
         break;
     }
-    case tmMoving:
-        FCreating = false;
-        break;
     case tmResizing:
     case tmCreating:
         FPanel.Commands().EndResize();
-        FCreating = false;
         break;
     case tmPointMoving:
     case tmSegmentMoving:
@@ -92,7 +88,6 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
             edited->EndPointEditing();
         if (mode == tmPointMoving)
             FPanel.SelectionPart().SetDraggedPoint(-1);
-        FCreating = false;
         break;
     case tmPanning:
         FPanSnapshot.reset();

@@ -223,7 +223,8 @@ void TVelaView::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, 
     TPoint oldBrushOrigin = canvas->BrushOrigin();
     std::unique_ptr<TRegion> oldClip;
     bool clipped = false;
-    auto restore = [&] {
+    // The canvas and the view get back their state on every way out.
+    TScopeEnd restore([&] {
         if (clipped)
             canvas->SelectClipRgn(oldClip.get());
         canvas->SetBrushOrigin(oldBrushOrigin);
@@ -237,90 +238,82 @@ void TVelaView::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, 
             FForExport = false;
             FDeviceFlag1 = FDeviceFlag2 = 0;
         }
-    };
-    try {
-        FForExport = forExport;
-        if (outermost) {
-            FSavedOriginX = FOriginX;
-            FSavedOriginY = FOriginY;
-            FSavedScale = FScale;
-        }
-        FPaintCanvas = canvas;
-        FCurrentPaintRect = paintRect;
-        FPaintWidth = paintRect.Width();
-        FPaintHeight = paintRect.Height();
-        FDeviceFlag1 = deviceFlag1;
-        FDeviceFlag2 = deviceFlag2;
-        FOriginX = origin.X - paintRect.Left;
-        FOriginY = origin.Y - paintRect.Top;
-        FScale = std::clamp<int32_t>(scale, 1, 50000);
-        canvas->SetBrushOrigin({-FOriginX, -FOriginY});
-        int32_t docW = MulDiv(FPanel.DocWidth(), FScale, 100000), docH = MulDiv(FPanel.DocHeight(), FScale, 100000);
-        if (!forExport && outermost && FPanel.Interaction().PaintPanSnapshot(canvas, paintRect)) {
-            restore();
-            return;
-        }
-        bool frame = !FPanel.SchemeBkStretch && NeedDocFrame();
-        if (!forExport) {
-            canvas->Brush.Color = FPanel.Color;
-            canvas->Brush.Style = bsSolid;
-            canvas->FillRect(paintRect);
-        }
-        TRect clipRect;
-        bool useClip = false;
-        if (FPanel.DocClipping) {
-            clipRect = OffsetRect({0, 0, docW, docH}, -FOriginX, -FOriginY);
-            useClip = true;
-        }
-        if (clip) {
-            if (useClip)
-                IntersectRect(clipRect, clipRect, paintRect);
-            else
-                clipRect = paintRect;
-            useClip = true;
-        }
-        if (useClip) {
-            oldClip = canvas->GetClipRgn();
-            clipped = true;
-            TRegion r = TRegion::FromRect(clipRect);
-            if (oldClip)
-                r.Combine(*oldClip, RGN_AND);
-            canvas->SelectClipRgn(&r);
-        }
-        if (!forExport && frame) {
-            if (FPanel.DocShadowColor != clNone) {
-                canvas->Brush.Color = FPanel.DocShadowColor;
-                canvas->Brush.Style = bsSolid;
-                canvas->FillRect(OffsetRect({5, docH + 1, docW + 6, docH + 6}, -FOriginX, -FOriginY));
-                canvas->FillRect(OffsetRect({docW + 1, 5, docW + 6, docH + 6}, -FOriginX, -FOriginY));
-            }
-            if (FPanel.DocFrameColor != clNone) {
-                canvas->Pen.Color = FPanel.DocFrameColor;
-                canvas->Pen.Style = psSolid;
-                canvas->Pen.Width = 1;
-                canvas->Pen.Mode = pmCopy;
-                canvas->Brush.Style = bsClear;
-                canvas->Rectangle(OffsetRect({-1, -1, docW + 1, docH + 1}, -FOriginX, -FOriginY));
-            }
-        }
-        FPanel.PaintDocument(canvas, control, childrenOnly, selectedOnly);
-        if (!forExport && FPanel.DocSpaceFill) {
-            canvas->Brush = FPanel.DocSpaceBrush;
-            canvas->Pen.Style = psClear;
-            canvas->Pen.Mode = pmCopy;
-            const TRect& p = paintRect;
-            int32_t docRight = docW - FOriginX, docBottom = docH - FOriginY;
-            for (const TRect& r : {TRect{p.Left, p.Top, p.Right + 1, 1 - FOriginY},
-                                   TRect{p.Left, -FOriginY, 1 - FOriginX, docBottom + 1},
-                                   TRect{docRight, -FOriginY, p.Right + 1, docBottom + 1},
-                                   TRect{p.Left, docBottom, p.Right + 1, p.Bottom + 1}})
-                canvas->FillRect(r);
-        }
-    } catch (...) {
-        restore();
-        throw;
+    });
+    FForExport = forExport;
+    if (outermost) {
+        FSavedOriginX = FOriginX;
+        FSavedOriginY = FOriginY;
+        FSavedScale = FScale;
     }
-    restore();
+    FPaintCanvas = canvas;
+    FCurrentPaintRect = paintRect;
+    FPaintWidth = paintRect.Width();
+    FPaintHeight = paintRect.Height();
+    FDeviceFlag1 = deviceFlag1;
+    FDeviceFlag2 = deviceFlag2;
+    FOriginX = origin.X - paintRect.Left;
+    FOriginY = origin.Y - paintRect.Top;
+    FScale = std::clamp<int32_t>(scale, 1, 50000);
+    canvas->SetBrushOrigin({-FOriginX, -FOriginY});
+    int32_t docW = MulDiv(FPanel.DocWidth(), FScale, 100000), docH = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    if (!forExport && outermost && FPanel.Interaction().PaintPanSnapshot(canvas, paintRect))
+        return;
+    bool frame = !FPanel.SchemeBkStretch && NeedDocFrame();
+    if (!forExport) {
+        canvas->Brush.Color = FPanel.Color;
+        canvas->Brush.Style = bsSolid;
+        canvas->FillRect(paintRect);
+    }
+    TRect clipRect;
+    bool useClip = false;
+    if (FPanel.DocClipping) {
+        clipRect = OffsetRect({0, 0, docW, docH}, -FOriginX, -FOriginY);
+        useClip = true;
+    }
+    if (clip) {
+        if (useClip)
+            IntersectRect(clipRect, clipRect, paintRect);
+        else
+            clipRect = paintRect;
+        useClip = true;
+    }
+    if (useClip) {
+        oldClip = canvas->GetClipRgn();
+        clipped = true;
+        TRegion r = TRegion::FromRect(clipRect);
+        if (oldClip)
+            r.Combine(*oldClip, RGN_AND);
+        canvas->SelectClipRgn(&r);
+    }
+    if (!forExport && frame) {
+        if (FPanel.DocShadowColor != clNone) {
+            canvas->Brush.Color = FPanel.DocShadowColor;
+            canvas->Brush.Style = bsSolid;
+            canvas->FillRect(OffsetRect({5, docH + 1, docW + 6, docH + 6}, -FOriginX, -FOriginY));
+            canvas->FillRect(OffsetRect({docW + 1, 5, docW + 6, docH + 6}, -FOriginX, -FOriginY));
+        }
+        if (FPanel.DocFrameColor != clNone) {
+            canvas->Pen.Color = FPanel.DocFrameColor;
+            canvas->Pen.Style = psSolid;
+            canvas->Pen.Width = 1;
+            canvas->Pen.Mode = pmCopy;
+            canvas->Brush.Style = bsClear;
+            canvas->Rectangle(OffsetRect({-1, -1, docW + 1, docH + 1}, -FOriginX, -FOriginY));
+        }
+    }
+    FPanel.PaintDocument(canvas, control, childrenOnly, selectedOnly);
+    if (!forExport && FPanel.DocSpaceFill) {
+        canvas->Brush = FPanel.DocSpaceBrush;
+        canvas->Pen.Style = psClear;
+        canvas->Pen.Mode = pmCopy;
+        const TRect& p = paintRect;
+        int32_t docRight = docW - FOriginX, docBottom = docH - FOriginY;
+        for (const TRect& r : {TRect{p.Left, p.Top, p.Right + 1, 1 - FOriginY},
+                               TRect{p.Left, -FOriginY, 1 - FOriginX, docBottom + 1},
+                               TRect{docRight, -FOriginY, p.Right + 1, docBottom + 1},
+                               TRect{p.Left, docBottom, p.Right + 1, p.Bottom + 1}})
+            canvas->FillRect(r);
+    }
 }
 
 void TVelaView::PaintDocument(TCanvas* canvas, TVelaControl* control, bool childrenOnly, bool selectedOnly)

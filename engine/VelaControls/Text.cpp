@@ -7,6 +7,7 @@
 #include "VelaControls/TextDraw.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/PenProp.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/CodePage.h"
 #include "platform/Graphics.h"
@@ -228,15 +229,8 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
             }
             if (!ClipToFrame(*canvas, r, clip, noClip))
                 return;
-            const int escapement = canvas->Font.Escapement;
-            canvas->Font.Escapement = int((int64_t(Angle()) * 10) % 3600);
-            try {
-                f.DrawBlock(r, bytes, Angle(), maxWidth, PreciseJustify(), Layout(), Alignment(), WordWrap());
-            } catch (...) {
-                canvas->Font.Escapement = escapement;
-                throw;
-            }
-            canvas->Font.Escapement = escapement;
+            TValueScope<int> escapement(canvas->Font.Escapement, int((int64_t(Angle()) * 10) % 3600));
+            f.DrawBlock(r, bytes, Angle(), maxWidth, PreciseJustify(), Layout(), Alignment(), WordWrap());
             return;
         }
         TPoint size{0, 0};

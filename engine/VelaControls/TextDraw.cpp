@@ -1,5 +1,6 @@
 #include "VelaControls/TextDraw.h"
 
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -66,15 +67,8 @@ void DrawRotatedPlainText(TCanvas& canvas, const TRect& r, const std::string& te
         if (static_cast<unsigned char>(ch) < 32)
             ch = ' ';
     const TPoint start = RotatedTextStart(r, angle);
-    const int escapement = canvas.Font.Escapement;
-    canvas.Font.Escapement = int((int64_t(angle) * 10) % 3600);
-    try {
-        canvas.TextOut(start.X, start.Y, line);
-    } catch (...) {
-        canvas.Font.Escapement = escapement;
-        throw;
-    }
-    canvas.Font.Escapement = escapement;
+    TValueScope<int> escapement(canvas.Font.Escapement, int((int64_t(angle) * 10) % 3600));
+    canvas.TextOut(start.X, start.Y, line);
 }
 
 void GetMaxOverhang(TCanvas& canvas, int32_t& a, int32_t& c)

@@ -15,13 +15,6 @@
 #include <string_view>
 #include <vector>
 
-// A 64-bit sum held in 32 bits: widths of very long texts and huge pens saturate instead of
-// wrapping round. (The engine's helpers round reals; this one only clamps integers.)
-inline int32_t SaturateToInt32(int64_t v)
-{
-    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
-}
-
 // Horizontal alignment and vertical layout of a text block, in the order documents name them.
 enum TTextAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };

@@ -3,12 +3,23 @@
 // moves and reorderings. The history engine implements it; without one nothing is recorded.
 #pragma once
 
+#include "VelaUtils/FlagScope.h"
 #include "platform/Types.h"
+
+#include <exception>
 
 class TCustomProp;
 class TVelaControl;
 
 enum TVelaHistoryState { hsIdle, hsRecording, hsUndo, hsRedo };
+
+// The group a history opens on a control: its creation, its destruction, or the creation record
+// of a control just created, reopened so that what follows joins it.
+enum THistoryGroupKind { hgCreate, hgDestroy, hgReopenedCreate };
+
+// What becomes of a control's history group when an exception leaves its scope: cancelled, as
+// for a creation or destruction that failed, or ended, keeping what was recorded up to the error.
+enum THistoryGroupUnwind { guCancel, guEnd };
 
 // A kind of history action. The history maps each kind to the action it records; properties only
 // pass it along (nullptr means "record nothing").
@@ -57,4 +68,55 @@ public:
 
 private:
     THistory* FHistory;
+};
+
+// A control's history group, open for a scope. The scope either opens it at once or, made empty,
+// is handed to the code that decides whether to open it (a control's AfterCreate and BeforeFree).
+// The normal way out ends the group; an exception leaving the scope ends or cancels it as the
+// scope was told, and an error while doing so is dropped in favour of the one on its way out.
+class THistoryGroupScope {
+public:
+    explicit THistoryGroupScope(THistoryGroupUnwind unwind) : FUnwind(unwind), FUncaught(std::uncaught_exceptions()) {}
+    THistoryGroupScope(THistory* history, TVelaControl* control, THistoryGroupKind kind, THistoryGroupUnwind unwind)
+        : THistoryGroupScope(unwind)
+    {
+        Open(history, control, kind);
+    }
+    ~THistoryGroupScope() noexcept(false)
+    {
+        if (!FHistory)
+            return;
+        const bool failed = std::uncaught_exceptions() != FUncaught;
+        CloseAtScopeEnd(FUncaught, [this, failed] {
+            if (failed && FUnwind == guCancel)
+                FHistory->CancelGroup();
+            else
+                FHistory->EndGroup();
+        });
+    }
+    THistoryGroupScope(const THistoryGroupScope&) = delete;
+    THistoryGroupScope& operator=(const THistoryGroupScope&) = delete;
+
+    // Opens the group of kind for control in history, unless the scope holds one already; false
+    // when none was opened (no history, or the history declined).
+    bool Open(THistory* history, TVelaControl* control, THistoryGroupKind kind)
+    {
+        if (FHistory || !history)
+            return false;
+        bool opened = false;
+        switch (kind) {
+        case hgCreate: opened = history->OpenCreateGroup(control); break;
+        case hgDestroy: opened = history->OpenDestroyGroup(control); break;
+        case hgReopenedCreate: opened = history->ReopenCreateGroup(control); break;
+        }
+        if (opened)
+            FHistory = history;
+        return opened;
+    }
+    bool IsOpen() const { return FHistory != nullptr; }
+
+private:
+    THistory* FHistory = nullptr;  // where the group is open; nullptr while none is
+    THistoryGroupUnwind FUnwind;
+    int FUncaught;
 };

@@ -43,6 +43,29 @@ private:
     bool FNative;
 };
 
+// A path being built: begun as the bracket is made, and aborted unless it is ended, so that a
+// half-built path never stays selected on the surface.
+class TPathBracket {
+public:
+    explicit TPathBracket(TPathBuilder& dc) : FDC(dc) { FDC.BeginPath(); }
+    ~TPathBracket()
+    {
+        if (!FEnded)
+            FDC.AbortPath();
+    }
+    TPathBracket(const TPathBracket&) = delete;
+    TPathBracket& operator=(const TPathBracket&) = delete;
+    void End()
+    {
+        FEnded = true;
+        FDC.EndPath();
+    }
+
+private:
+    TPathBuilder& FDC;
+    bool FEnded = false;
+};
+
 }  // namespace
 
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
@@ -52,20 +75,11 @@ bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeA
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
     TWalkStats stats;
-    DC.BeginPath();
-    bool ok;
-    try {
-        TDrawOp op(DC, UseNativeCurves);
-        ok = WalkPath(Points, Types, info, Open, Closed, op, &stats) && stats.Walked > 0;
-    } catch (...) {
-        DC.AbortPath();  // never leave a half-built path selected on the surface
-        throw;
-    }
-    if (!ok) {
-        DC.AbortPath();
+    TPathBracket path(DC);
+    TDrawOp op(DC, UseNativeCurves);
+    if (!WalkPath(Points, Types, info, Open, Closed, op, &stats) || stats.Walked == 0)
         return false;
-    }
-    DC.EndPath();
+    path.End();
     AllIncluded = !stats.LeftOut;
     return true;
 }

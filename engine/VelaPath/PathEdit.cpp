@@ -2,19 +2,14 @@
 
 #include "VelaPath/PathInfo.h"
 #include "VelaPath/PathWalker.h"
+#include "VelaUtils/Units.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 using namespace VelaPathDetail;
 
 namespace {
-
-int32_t Clamp32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Per coordinate, halved towards zero; the sum needs 33 bits.
 TPoint Midpoint(const TPoint& a, const TPoint& b)
@@ -83,7 +78,7 @@ bool DoOffset(TPointArray& P, const TPointTypeArray& T, const TSelectedArray& se
     for (size_t i = 0; i < P.size(); ++i) {
         if (!move[i])
             continue;
-        const TPoint np{Clamp32(int64_t(P[i].X) + params.Delta.X), Clamp32(int64_t(P[i].Y) + params.Delta.Y)};
+        const TPoint np{SaturateToInt32(int64_t(P[i].X) + params.Delta.X), SaturateToInt32(int64_t(P[i].Y) + params.Delta.Y)};
         changed = changed || np != P[i];
         P[i] = np;
     }

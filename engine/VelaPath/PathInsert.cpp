@@ -5,16 +5,10 @@
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
-#include <limits>
 
 using namespace VelaPathDetail;
 
 namespace {
-
-int32_t Clamp32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 enum class TSegKind { None, Line, Curve };
 
@@ -101,8 +95,8 @@ int32_t InsertPathPoint(TPointArray& Points, TPointTypeArray& Types, int32_t Seg
             auto offset = [k](double d) { return RoundHalfEven64(std::clamp(d * k, -4e18, 4e18)); };
             const int64_t mx = offset(double(Pt.X) - n.Point.X);
             const int64_t my = offset(double(Pt.Y) - n.Point.Y);
-            c1 = TPoint{Clamp32(c1.X + mx), Clamp32(c1.Y + my)};
-            c2 = TPoint{Clamp32(c2.X + mx), Clamp32(c2.Y + my)};
+            c1 = TPoint{SaturateToInt32(c1.X + mx), SaturateToInt32(c1.Y + my)};
+            c2 = TPoint{SaturateToInt32(c2.X + mx), SaturateToInt32(c2.Y + my)};
         }
         // Split at t (de Casteljau), each new control point rounded once.
         const double u = 1 - t;

@@ -49,7 +49,7 @@ TRect TBackgroundOptionsProp::PictureRect(const TPictureProp* picture, const TRe
         if (HasOption(bpNewWidth))
             w = ScaleValue(FWidth, scale);
         if (HasOption(bpScaledSize))
-            w = MulDiv(ClampToInt32(w), scale, 100);
+            w = MulDiv(SaturateToInt32(w), scale, 100);
     }
     if (HasOption(bpStretchVert)) {
         h = rh;
@@ -57,7 +57,7 @@ TRect TBackgroundOptionsProp::PictureRect(const TPictureProp* picture, const TRe
         if (HasOption(bpNewHeight))
             h = ScaleValue(FHeight, scale);
         if (HasOption(bpScaledSize))
-            h = MulDiv(ClampToInt32(h), scale, 100);
+            h = MulDiv(SaturateToInt32(h), scale, 100);
     }
     if (HasOption(bpCenterHoriz))
         x = (rw - w) / 2;
@@ -73,7 +73,7 @@ TRect TBackgroundOptionsProp::PictureRect(const TPictureProp* picture, const TRe
         y += ScaleValue(FTop, scale);
     x += r.Left;
     y += r.Top;
-    return {ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + w), ClampToInt32(y + h)};
+    return {SaturateToInt32(x), SaturateToInt32(y), SaturateToInt32(x + w), SaturateToInt32(y + h)};
 }
 
 void TBackgroundOptionsProp::Paint(TCanvas& canvas, const TRect& r, TPictureProp* picture, TBrushProp* brush,

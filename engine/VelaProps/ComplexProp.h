@@ -76,9 +76,5 @@ TSubProp StrSubPropFn(std::string name, std::function<std::string(const P&)> get
     return s;
 }
 
-// A 64-bit intermediate back into 32 bits: document values are 32-bit, and sums or negations of
-// extreme ones must saturate rather than wrap.
-inline int32_t ClampToInt32(int64_t v) { return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
-
 // A linked file name as a full path: relative names are taken from the program's own folder.
 std::string ExpandLinkName(const std::string& linkName);

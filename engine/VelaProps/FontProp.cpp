@@ -79,9 +79,9 @@ void TFontProp::SetHeight(int32_t v)
     DoChanged();
 }
 
-int32_t TFontProp::Size() const { return ClampToInt32(-int64_t(MulDiv(FHeight, 72, FFont.PixelsPerInch))); }
+int32_t TFontProp::Size() const { return SaturateToInt32(-int64_t(MulDiv(FHeight, 72, FFont.PixelsPerInch))); }
 
-void TFontProp::SetSize(int32_t v) { SetHeight(ClampToInt32(-int64_t(MulDiv(v, FFont.PixelsPerInch, 72)))); }
+void TFontProp::SetSize(int32_t v) { SetHeight(SaturateToInt32(-int64_t(MulDiv(v, FFont.PixelsPerInch, 72)))); }
 
 void TFontProp::Setup(TCanvas* canvas, int32_t scale)
 {
@@ -99,7 +99,7 @@ void TFontProp::AssignFont(const TFont* font)
     FFont = *font;
     // Wide enough for any point size and resolution; the height then saturates.
     __int128 h = -(__int128(font->Size()) * font->PixelsPerInch * 1000 / 72);
-    FHeight = ClampToInt32(int64_t(h < INT64_MIN ? INT64_MIN : h > INT64_MAX ? INT64_MAX : h));
+    FHeight = SaturateToInt32(int64_t(h < INT64_MIN ? INT64_MIN : h > INT64_MAX ? INT64_MAX : h));
     FFont.Height = FHeight / 1000;
     DoChanged();
 }

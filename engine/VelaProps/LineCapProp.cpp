@@ -28,5 +28,5 @@ int32_t TLineCapProp::ActualSize(int32_t penWidth, int32_t pixelSize) const
 {
     if (FFixedSize)
         return pixelSize == 1000 ? FSize : MulDiv(FSize, pixelSize, 1000);
-    return ClampToInt32(int64_t(MulDiv(8000, pixelSize, 1000)) + 2 * (int64_t(penWidth) - pixelSize));
+    return SaturateToInt32(int64_t(MulDiv(8000, pixelSize, 1000)) + 2 * (int64_t(penWidth) - pixelSize));
 }

@@ -1,7 +1,12 @@
-// A variable set to a value for as long as a scope runs; when the scope ends, also on exceptions,
-// the variable gets back the value it had.
+// Scope guards for state that a scope changes and must give back on every way out, also when an
+// exception leaves it.
 #pragma once
 
+#include <exception>
+#include <utility>
+
+// A variable set to a value for as long as a scope runs; when the scope ends, also on exceptions,
+// the variable gets back the value it had.
 template <class T>
 class TValueScope {
 public:
@@ -19,4 +24,33 @@ private:
 class TFlagScope : public TValueScope<bool> {
 public:
     explicit TFlagScope(bool& flag, bool value = true) : TValueScope<bool>(flag, value) {}
+};
+
+// Closes what a scope held, from the destructor of its guard; uncaught is the count of exceptions
+// on their way out as the guard was made. An error of close is raised on the normal way out and
+// dropped when an error is leaving the scope: that one stands.
+template <class F>
+void CloseAtScopeEnd(int uncaught, F&& close)
+{
+    if (std::uncaught_exceptions() == uncaught) {
+        close();
+        return;
+    }
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+// An action run when a scope ends, on every way out; it must not raise.
+template <class F>
+class TScopeEnd {
+public:
+    explicit TScopeEnd(F action) : FAction(std::move(action)) {}
+    ~TScopeEnd() { FAction(); }
+    TScopeEnd(const TScopeEnd&) = delete;
+    TScopeEnd& operator=(const TScopeEnd&) = delete;
+
+private:
+    F FAction;
 };

@@ -20,6 +20,9 @@ int32_t RoundHalfEven(double v);
 int64_t RoundHalfEven64(double v);
 // Real to integer toward zero, clamped the same way.
 int32_t TruncToInt(double v);
+// A 64-bit integer into 32 bits, clamped: sums, products and negations of extreme document
+// values, widths of very long texts and huge pens saturate instead of wrapping round.
+inline int32_t SaturateToInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
 inline int32_t ScaleValue(int32_t value, int32_t scale) { return MulDiv(value, scale, 100000); }
 inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value, 100000, scale); }

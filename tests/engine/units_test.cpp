@@ -37,6 +37,17 @@ TEST(Units, RoundHalfEven)
         EXPECT_EQ(RoundHalfEven(c.v), c.want) << c.v;
 }
 
+TEST(Units, SaturateToInt32ClampsInsteadOfWrapping)
+{
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    struct Case { int64_t v; int32_t want; } cases[] = {
+        {0, 0}, {-7, -7}, {hi, int32_t(hi)}, {hi + 1, int32_t(hi)}, {lo, int32_t(lo)}, {lo - 1, int32_t(lo)},
+        {std::numeric_limits<int64_t>::max(), int32_t(hi)}, {std::numeric_limits<int64_t>::min(), int32_t(lo)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaturateToInt32(c.v), c.want) << c.v;
+}
+
 TEST(Units, RectAndListHelpers)
 {
     EXPECT_EQ(NormalizeRect(Rect(10, 20, 0, 5)), Rect(0, 5, 10, 20));

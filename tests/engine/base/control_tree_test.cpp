@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // A plain shape-like control: the base control with a default size, visible once created.
@@ -107,6 +109,47 @@ TEST(Control, WidthOfZeroOrLessBecomesOneWithOneNotification)
     EXPECT_TRUE(box->UnlockUpdate());
     EXPECT_EQ(bounds, 1);
     EXPECT_FALSE(box->UnlockUpdate());
+}
+
+TEST(Control, LockScopesCloseOnEveryWayOut)
+{
+    TVelaPanel panel;
+    auto* box = panel.CreateControl<TTestShape>(0, 0, 10000, 10000);
+    try {
+        TControlUpdateLock lock(*box);
+        TControlGroupFitLock fit(*box);
+        EXPECT_EQ(box->UpdateCount(), 1);
+        EXPECT_FALSE(box->LockGroupFit());  // held: a nested lock is not the outermost
+        box->UnlockGroupFit();
+        throw std::runtime_error("inside");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(box->UpdateCount(), 0);
+    EXPECT_TRUE(box->LockGroupFit());
+    EXPECT_TRUE(box->UnlockGroupFit());
+
+    // An error of the unlock is raised on the normal way out, and gives way to an error already
+    // leaving the scope.
+    panel.OnNotify = [&](TVelaPanel*, TVelaControl* c, TVelaNotify k) {
+        if (c == box && k == nkBoundsChanged)
+            throw Exception("bounds");
+    };
+    EXPECT_THROW(
+        {
+            TControlUpdateLock lock(*box);
+            box->SetLeft(5);
+        },
+        Exception);
+    try {
+        TControlUpdateLock lock(*box);
+        box->SetLeft(7);
+        throw std::runtime_error("first");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_EQ(box->UpdateCount(), 0);
+    EXPECT_FALSE(box->HasState(csUnlocking));
+    panel.OnNotify = nullptr;
 }
 
 TEST(Control, LayerRulesDecideWhatIsReadOnly)

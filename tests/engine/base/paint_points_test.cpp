@@ -17,8 +17,13 @@ class TFilled : public TVelaControl {
 public:
     const char* ClassName() const override { return "TTestFilled"; }
     TColor Color = clRed;
+    bool FailPaint = false;
+    TCanvas* PaintedOn = nullptr;
     void PaintSelf(TCanvas* canvas, TRect& r) override
     {
+        PaintedOn = canvas;
+        if (FailPaint)
+            throw Exception("paint failed");
         canvas->Brush.Color = Color;
         canvas->Brush.Style = bsSolid;
         canvas->FillRect(r);
@@ -85,6 +90,43 @@ TEST(Painting, TransparencyOfControlAndLayerCombine)
     TColor px = c.bmp.Pixel(10, 10);
     EXPECT_NEAR(GetRValue(px), 191, 1);
     EXPECT_EQ(c.bmp.Pixel(30, 30), clWhite);
+    panel.View().SetAlphaBuffer(nullptr);
+}
+
+TEST(Painting, TheAlphaModeDecidesWhenTheBufferIsUsed)
+{
+    TVelaPanel panel;
+    TAlphaBuffer buffer;
+    panel.View().SetAlphaBuffer(&buffer);
+    auto* box = panel.CreateControl<TFilled>(0, 0, 20000, 20000);
+    struct TCase {
+        TVelaAlphaMode Mode;
+        int32_t Transparency;
+        bool ForExport;
+        bool ThroughBuffer;
+    };
+    for (const TCase& k : {TCase{amWhenTranslucent, 0, false, false}, TCase{amWhenTranslucent, 30, false, true},
+                           TCase{amWhenTranslucent, 30, true, false}, TCase{amAlways, 0, false, true},
+                           TCase{amAlways, 30, true, true}}) {
+        box->SetAlphaMode(k.Mode);
+        box->SetTransparency(k.Transparency);
+        Canvas c(panel);
+        TVelaPaintContext context = panel.View().GetPaintContext();
+        context.ForExport = k.ForExport;
+        panel.View().SetPaintContext(context);
+        panel.ActiveScheme()->PaintTree(&c.bmp.Canvas(), 0, 0);
+        EXPECT_EQ(box->PaintedOn != &c.bmp.Canvas(), k.ThroughBuffer) << k.Mode << " " << k.Transparency;
+        EXPECT_FALSE(buffer.Painting());
+    }
+
+    // A paint that fails inside the buffer ends it and leaves the target as it was.
+    box->SetAlphaMode(amAlways);
+    box->SetTransparency(0);
+    box->FailPaint = true;
+    Canvas c(panel);
+    EXPECT_THROW(panel.ActiveScheme()->PaintTree(&c.bmp.Canvas(), 0, 0), Exception);
+    EXPECT_FALSE(buffer.Painting());
+    EXPECT_EQ(c.bmp.Pixel(10, 10), clWhite);
     panel.View().SetAlphaBuffer(nullptr);
 }
 
