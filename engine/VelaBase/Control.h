@@ -312,8 +312,9 @@ public:
     class TQuietLoad {
     public:
         explicit TQuietLoad(TVelaControl& control);
-        ~TQuietLoad();
-        // Settles now; errors of settling are raised here (the destructor drops them).
+        ~TQuietLoad() noexcept(false);
+        // Settles now (the scope's end does it otherwise; an error of settling then gives way
+        // to an error leaving the scope).
         void End();
         TQuietLoad(const TQuietLoad&) = delete;
         TQuietLoad& operator=(const TQuietLoad&) = delete;
@@ -321,6 +322,7 @@ public:
     private:
         TVelaControl& FControl;
         std::optional<TPropList::TQuietLoad> FList;
+        int FUncaught;
         bool FLayerTaken;
         // What the hooks compare with: the values as the scope began.
         uint32_t FId;

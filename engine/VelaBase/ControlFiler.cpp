@@ -19,45 +19,10 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
     filer.SetSaved(filer.Saved() + 1);
 }
 
-namespace {
-
-// The owner's loading level around a control's block. It closes on every path; when it is the
-// outermost, its end applies the deferred values, whose errors are raised on the normal way out
-// (End) and dropped on the way out of another error.
-class TControlLoading {
-public:
-    explicit TControlLoading(TVelaPanel* owner) : FOwner(owner)
-    {
-        if (FOwner)
-            FOwner->BeginLoading();
-    }
-    ~TControlLoading()
-    {
-        try {
-            End();
-        } catch (...) {
-        }
-    }
-    void End()
-    {
-        if (FOwner) {
-            TVelaPanel* owner = FOwner;
-            FOwner = nullptr;
-            owner->EndLoading();
-        }
-    }
-    TControlLoading(const TControlLoading&) = delete;
-    TControlLoading& operator=(const TControlLoading&) = delete;
-
-private:
-    TVelaPanel* FOwner;
-};
-
-}  // namespace
 
 void TVelaControl::ReadFromFiler(TVelaFiler& filer)
 {
-    TControlLoading loading(FOwner);
+    TVelaLoadingLevel loading(FOwner);
     {
         TStateFlagScope reading(*this, csLoading);
         TPropList::TDeferredLoading deferred(FProps, FOwner ? &FOwner->RefList() : nullptr);
@@ -90,20 +55,17 @@ void TVelaControl::ReadBody(TVelaFiler& filer)
 }
 
 TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
-    : FControl(control), FLayerTaken(control.FLayerTakenQuietly), FId(control.ID()), FWidth(control.Width()),
-      FHeight(control.Height())
+    : FControl(control), FUncaught(std::uncaught_exceptions()), FLayerTaken(control.FLayerTakenQuietly),
+      FId(control.ID()), FWidth(control.Width()), FHeight(control.Height())
 {
     if (control.ChangesGoUnheard() && control.LoadsQuietly())
         FList.emplace(control.FProps, true);
     control.FLayerTakenQuietly = false;
 }
 
-TVelaControl::TQuietLoad::~TQuietLoad()
+TVelaControl::TQuietLoad::~TQuietLoad() noexcept(false)
 {
-    try {
-        End();
-    } catch (...) {
-    }
+    CloseAtScopeEnd(FUncaught, [this] { End(); });
 }
 
 void TVelaControl::TQuietLoad::End()

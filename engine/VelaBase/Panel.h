@@ -15,6 +15,7 @@
 #include "VelaBase/PanelSelection.h"
 #include "VelaBase/PanelView.h"
 #include "VelaHistory/HistoryLink.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaFormat/Filer.h"
 #include "platform/Graphics.h"
 #include "platform/WinControl.h"
@@ -322,4 +323,32 @@ private:
     TVelaCommands FCommands{*this};
     TVelaPanelFiler FFiler{*this};
     TVelaDocument FDocument{*this};
+};
+
+// The panel's loading level for a scope: BeginLoading as it is made, EndLoading at End or when
+// the scope ends. The end of the outermost level applies the deferred values; what they raise
+// comes out of End on the normal way out, and when another error leaves the scope, that one
+// stands.
+class TVelaLoadingLevel {
+public:
+    explicit TVelaLoadingLevel(TVelaPanel* panel) : FPanel(panel), FUncaught(std::uncaught_exceptions())
+    {
+        if (FPanel)
+            FPanel->BeginLoading();
+    }
+    ~TVelaLoadingLevel() noexcept(false)
+    {
+        CloseAtScopeEnd(FUncaught, [this] { End(); });
+    }
+    void End()
+    {
+        if (TVelaPanel* panel = std::exchange(FPanel, nullptr))
+            panel->EndLoading();
+    }
+    TVelaLoadingLevel(const TVelaLoadingLevel&) = delete;
+    TVelaLoadingLevel& operator=(const TVelaLoadingLevel&) = delete;
+
+private:
+    TVelaPanel* FPanel;
+    int FUncaught;
 };

@@ -1,7 +1,6 @@
 // The panel's clipboard format and the hooks through which pasted pictures and texts become
-// controls. The shapes that make such controls install their hooks as the engine starts (the
-// text shape its text hook; the picture shape will install the picture hook); until a hook is
-// installed, nothing is made of that content.
+// controls. The shapes that make such controls install their hooks as the engine starts; content
+// for which no hook is installed makes nothing.
 #pragma once
 
 #include <cstdint>

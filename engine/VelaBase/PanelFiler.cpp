@@ -32,39 +32,6 @@ int Depth(const TVelaControl* c)
     return n;
 }
 
-// Closes what a load opened: the loading level first (its end resolves the deferred
-// references), then history recording. Every normal way out calls End, where a deferred value
-// that cannot be applied raises like any other load error; the destructor closes the level only
-// on the way out of an error, and that first error stands.
-class TLoadScope {
-public:
-    TLoadScope(TVelaPanel* panel, THistory* suspend) : FPanel(panel), FSuspension(suspend)
-    {
-        panel->BeginLoading();
-    }
-    ~TLoadScope()
-    {
-        try {
-            End();
-        } catch (...) {
-        }
-    }
-    void End()
-    {
-        if (FOpen) {
-            FOpen = false;
-            FPanel->EndLoading();
-        }
-    }
-    TLoadScope(const TLoadScope&) = delete;
-    TLoadScope& operator=(const TLoadScope&) = delete;
-
-private:
-    TVelaPanel* FPanel;
-    THistorySuspension FSuspension;
-    bool FOpen = true;
-};
-
 }  // namespace
 
 std::unique_ptr<TVelaFiler> TVelaPanelFiler::CreateFiler(TStream* stream, TVelaFilerProcess process, bool binary)
@@ -102,7 +69,9 @@ bool TVelaPanelFiler::LoadFromFile(const std::string& fileName)
 bool TVelaPanelFiler::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
 {
     {
-        TLoadScope scope(&FPanel, mode == ldDocument ? FPanel.History() : nullptr);
+        // The loading level closes before recording resumes (it is made after the suspension).
+        THistorySuspension suspend(mode == ldDocument ? FPanel.History() : nullptr);
+        TVelaLoadingLevel scope(&FPanel);
         FLoadMode = mode;
         filer.SetTotal(filer.StreamSize());
         try {
@@ -167,7 +136,8 @@ TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* pare
         throw Exception("No control classes are registered: InitializeVelart was not called");
     TVelaControl* c = nullptr;
     {
-        TLoadScope scope(&FPanel, FPanel.History());
+        THistorySuspension suspend(FPanel.History());
+        TVelaLoadingLevel scope(&FPanel);
         // Objects nest through recursion (loading here, and freeing, writing and painting later);
         // a document nested deeper than any real one is refused before the stack runs out.
         if (Depth(parent) > TVelaPanel::kMaxNesting)
@@ -230,8 +200,9 @@ TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* pare
         scope.End();
     }
     // One creation record for the control and everything it holds.
-    if (THistory* history = FPanel.History(); history && history->OpenCreateGroup(c))
-        history->EndGroup();
+    {
+        THistoryGroupScope created(FPanel.History(), c, hgCreate, guEnd);
+    }
     return c;
 }
 

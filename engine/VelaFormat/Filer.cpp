@@ -2,6 +2,7 @@
 
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
+#include "VelaUtils/Units.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
@@ -362,7 +363,7 @@ void TVelaFiler::DoProgress(TVelaFilerProcess process)
     __int128 r2 = (num % FTotal) * 2;
     if (r2 > FTotal || (r2 == FTotal && (q & 1)))
         ++q;
-    int percent = int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+    int percent = SaturateToInt32(q);
     if (FTotal > 0 && q >= 0 && q < (int64_t(1) << 40)) {
         // measure * 200 < (2q + 1) * Total keeps the percentage at q or below.
         FProgressProcess = process;
