@@ -302,7 +302,8 @@ public:
     //   scope ends the control settles at once what its hooks would have done for them: sizes
     //   below 1 become 1, a new ID enters the owner's books, a control no longer selectable leaves
     //   the selection, and the owner notes one change. The scope is quiet only for classes that
-    //   LoadsQuietly and lists with no event or history;
+    //   LoadsQuietly and lists with no event or history. Scopes nest: the outermost settles (a
+    //   control made by a load is one quiet load from its name to the end of its block);
     // - inside a quiet load, the Layer line of a block is taken as it is read when the layer it
     //   names is loaded already and fixes nothing (not read-only, moveable, resizable) and the
     //   control has none yet: layers come before the pages in a document, and the deferred
@@ -322,7 +323,7 @@ public:
     private:
         TVelaControl& FControl;
         std::optional<TPropList::TQuietLoad> FList;
-        int FUncaught;
+        bool FOpen = true;
         bool FLayerTaken;
         // What the hooks compare with: the values as the scope began.
         uint32_t FId;
@@ -466,20 +467,19 @@ void RotatePoints(TPointArray& points, const TVelaTransform& t);
 template <bool (TVelaControl::*Lock)(), bool (TVelaControl::*Unlock)()>
 class TControlLockScope {
 public:
-    explicit TControlLockScope(TVelaControl& control) : FControl(control), FUncaught(std::uncaught_exceptions())
+    explicit TControlLockScope(TVelaControl& control) : FControl(control)
     {
         (control.*Lock)();
     }
     ~TControlLockScope() noexcept(false)
     {
-        CloseAtScopeEnd(FUncaught, [this] { (FControl.*Unlock)(); });
+        CloseAtScopeEnd([this] { (FControl.*Unlock)(); });
     }
     TControlLockScope(const TControlLockScope&) = delete;
     TControlLockScope& operator=(const TControlLockScope&) = delete;
 
 private:
     TVelaControl& FControl;
-    int FUncaught;
 };
 
 // The update lock, so that the changes inside the scope repaint once and announce the bounds once.

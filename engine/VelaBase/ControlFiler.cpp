@@ -55,9 +55,14 @@ void TVelaControl::ReadBody(TVelaFiler& filer)
 }
 
 TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
-    : FControl(control), FUncaught(std::uncaught_exceptions()), FLayerTaken(control.FLayerTakenQuietly),
-      FId(control.ID()), FWidth(control.Width()), FHeight(control.Height())
+    : FControl(control), FLayerTaken(control.FLayerTakenQuietly), FId(control.ID()), FWidth(control.Width()),
+      FHeight(control.Height())
 {
+    // Inside another quiet load of the control this scope leaves everything to that one.
+    if (control.FProps.IsLoadingQuietly()) {
+        FOpen = false;
+        return;
+    }
     if (control.ChangesGoUnheard() && control.LoadsQuietly())
         FList.emplace(control.FProps, true);
     control.FLayerTakenQuietly = false;
@@ -65,11 +70,15 @@ TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
 
 TVelaControl::TQuietLoad::~TQuietLoad() noexcept(false)
 {
-    CloseAtScopeEnd(FUncaught, [this] { End(); });
+    if (FOpen)
+        CloseAtScopeEnd([this] { End(); });
 }
 
 void TVelaControl::TQuietLoad::End()
 {
+    if (!FOpen)
+        return;
+    FOpen = false;
     FControl.FLayerTakenQuietly = FLayerTaken;
     if (!FList)
         return;

@@ -331,14 +331,15 @@ private:
 // stands.
 class TVelaLoadingLevel {
 public:
-    explicit TVelaLoadingLevel(TVelaPanel* panel) : FPanel(panel), FUncaught(std::uncaught_exceptions())
+    explicit TVelaLoadingLevel(TVelaPanel* panel) : FPanel(panel)
     {
         if (FPanel)
             FPanel->BeginLoading();
     }
     ~TVelaLoadingLevel() noexcept(false)
     {
-        CloseAtScopeEnd(FUncaught, [this] { End(); });
+        if (FPanel)
+            CloseAtScopeEnd([this] { End(); });
     }
     void End()
     {
@@ -350,5 +351,4 @@ public:
 
 private:
     TVelaPanel* FPanel;
-    int FUncaught;
 };

@@ -184,7 +184,7 @@ bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
     }
     // References written with the ID read from the document must reach this control.
     if (IsLoading() && newId != 0 && control->ID() != newId)
-        control->Props().AddIDTranslation(newId, control->ID());
+        FRefList.AddIDTranslation(newId, control->ID());
     return result;
 }
 

@@ -76,7 +76,7 @@ private:
 // scope was told, and an error while doing so is dropped in favour of the one on its way out.
 class THistoryGroupScope {
 public:
-    explicit THistoryGroupScope(THistoryGroupUnwind unwind) : FUnwind(unwind), FUncaught(std::uncaught_exceptions()) {}
+    explicit THistoryGroupScope(THistoryGroupUnwind unwind) : FUnwind(unwind) {}
     THistoryGroupScope(THistory* history, TVelaControl* control, THistoryGroupKind kind, THistoryGroupUnwind unwind)
         : THistoryGroupScope(unwind)
     {
@@ -86,8 +86,8 @@ public:
     {
         if (!FHistory)
             return;
-        const bool failed = std::uncaught_exceptions() != FUncaught;
-        CloseAtScopeEnd(FUncaught, [this, failed] {
+        const bool failed = std::uncaught_exceptions() > 0;
+        CloseAtScopeEnd([this, failed] {
             if (failed && FUnwind == guCancel)
                 FHistory->CancelGroup();
             else
@@ -118,5 +118,4 @@ public:
 private:
     THistory* FHistory = nullptr;  // where the group is open; nullptr while none is
     THistoryGroupUnwind FUnwind;
-    int FUncaught;
 };

@@ -621,11 +621,6 @@ bool TPropList::AddTranslation(TVelaControl* source, TVelaControl* target)
     return RefList ? RefList->AddTranslation(source, target) : false;
 }
 
-bool TPropList::AddIDTranslation(uint32_t readID, uint32_t givenID)
-{
-    return RefList ? RefList->AddIDTranslation(readID, givenID) : false;
-}
-
 void TPropList::BeginResolve(TPropRefList* refList)
 {
     ++FResolveCount;

@@ -188,7 +188,6 @@ public:
     };
 
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
-    bool AddIDTranslation(uint32_t readID, uint32_t givenID);
     void BeginResolve(TPropRefList* refList);
     void EndResolve();
     bool IsResolving() const { return FResolveCount > 0; }
@@ -198,6 +197,8 @@ public:
     bool LoadingValue = false;
     // No event of the list and no history wants to hear of the changes.
     bool CanLoadQuietly() const { return !OnPropChanging && !OnPropChanged && !History; }
+    // Inside a quiet load (see TQuietLoad).
+    bool IsLoadingQuietly() const { return FQuietLoading; }
     TVelaHistoryState HistoryState = hsIdle;
 
     // The events; when one is assigned it is called instead of the sink.

@@ -26,13 +26,13 @@ public:
     explicit TFlagScope(bool& flag, bool value = true) : TValueScope<bool>(flag, value) {}
 };
 
-// Closes what a scope held, from the destructor of its guard; uncaught is the count of exceptions
-// on their way out as the guard was made. An error of close is raised on the normal way out and
-// dropped when an error is leaving the scope: that one stands.
+// Closes what a scope held, from the destructor of its guard. An error of close is raised on the
+// normal way out and dropped while an error is leaving: that one stands. (A guard that lives in a
+// destructor run by another error's unwinding counts as left by an error.)
 template <class F>
-void CloseAtScopeEnd(int uncaught, F&& close)
+void CloseAtScopeEnd(F&& close)
 {
-    if (std::uncaught_exceptions() == uncaught) {
+    if (std::uncaught_exceptions() == 0) {
         close();
         return;
     }

@@ -458,8 +458,9 @@ TEST(PropList, ListsOfTheSameNamesShareNothingButTheirOrder)
             if (branch == 1)
                 new TIntProp(l.get(), "Height");
             new TIntProp(l.get(), "Left");
-            if (branch == 2)
+            if (branch == 2) {
                 EXPECT_EQ(l->IndexOf(l->ByName("left")), 1);  // read midway
+            }
             new TIntProp(l.get(), "Alpha");
             std::vector<std::string_view> names;
             for (int i = 0; i < l->Count(); ++i)
