@@ -3,6 +3,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Picture.h"
 #include "VelaControls/Text.h"
 
 void InitializeVelart()
@@ -12,5 +13,6 @@ void InitializeVelart()
     // The shapes register in a fixed order: box, ellipse, arc, picture, text, curve, connector,
     // regular polygon.
     RegisterBoxShape();
+    RegisterPictureShape();
     RegisterTextShape();
 }

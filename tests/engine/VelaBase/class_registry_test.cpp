@@ -42,7 +42,7 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
     TRegistrySnapshot snapshot;
     ClearControlClasses();
     const std::vector<std::string> order{"TVelaLayer",          "TVelaScheme", "TVelaControl",
-                                         "TVelaServiceControl", "TVelaBox",    "TVelaText"};
+                                         "TVelaServiceControl", "TVelaBox",    "TVelaPicture", "TVelaText"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
