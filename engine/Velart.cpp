@@ -4,6 +4,7 @@
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Picture.h"
+#include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
 
 void InitializeVelart()
@@ -15,4 +16,5 @@ void InitializeVelart()
     RegisterBoxShape();
     RegisterPictureShape();
     RegisterTextShape();
+    RegisterRegularPolygonShape();
 }
