@@ -3,6 +3,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Ellipse.h"
 #include "VelaControls/Picture.h"
 #include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
@@ -14,6 +15,7 @@ void InitializeVelart()
     // The shapes register in a fixed order: box, ellipse, arc, picture, text, curve, connector,
     // regular polygon.
     RegisterBoxShape();
+    RegisterEllipseShapes();
     RegisterPictureShape();
     RegisterTextShape();
     RegisterRegularPolygonShape();
