@@ -1,6 +1,8 @@
 // The ellipse and arc shape: the arc mode and its axes, angles kept in one turn, documents with
 // and without ArcAxes, edit points, resizing, transforms, hits on the drawn part only, and what
 // the history is given.
+#include "../GoldenImage.h"
+
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Ellipse.h"
@@ -302,4 +304,55 @@ TEST_F(EllipseShape, TheHistorySavesTheWholeGeometryInOneValue)
     EXPECT_EQ(e->ArcAxes(), arc);
     EXPECT_EQ(e->DocRect(), (TRect{20000, 0, 40000, 20000}));
     panel.SetHistory(nullptr);
+}
+
+TEST(EllipseGolden, EllipsesArcsAndPiesWithPensAndGradients)
+{
+    // Row one: whole ellipses (solid with a 2-pixel pen, two gradients, an outline only, a fill
+    // without pen). Row two: open arcs, one wrapping past 0 and one all but closed. Row three:
+    // pies, solid, with a gradient, and with a wide pen.
+    TVelaPanel panel;
+    panel.SetDocWidth(5 * 60000 + 10000);
+    panel.SetDocHeight(3 * 50000 + 10000);
+    struct Shape {
+        int32_t begin, end;
+        int fill;  // 0 none, 1 solid, 2 horizontal gradient, 3 elliptic gradient
+        int32_t pen;
+    };
+    const Shape rows[3][5] = {
+        {{0, 0, 1, 2000}, {0, 0, 2, 1000}, {0, 0, 3, 0}, {0, 0, 0, 3000}, {0, 0, 1, 0}},
+        {{0, 90000, 0, 1000}, {45000, 300000, 0, 1000}, {300000, 60000, 0, 3000}, {10000, 9000, 0, 1000},
+         {180000, 200000, 0, 2000}},
+        {{0, 90000, 1, 1000}, {30000, 250000, 2, 1000}, {200000, 340000, 3, 1000}, {100000, 80000, 1, 4000},
+         {270000, 300000, 1, 1000}},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 5; ++col) {
+            const Shape& s = rows[row][col];
+            auto* e = panel.CreateControl<TVelaEllipse>(8000 + col * 60000, 6000 + row * 50000, 50000, 40000);
+            switch (s.fill) {
+            case 1: e->Brush()->SetColor(RGB(250, 200, 40)); break;
+            case 2:
+            case 3:
+                e->Brush()->SetMethod(bmGradient);
+                e->Brush()->SetGradStyle(s.fill == 2 ? gsHorizontal : gsElliptic);
+                e->Brush()->SetGradBeginColor(RGB(30, 90, 200));
+                e->Brush()->SetGradEndColor(RGB(240, 240, 255));
+                break;
+            default: break;
+            }
+            if (s.pen == 0)
+                e->Pen()->SetStyle(psClear);
+            else
+                e->Pen()->SetWidth(s.pen);
+            e->Pen()->SetColor(row == 1 ? RGB(160, 0, 0) : clBlack);
+            e->SetBeginAngle(s.begin);
+            e->SetEndAngle(s.end);
+        }
+    TBitmap got(310, 160);
+    panel.PaintToBitmap(got, 100);
+    EXPECT_EQ(GoldenMismatch(got, "ellipses_100", 0), 0);
+    TBitmap twice(620, 320);
+    panel.PaintToBitmap(twice, 200);
+    EXPECT_EQ(GoldenMismatch(twice, "ellipses_200", 0), 0);
 }

@@ -6,6 +6,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/RegularPolygon.h"
+#include "VelaHistory/HistoryLink.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
 #include "platform/Graphics.h"
@@ -18,6 +19,13 @@
 #include <string>
 
 namespace {
+
+// A history that is giving a stored value back.
+class TUndoing : public THistory {
+public:
+    void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
+    TVelaHistoryState State() const override { return hsUndo; }
+};
 
 class RegularPolygonShape : public ::testing::Test {
 protected:
@@ -112,6 +120,14 @@ TEST_F(RegularPolygonShape, ChangingSidesKeepsTheScaleButAStoredShapeKeepsItsHei
     CopyControlData(*p, *copy);
     EXPECT_EQ(copy->Height(), 115470);
     EXPECT_EQ(copy->Corners(), p->Corners());
+
+    // An undo gives back Sides and Height each as they were: no rescaling in between.
+    TUndoing undo;
+    panel.SetHistory(&undo);
+    copy->SetSides(4);
+    EXPECT_EQ(copy->Height(), 115470);
+    copy->SetSides(6);
+    panel.SetHistory(nullptr);
 
     panel.Select(p);
     ASSERT_TRUE(panel.CopyToClipboard());
