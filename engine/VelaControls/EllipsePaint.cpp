@@ -3,13 +3,13 @@
 #include "VelaControls/Ellipse.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaControls/ShapeFill.h"
 #include "VelaPath/EllipseAngles.h"
 #include "VelaPath/EllipseHitTest.h"
 #include "VelaPath/MiterReach.h"
 #include "VelaPath/PathHitTest.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
-#include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
 #include "platform/Region.h"
@@ -32,28 +32,21 @@ void TVelaEllipse::PaintFull(TCanvas* canvas, const TRect& paintRect)
     FPen->Setup(canvas, scale);
     FBrush->Setup(canvas, scale);
     if (FBrush->IsPaintAlternate()) {
-        {
-            int pw;
-            TPenStyle style;
-            bool geometric;
-            FPen->PenParams(scale, pw, style, geometric);
-            // The pixels the ellipse's own fill covers under its outline.
-            TRect e = paintRect;
-            if (pw > 1) {
-                e.Left += 1;
-                e.Top += 1;
-            } else {
-                e.Right += 1;
-                e.Bottom += 1;
-            }
-            TRegion region = TRegion::FromEllipse(e);
-            TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, region));
-            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
+        int pw;
+        TPenStyle style;
+        bool geometric;
+        FPen->PenParams(scale, pw, style, geometric);
+        // The pixels the ellipse's own fill covers under its outline.
+        TRect e = paintRect;
+        if (pw > 1) {
+            e.Left += 1;
+            e.Top += 1;
+        } else {
+            e.Right += 1;
+            e.Bottom += 1;
         }
-        FPen->Setup(canvas, scale);
-        FBrush->Setup(canvas, scale);
-        canvas->Brush.Style = bsClear;  // filled already: the outline goes over the fill
+        TRegion region = TRegion::FromEllipse(e);
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
     }
     TRect r = paintRect;
     if (FPen->ActualWidth() == 0) {
@@ -107,16 +100,10 @@ void TVelaEllipse::PaintPart(TCanvas* canvas, const TRect& paintRect)
     TRect e;
     ClientArc(paintRect, s, f, e);
     if (FBrush->IsPaintAlternate()) {
-        {
-            canvas->BeginPath();
-            canvas->Pie(e.Left, e.Top, e.Right, e.Bottom, s.X, s.Y, f.X, f.Y);
-            canvas->EndPath();
-            TClipRestorer restore(*canvas, IntersectClipPath(*canvas));
-            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
-        }
-        FBrush->Setup(canvas, scale);
-        FPen->Setup(canvas, scale);
+        canvas->BeginPath();
+        canvas->Pie(e.Left, e.Top, e.Right, e.Bottom, s.X, s.Y, f.X, f.Y);
+        canvas->EndPath();
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, nullptr);
         canvas->BeginPath();
         canvas->Pie(e.Left, e.Top, e.Right, e.Bottom, s.X, s.Y, f.X, f.Y);
         canvas->EndPath();

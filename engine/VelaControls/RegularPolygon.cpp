@@ -2,11 +2,11 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
+#include "VelaControls/ShapeFill.h"
 #include "VelaPath/MiterReach.h"
 #include "VelaPath/PathHitTest.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
-#include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
 #include "platform/Region.h"
@@ -129,15 +129,8 @@ void TVelaRegularPolygon::PaintSelf(TCanvas* canvas, TRect& paintRect)
     FPen->Setup(canvas, scale);
     FBrush->Setup(canvas, scale);
     if (FBrush->IsPaintAlternate()) {
-        {
-            TRegion region = TRegion::FromPolygon(pts.data(), int(pts.size()), WINDING);
-            TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, region));
-            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
-        }
-        FPen->Setup(canvas, scale);
-        FBrush->Setup(canvas, scale);
-        canvas->Brush.Style = bsClear;  // filled already: the outline goes over the fill
+        TRegion region = TRegion::FromPolygon(pts.data(), int(pts.size()), WINDING);
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
     }
     canvas->Polygon(pts.data(), int(pts.size()));
 }

@@ -2,6 +2,7 @@
 // and without ArcAxes, edit points, resizing, transforms, hits on the drawn part only, and what
 // the history is given.
 #include "../GoldenImage.h"
+#include "../VelaBase/PanelTestUtil.h"
 
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -11,7 +12,6 @@
 #include "VelaPath/EllipseAngles.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
-#include "platform/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +37,6 @@ protected:
     TVelaEllipse* Make(int32_t left, int32_t top, int32_t w, int32_t h)
     {
         return panel.CreateControl<TVelaEllipse>(left, top, w, h);
-    }
-    static std::string Save(TVelaPanel& p)
-    {
-        TMemoryStream s;
-        auto filer = p.CreateFiler(&s, fpSaving, false);
-        p.SaveToFiler(*filer, false);
-        return s.Data();
-    }
-    static void Load(TVelaPanel& p, const std::string& text)
-    {
-        TMemoryStream s(text);
-        auto filer = p.CreateFiler(&s, fpLoading, false);
-        p.LoadFromFiler(*filer, ldDocument);
     }
     static TPoint Point(TVelaControl* c, int i)
     {
@@ -87,7 +74,7 @@ TEST_F(EllipseShape, ANewEllipseIsWholeWithBothPointsAtAngleZero)
     EXPECT_EQ(Point(e, 0), (TPoint{1000, 500}));
     EXPECT_EQ(Point(e, 1), (TPoint{1000, 500}));
     EXPECT_EQ(e->ArcAxes(), "0;0;1000;1000;0;0");
-    EXPECT_EQ(Save(panel).find("ArcAxes"), std::string::npos);
+    EXPECT_EQ(SaveText(panel).find("ArcAxes"), std::string::npos);
     EXPECT_EQ(e->LinkPointPosCount(), 5);
     TPoint link;
     e->GetLinkPointPos(4, link);
@@ -154,19 +141,19 @@ TEST_F(EllipseShape, ArcAxesRoundTripsAndADocumentWithoutItKeepsItsRectangle)
     TVelaEllipse* e = Make(10000, 20000, 60000, 40000);
     e->SetBeginAngle(45000);
     e->SetEndAngle(200000);
-    const std::string doc = Save(panel);
+    const std::string doc = SaveText(panel);
     EXPECT_NE(doc.find("ArcAxes = 10000;20000;70000;60000;45000;200000"), std::string::npos) << doc;
     TVelaPanel copy;
-    Load(copy, doc);
+    LoadText(copy, doc);
     auto* c = dynamic_cast<TVelaEllipse*>(copy.ActiveScheme()->Children(0));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->DocRect(), e->DocRect());
     EXPECT_EQ(c->AxesRect(), e->AxesRect());
-    EXPECT_EQ(Save(copy), doc);
+    EXPECT_EQ(SaveText(copy), doc);
 
     // Written without ArcAxes: the angles apply, the rectangle stays the full ellipse.
     TVelaPanel legacy;
-    Load(legacy, kLegacy);
+    LoadText(legacy, kLegacy);
     auto* a = dynamic_cast<TVelaEllipse*>(legacy.ActiveScheme()->Children(0));
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a->ClassName(), "TVelaArc");
@@ -175,7 +162,7 @@ TEST_F(EllipseShape, ArcAxesRoundTripsAndADocumentWithoutItKeepsItsRectangle)
     EXPECT_EQ(a->DocRect(), (TRect{10000, 20000, 70000, 60000}));
     EXPECT_EQ(a->EndAngle(), 90000);
     ExpectConsistent(a);
-    EXPECT_EQ(Save(legacy).find("ArcAxes"), std::string::npos);
+    EXPECT_EQ(SaveText(legacy).find("ArcAxes"), std::string::npos);
     // The first change of its geometry after the load makes it an arc of the same ellipse.
     a->SetEndAngle(180000);
     EXPECT_FALSE(a->AnglesOnly());

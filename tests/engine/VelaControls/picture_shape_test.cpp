@@ -2,6 +2,7 @@
 // buffer, the placeholder of an empty picture, link points, and pictures pasted from other
 // programs.
 #include "../GoldenImage.h"
+#include "../VelaBase/PanelTestUtil.h"
 
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
@@ -69,6 +70,17 @@ protected:
     {
         return panel.CreateControl<TVelaPicture>(left, top, w, h);
     }
+    // The strip of three frames, sized to one of them.
+    TVelaPicture* MakeStrip(int32_t left, int32_t top)
+    {
+        frames = Fixture("frames.bmp");
+        TVelaPicture* p = Make(left, top);
+        p->Picture()->SetGraphic(frames.get());
+        p->Picture()->SetColumns(3);
+        p->SetAutoSize(true);
+        return p;
+    }
+    std::unique_ptr<TGraphic> frames;
     // The document painted at scale onto white, as the window paints it or for an export.
     std::unique_ptr<TBitmap> Paint(int w, int h, int32_t scale = 100, bool forExport = false)
     {
@@ -124,11 +136,7 @@ TEST_F(PictureShape, AutoSizeTakesTheSizeOfOneFrameAndHoldsIt)
 
 TEST_F(PictureShape, FrameIndexChoosesTheFrameShown)
 {
-    auto strip = Fixture("frames.bmp");
-    TVelaPicture* p = Make(0, 0);
-    p->Picture()->SetGraphic(strip.get());
-    p->Picture()->SetColumns(3);
-    p->SetAutoSize(true);
+    TVelaPicture* p = MakeStrip(0, 0);
     // The inside of each frame at (8, 10): the square, the disc, the triangle.
     const TColor want[3] = {RGB(255, 0, 0), RGB(0, 192, 0), RGB(0, 0, 255)};
     for (int i = 0; i < 3; ++i) {
@@ -227,23 +235,13 @@ TEST_F(PictureShape, LinkPointsSitOnTheLastPixelAndNeverBeforeTheCorner)
 
 TEST_F(PictureShape, SizeFrameAndPictureSurviveADocument)
 {
-    auto strip = Fixture("frames.bmp");
-    TVelaPicture* p = Make(3000, 4000);
-    p->Picture()->SetGraphic(strip.get());
-    p->Picture()->SetColumns(3);
-    p->SetAutoSize(true);
+    TVelaPicture* p = MakeStrip(3000, 4000);
     p->SetFrameIndex(1);
-    TMemoryStream stream;
-    {
-        auto filer = panel.CreateFiler(&stream, fpSaving, false);
-        panel.SaveToFiler(*filer, false);
-    }
-    EXPECT_NE(stream.Data().find("AutoSize = True"), std::string::npos);
-    EXPECT_NE(stream.Data().find("FrameIndex = 1"), std::string::npos);
+    const std::string doc = SaveText(panel);
+    EXPECT_NE(doc.find("AutoSize = True"), std::string::npos);
+    EXPECT_NE(doc.find("FrameIndex = 1"), std::string::npos);
     TVelaPanel copy;
-    stream.SetPosition(0);
-    auto filer = copy.CreateFiler(&stream, fpLoading, false);
-    copy.LoadFromFiler(*filer, ldDocument);
+    LoadText(copy, doc);
     ASSERT_EQ(copy.ActiveScheme()->ChildCount(), 1);
     auto* q = dynamic_cast<TVelaPicture*>(copy.ActiveScheme()->Children(0));
     ASSERT_NE(q, nullptr);

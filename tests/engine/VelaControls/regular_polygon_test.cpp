@@ -1,6 +1,7 @@
 // The regular polygon shape: its corners for its sides, angle and size, keeping its scale when the
 // sides change (but not when a stored shape comes back), transforms, hits, bounds and link points.
 #include "../GoldenImage.h"
+#include "../VelaBase/PanelTestUtil.h"
 
 #include "VelaBase/ControlCopy.h"
 #include "VelaBase/Panel.h"
@@ -33,19 +34,6 @@ protected:
     {
         return panel.CreateControl<TVelaRegularPolygon>(left, top, w, h);
     }
-    std::string Save(TVelaPanel& p)
-    {
-        TMemoryStream s;
-        auto filer = p.CreateFiler(&s, fpSaving, false);
-        p.SaveToFiler(*filer, false);
-        return s.Data();
-    }
-    void Load(TVelaPanel& p, const std::string& text)
-    {
-        TMemoryStream s(text);
-        auto filer = p.CreateFiler(&s, fpLoading, false);
-        p.LoadFromFiler(*filer, ldDocument);
-    }
     TVelaPanel panel;
 };
 
@@ -60,7 +48,7 @@ TEST_F(RegularPolygonShape, ANewPolygonIsAnUnfilledDiamondFillingItsBox)
     EXPECT_EQ(p->Corners(), (TPointArray{{500, 0}, {0, 500}, {500, 1000}, {1000, 500}}));
     EXPECT_EQ(p->CornerTypes(), (TPointTypeArray{ptNode, ptNode, ptNode, ptEndNodeClose}));
     // Sides and angle are written only when they differ from a new polygon's.
-    std::string doc = Save(panel);
+    std::string doc = SaveText(panel);
     EXPECT_EQ(doc.find("Sides"), std::string::npos);
     EXPECT_EQ(doc.find("Angle"), std::string::npos);
     // The corners follow the size.
@@ -87,7 +75,7 @@ TEST_F(RegularPolygonShape, SidesAreKeptWithinTheirBounds)
     EXPECT_EQ(p->Sides(), 5);
     // The same from a document: the load fails with the error, as for any malformed value.
     TVelaPanel other;
-    EXPECT_THROW(Load(other, "document\n  object Layer1: TVelaLayer\n  end\n  object Page: TVelaScheme\n"
+    EXPECT_THROW(LoadText(other, "document\n  object Layer1: TVelaLayer\n  end\n  object Page: TVelaScheme\n"
                              "    object P: TVelaRegularPolygon\n      Sides = 2000000000\n    end\n  end\nend\n"),
                  Exception);
 }
@@ -106,10 +94,10 @@ TEST_F(RegularPolygonShape, ChangingSidesKeepsTheScaleButAStoredShapeKeepsItsHei
 
     // Height comes before Sides in a document: loading it must not rescale it again, nor may a
     // paste or a copy of the control.
-    const std::string doc = Save(panel);
+    const std::string doc = SaveText(panel);
     ASSERT_LT(doc.find("Height"), doc.find("Sides"));
     TVelaPanel loaded;
-    Load(loaded, doc);
+    LoadText(loaded, doc);
     auto* q = dynamic_cast<TVelaRegularPolygon*>(loaded.ActiveScheme()->Children(0));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->Sides(), 6);
