@@ -297,8 +297,21 @@ void TVelaEllipse::SendNotify(TVelaNotify kind)
     if (kind == nkBoundsChanged && !FBusy && !FInTransform && FArcMode)
         FollowSize();
     else if (kind == nkLoadDone)
-        FLoadDone = true;
+        LoadDone();
     TVelaControl::SendNotify(kind);
+}
+
+void TVelaEllipse::LoadDone()
+{
+    FLoadDone = true;
+    if (!FArcMode || FAnglesOnly || FBusy)
+        return;
+    // ArcAxes has the last word on the geometry, but the sizes read after it may disagree with
+    // it (a document edited by hand) and have scaled the axes: the rectangle is fitted to the
+    // arc again, so that what is saved loads back the same.
+    TFlagScope busy(FBusy);
+    FitArcBounds();
+    FAxesFor = {Width(), Height()};
 }
 
 void TVelaEllipse::BeginResizeSnapshot(TPoint origin)

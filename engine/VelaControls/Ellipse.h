@@ -94,6 +94,8 @@ private:
     void AnglesFromPoints();
     // A size given from outside scales the axes with it (from the snapshot while one is active).
     void FollowSize();
+    // The end of the control's block in a document.
+    void LoadDone();
     // The full ellipse relative to the control, and in absolute document units.
     TRect FullEllipse() const;
     TRect AbsoluteAxes() const;

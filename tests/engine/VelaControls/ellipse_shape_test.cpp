@@ -151,6 +151,18 @@ TEST_F(EllipseShape, ArcAxesRoundTripsAndADocumentWithoutItKeepsItsRectangle)
     EXPECT_EQ(c->AxesRect(), e->AxesRect());
     EXPECT_EQ(SaveText(copy), doc);
 
+    // Sizes that disagree with the geometry (a pie begun on a 1 x 1 ellipse, then stretched by
+    // the sizes that follow) still give a document that loads back as it was saved.
+    TVelaPanel odd;
+    LoadText(odd, "document\n  object Layer1: TVelaLayer\n  end\n  object Page: TVelaScheme\n"
+                  "    object P: TVelaEllipse\n      ArcAxes = 1;2;x\n      BeginAngle = 45000\n"
+                  "      property Brush\n        Color = 255\n      end\n      EndAngle = 200000\n"
+                  "      Height = 26840\n      Width = -3\n    end\n  end\nend\n");
+    const std::string once = SaveText(odd);
+    TVelaPanel twice;
+    LoadText(twice, once);
+    EXPECT_EQ(SaveText(twice), once);
+
     // Written without ArcAxes: the angles apply, the rectangle stays the full ellipse.
     TVelaPanel legacy;
     LoadText(legacy, kLegacy);
