@@ -1,5 +1,6 @@
 #include "VelaBase/ClassRegistry.h"
 
+#include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/PropList.h"
@@ -28,6 +29,7 @@ void RegisterBaseControlClasses()
     RegisterControlClass<TVelaScheme>("TVelaScheme");
     RegisterControlClass<TVelaControl>("TVelaControl");
     RegisterControlClass<TVelaServiceControl>("TVelaServiceControl");
+    RegisterControlClass<TVelaGroup>("TVelaGroup");
 }
 
 const std::vector<TVelaControlClassEntry>& ControlClasses() { return Registry(); }
