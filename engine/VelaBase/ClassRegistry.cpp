@@ -1,5 +1,6 @@
 #include "VelaBase/ClassRegistry.h"
 
+#include "VelaBase/Clone.h"
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
@@ -30,6 +31,7 @@ void RegisterBaseControlClasses()
     RegisterControlClass<TVelaControl>("TVelaControl");
     RegisterControlClass<TVelaServiceControl>("TVelaServiceControl");
     RegisterControlClass<TVelaGroup>("TVelaGroup");
+    RegisterControlClass<TVelaClone>("TVelaClone");
 }
 
 const std::vector<TVelaControlClassEntry>& ControlClasses() { return Registry(); }

@@ -42,7 +42,7 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
     TRegistrySnapshot snapshot;
     ClearControlClasses();
     const std::vector<std::string> order{"TVelaLayer", "TVelaScheme", "TVelaControl", "TVelaServiceControl",
-                                         "TVelaGroup", "TVelaBox",    "TVelaText"};
+                                         "TVelaGroup", "TVelaClone",  "TVelaBox",     "TVelaText"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
