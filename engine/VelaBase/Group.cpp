@@ -4,6 +4,7 @@
 #include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
+#include <utility>
 #include <vector>
 
 void TVelaGroup::AfterCreate()
@@ -140,6 +141,21 @@ void TVelaGroup::DropChild(int index)
 
 // --- moving and scaling --------------------------------------------------------------------------
 
+bool TVelaGroup::ScalesItself() const
+{
+    return !(Owner() && Owner()->IsLoading()) && !IsRestoringSelf() && !FFitting && !IsScaledByAncestor();
+}
+
+void TVelaGroup::BeginScaling()
+{
+    FScaling = true;
+    // The snapshot of a drag, when one is held, serves every step of it.
+    if (!HasState(csResizeSnapshot)) {
+        BeginResizeSnapshot(DocRect().TopLeft());
+        FOwnSnapshot = true;
+    }
+}
+
 void TVelaGroup::PropChanging(TPropList* sender, TCustomProp* prop)
 {
     if (!(Owner() && Owner()->IsLoading()) && !IsRestoringSelf()) {
@@ -147,21 +163,8 @@ void TVelaGroup::PropChanging(TPropList* sender, TCustomProp* prop)
             // Inside PlaceAt the first of the two changes tells where the move began.
             if (!FMovingChildren && !FMovePending)
                 FMoveFrom = DocRect();
-        } else if (prop == WidthProp() || prop == HeightProp()) {
-            if (!FScaling && !FFitting && !IsScaledByAncestor()) {
-                // A move just made by PlaceAt is carried out first: the snapshot must see the
-                // linked points where the move puts them.
-                if (FMovePending) {
-                    FMovePending = false;
-                    MoveLinkedPoints();
-                }
-                FScaling = true;
-                // The snapshot of a drag, when one is held, serves every step of it.
-                if (!HasState(csResizeSnapshot)) {
-                    BeginResizeSnapshot(DocRect().TopLeft());
-                    FOwnSnapshot = true;
-                }
-            }
+        } else if ((prop == WidthProp() || prop == HeightProp()) && !FScaling && ScalesItself()) {
+            BeginScaling();
         }
     }
     TVelaControl::PropChanging(sender, prop);
@@ -172,17 +175,15 @@ void TVelaGroup::PropUpdated(TPropList* sender, TCustomProp* prop)
     if (!(Owner() && Owner()->IsLoading()) && !IsRestoringSelf()) {
         if (prop == LeftProp() || prop == TopProp()) {
             if (!FMovingChildren && !FFitting && !IsRebasing()) {
-                if (FPlacing)
-                    FMovePending = true;
-                else
-                    MoveLinkedPoints();
+                FMovePending = true;
+                if (!FPlacing)
+                    FollowGroup();
             }
         } else if ((prop == WidthProp() || prop == HeightProp()) && FScaling && Width() > 0 && Height() > 0) {
             // (A size of 0 or less is made 1 by the base, and the descendants scale to that.)
-            if (FPlacing)
-                FScalePending = true;
-            else
-                ScaleDescendants();
+            FScalePending = true;
+            if (!FPlacing)
+                FollowGroup();
         }
     }
     TVelaControl::PropUpdated(sender, prop);
@@ -194,7 +195,8 @@ void TVelaGroup::PlaceAt(const TRect& docRect)
         TVelaControl::PlaceAt(docRect);
         return;
     }
-    // The four changes move the linked points and scale the descendants once, at the end.
+    // The four changes move the linked points and scale the descendants once, at the end, in
+    // one walk. A snapshot the size change needs is taken before the move.
     TControlUpdateLock lock(*this);
     const bool scalingBefore = FScaling;
     TScopeEnd finish([this, scalingBefore] {
@@ -202,63 +204,55 @@ void TVelaGroup::PlaceAt(const TRect& docRect)
         if (!scalingBefore)
             EndScaling();
     });
+    const TRect r = NormalizeRect(docRect);
+    if (!FScaling && (r.Width() != Width() || r.Height() != Height()) && ScalesItself())
+        BeginScaling();
     {
         TFlagScope placing(FPlacing);
         TVelaControl::PlaceAt(docRect);
     }
-    if (FMovePending) {
-        FMovePending = false;
-        MoveLinkedPoints();
-    }
-    if (FScalePending) {
-        FScalePending = false;
-        ScaleDescendants();
-    }
+    FollowGroup();
 }
 
-void TVelaGroup::MoveLinkedPoints()
+void TVelaGroup::FollowGroup()
 {
+    const bool carry = std::exchange(FMovePending, false), scale = std::exchange(FScalePending, false);
+    TScopeEnd finish([this, scale] {
+        if (scale)
+            EndScaling();
+    });
     const TRect now = DocRect();
+    // Moving: the descendants' own coordinates are relative and do not change; the points linked
+    // to them are absolute, and each control is told where it was.
     const int32_t dx = FMoveFrom.Left - now.Left, dy = FMoveFrom.Top - now.Top;
-    if (dx == 0 && dy == 0)
-        return;
-    // The descendants' own coordinates are relative and do not change; the points linked to
-    // them are absolute and are told where their control was.
-    TFlagScope moving(FMovingChildren);
-    TPassControlRec pass;
-    FirstControl(this, pass);
-    for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass)) {
-        if (!c->FLinkedPoints)
-            continue;
-        TControlUpdateLock lock(*c);
-        c->FLinkedPointsRect = OffsetRect(c->FLinkedPointsRect, dx, dy);
-        c->SendNotify(nkBoundsChanged);
-    }
-}
-
-void TVelaGroup::ScaleDescendants()
-{
-    TScopeEnd finish([this] { EndScaling(); });
+    const bool move = carry && (dx != 0 || dy != 0);
+    // Scaling: every descendant is placed from its snapshot, relative to the group's snapshot and
+    // scaled about the group's present top-left, so each step of a drag maps the same snapshot.
     const TRect s0 = FSnapshotRect;
     const int64_t sw = int64_t(s0.Right) - s0.Left, sh = int64_t(s0.Bottom) - s0.Top;
-    if (ChildCount() == 0 || sw == 0 || sh == 0 || !HasState(csResizeSnapshot))
+    const bool place = scale && sw != 0 && sh != 0 && HasState(csResizeSnapshot);
+    if (!move && !place)
         return;
-    // Every descendant is placed from its snapshot, relative to the group's snapshot and scaled
-    // about the group's present top-left: each step of a drag maps the same snapshot.
-    const double kx = ScaleFactor(Width(), sw), ky = ScaleFactor(Height(), sh);
-    const TRect now = DocRect();
+    const double kx = place ? ScaleFactor(Width(), sw) : 1, ky = place ? ScaleFactor(Height(), sh) : 1;
     auto at = [](int32_t origin, double k, int64_t offset) {
         return SaturateToInt32(int64_t(origin) + RoundHalfEven64(k * double(offset)));
     };
-    TFlagScope placing(FPlacingDescendants);
+    TFlagScope moving(FMovingChildren);
+    TFlagScope placing(FPlacingDescendants, place);
     TPassControlRec pass;
     FirstControl(this, pass);
     for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass)) {
-        if (!c->HasState(csResizeSnapshot))
-            continue;  // joined after the snapshot was taken: nothing to scale it from
-        const TRect& s = c->FSnapshotRect;
-        c->PlaceAt({at(now.Left, kx, int64_t(s.Left) - s0.Left), at(now.Top, ky, int64_t(s.Top) - s0.Top),
-                    at(now.Left, kx, int64_t(s.Right) - s0.Left), at(now.Top, ky, int64_t(s.Bottom) - s0.Top)});
+        if (move && c->FLinkedPoints) {
+            TControlUpdateLock lock(*c);
+            c->FLinkedPointsRect = OffsetRect(c->FLinkedPointsRect, dx, dy);
+            c->SendNotify(nkBoundsChanged);
+        }
+        // A descendant that joined after the snapshot was taken has nothing to scale from.
+        if (place && c->HasState(csResizeSnapshot)) {
+            const TRect& s = c->FSnapshotRect;
+            c->PlaceAt({at(now.Left, kx, int64_t(s.Left) - s0.Left), at(now.Top, ky, int64_t(s.Top) - s0.Top),
+                        at(now.Left, kx, int64_t(s.Right) - s0.Left), at(now.Top, ky, int64_t(s.Bottom) - s0.Top)});
+        }
     }
 }
 

@@ -52,10 +52,14 @@ private:
     // Moves every child by (dx, dy) without moving what is linked to it: the group moves the other
     // way at once, so nothing changes on the page.
     void ShiftChildren(int32_t dx, int32_t dy);
-    // The points linked to descendants follow the group from FMoveFrom to where it is now.
-    void MoveLinkedPoints();
-    // Places every descendant from its resize snapshot, scaled to the group's present size.
-    void ScaleDescendants();
+    // Whether a change of the group's size scales its descendants now.
+    bool ScalesItself() const;
+    // A Width or Height change begins: the descendants will be scaled from the resize snapshot.
+    void BeginScaling();
+    // The descendants follow the pending move and size change in one walk: the points linked to
+    // them follow the group from FMoveFrom to where it is now, and every descendant is placed
+    // from its resize snapshot, scaled to the group's present size.
+    void FollowGroup();
     // The end of a Width or Height change: the snapshot taken for it ends with it.
     void EndScaling();
     bool IsRestoringChild() const;
