@@ -5,9 +5,6 @@
 // book; the book tells the clones that show the control or one of its ancestors.
 #pragma once
 
-#include <unordered_map>
-#include <vector>
-
 class TVelaControl;
 class TVelaClone;
 
@@ -20,7 +17,7 @@ public:
     // redraw of an ancestor's subtree, whose notice covers its descendants.
     static void Redrawn(const TVelaControl* control)
     {
-        if (!FShown.empty() && FSubtreeDepth == 0)
+        if (FSources > 0 && FSubtreeDepth == 0)
             Tell(control);
     }
 
@@ -35,6 +32,6 @@ public:
 
 private:
     static void Tell(const TVelaControl* control);
-    static inline std::unordered_map<const TVelaControl*, std::vector<TVelaClone*>> FShown;
+    static inline int FSources = 0;  // the controls in the book
     static inline int FSubtreeDepth = 0;
 };

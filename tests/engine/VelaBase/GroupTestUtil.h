@@ -62,6 +62,15 @@ public:
     bool IsRecording() const override { return !Restoring; }
     void RecordBounds(TVelaControl* c, const TRect& before) override { Bounds.emplace_back(c, before); }
     bool IsRestoringSource(const TVelaControl* c) const override { return c == Restoring; }
+    // The bounds recorded for c, in order.
+    std::vector<TRect> Of(const TVelaControl* c) const
+    {
+        std::vector<TRect> r;
+        for (const auto& [control, before] : Bounds)
+            if (control == c)
+                r.push_back(before);
+        return r;
+    }
 
     const TVelaControl* Restoring = nullptr;
     std::vector<std::pair<TVelaControl*, TRect>> Bounds;

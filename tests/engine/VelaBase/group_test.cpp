@@ -17,6 +17,7 @@ namespace {
 //   a (10, 10, 40, 30), b (50, 20, 80, 60), subgroup of c (20, 70, 30, 90) and d (35, 80, 60, 100),
 // in thousands of units.
 struct TNested {
+    TBoundsLog History;  // outlives the panel, which records into it once told to
     TVelaPanel Panel;
     TVelaGroup* Group;
     TVelaGroup* Sub;
@@ -31,6 +32,7 @@ struct TNested {
         C = AddBox(Panel, Sub, Rect(20000, 70000, 30000, 90000));
         D = AddBox(Panel, Sub, Rect(35000, 80000, 60000, 100000));
     }
+    void Record() { Panel.SetHistory(&History); }
     std::vector<TRect> Rects() const
     {
         return {Group->DocRect(), A->DocRect(), B->DocRect(), Sub->DocRect(), C->DocRect(), D->DocRect()};
@@ -212,8 +214,7 @@ TEST(Group, DragStepsScaleFromTheSnapshotWithoutDrift)
 TEST(Group, TurningTellsOfTheNewBoundsOnce)
 {
     TNested t;
-    TBoundsLog history;
-    t.Panel.SetHistory(&history);
+    t.Record();
     TLinkPointProp* end = LinkPointTo(t.Panel, t.Group, {80000, 55000});
     const std::vector<TRect> before = t.Rects();
     TVelaTransform turn;
@@ -229,14 +230,7 @@ TEST(Group, TurningTellsOfTheNewBoundsOnce)
     // The point linked to the group turns with it (it does not also scale with the bounds).
     EXPECT_EQ(end->LinkPoint(), RotatePoint({80000, 55000}, turn));
     // Its history record holds the bounds from before the whole turn.
-    int records = 0;
-    for (const auto& [c, r] : history.Bounds)
-        if (c == t.Group) {
-            ++records;
-            EXPECT_EQ(r, before[0]);
-        }
-    EXPECT_EQ(records, 1);
-    t.Panel.SetHistory(nullptr);
+    EXPECT_EQ(t.History.Of(t.Group), std::vector<TRect>{before[0]});
 }
 
 TEST(Group, ATurnThatFailsHalfWayStillRecordsTheGroupsBounds)
@@ -255,13 +249,7 @@ TEST(Group, ATurnThatFailsHalfWayStillRecordsTheGroupsBounds)
     turn.Center = {0, 0};
     turn.Angle = 90;
     EXPECT_THROW(group->TransformTree(turn), std::runtime_error);
-    int records = 0;
-    for (const auto& [c, r] : history.Bounds)
-        if (c == group) {
-            ++records;
-            EXPECT_EQ(r, before);
-        }
-    EXPECT_EQ(records, 1);
+    EXPECT_EQ(history.Of(group), std::vector<TRect>{before});
     EXPECT_EQ(group->UpdateCount(), 0);
     // What did turn is inside the group's bounds.
     TRect inside;
@@ -273,24 +261,22 @@ TEST(Group, ATurnThatFailsHalfWayStillRecordsTheGroupsBounds)
 TEST(Group, WhileTheHistoryRestoresItTheGroupLeavesItsSubtreeAlone)
 {
     TNested t;
-    TBoundsLog history;
-    t.Panel.SetHistory(&history);
+    t.Record();
     TLinkPointProp* end = LinkPointTo(t.Panel, t.D, {40000, 100000});
     const std::vector<TRect> before = t.Rects();
 
-    history.Restoring = t.Group;
+    t.History.Restoring = t.Group;
     t.Group->SetLeft(t.Group->Left() + 5000);
     t.Group->SetWidth(t.Group->Width() * 2);
     EXPECT_EQ(t.A->Width(), before[1].Width());  // not scaled
-    history.Restoring = nullptr;
+    t.History.Restoring = nullptr;
     EXPECT_EQ(end->LinkPoint(), (TPoint{40000, 100000}));  // not carried
 
     // Nor does it fit itself while a child is restored.
-    history.Restoring = t.A;
+    t.History.Restoring = t.A;
     const TRect group = t.Group->DocRect();
     t.A->SetLeft(t.A->Left() - 50000);
     EXPECT_EQ(t.Group->DocRect(), group);
-    t.Panel.SetHistory(nullptr);
 }
 
 TEST(Group, HitsOnlyWhereAVisibleChildIsAndBoundsHoldTheChildren)
