@@ -108,17 +108,16 @@ TEST_F(WindowLayout, ResizingLargerSmallerLargerKeepsTheDocumentInView)
 TEST_F(WindowLayout, MaximiseAndRestoreLayTheTableOutAtOnce)
 {
     auto w = NewWindow();
+    w->tmResize.SetInterval(60000);  // only the state change may lay the table out here
     OpenViaDialog(*w, MakeTable("medium.dbf", MediumFields(), 60));
-    SendResize(w->Widget(), 700, 400);
-    w->WMExitSizeMove();
-    ExpectSettledLayout(*w, "small");
     size_t rows = w->Cells().size();
-    SendResize(w->Widget(), 1100, 800);
-    w->WMSysCommand(wsMaximized);
+    w->SetWindowState(wsMaximized);
+    Application().ProcessMessagesFor(350);
+    ASSERT_EQ(w->WindowState(), wsMaximized);
     ExpectSettledLayout(*w, "maximised");
     EXPECT_GT(w->Cells().size(), rows);
-    SendResize(w->Widget(), 700, 400);
-    w->WMSysCommand(wsNormal);
+    w->SetWindowState(wsNormal);
+    Application().ProcessMessagesFor(350);
     ExpectSettledLayout(*w, "restored");
     EXPECT_EQ(w->Cells().size(), rows);
 }
