@@ -17,7 +17,7 @@ void TVelaClone::MakeProps()
     TVelaControl::MakeProps();
     FSource = new TLinkProp(&Props(), "Source");
     FSource->OnLinkNotify = [this](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo& info) { SourceNotify(info); };
-    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) { return !Shows(control); };
+    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) { return !ShownBy(control); };
     FAutoSize = new TBoolProp(&Props(), "AutoSize");
 }
 
@@ -40,23 +40,51 @@ void TVelaClone::BeforeFree()
 TVelaControl* TVelaClone::Source() const { return FSource->LinkedControl(); }
 void TVelaClone::SetSource(TVelaControl* source) { FSource->SetLinkedControl(source); }
 
-bool TVelaClone::Shows(const TVelaControl* control) const
+namespace {
+
+// The level of clones showing clones that the work in progress is at (see kMaxNesting).
+int g_nesting = 0;
+
+// One level deeper for a scope, when the bound allows it.
+class TNesting {
+public:
+    TNesting() : FIn(g_nesting < TVelaClone::kMaxNesting)
+    {
+        if (FIn)
+            ++g_nesting;
+    }
+    ~TNesting()
+    {
+        if (FIn)
+            --g_nesting;
+    }
+    explicit operator bool() const { return FIn; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+private:
+    bool FIn;
+};
+
+}  // namespace
+
+bool TVelaClone::ShownBy(const TVelaControl* control) const
 {
-    // The subtrees that showing control paints: its own, and those of the sources of the clones
-    // in them, each once.
-    std::vector<const TVelaControl*> roots{control};
-    std::unordered_set<const TVelaControl*> seen{control};
-    while (!roots.empty()) {
-        TVelaControl* root = const_cast<TVelaControl*>(roots.back());
-        roots.pop_back();
-        TPassControlRec pass;
-        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass)) {
-            if (c == this)
-                return true;
-            if (auto* clone = dynamic_cast<TVelaClone*>(c))
-                if (const TVelaControl* s = clone->Source(); s && seen.insert(s).second)
-                    roots.push_back(s);
-        }
+    // From the clone outwards: what shows the clone is an ancestor of it, or an ancestor of a
+    // clone that shows an ancestor of it, and so on, one level of clones at a time.
+    std::vector<const TVelaControl*> level{this}, next;
+    std::unordered_set<const TVelaControl*> seen{this};
+    for (int depth = 0; depth <= kMaxNesting && !level.empty(); ++depth) {
+        next.clear();
+        for (const TVelaControl* shown : level)
+            for (const TVelaControl* a = shown; a; a = a->Parent()) {
+                if (a == control)
+                    return true;
+                for (TVelaClone* clone : TCloneSources::Showing(a))
+                    if (seen.insert(clone).second)
+                        next.push_back(clone);
+            }
+        level.swap(next);
     }
     return false;
 }
@@ -74,7 +102,8 @@ void TVelaClone::ShowSource(TVelaControl* source)
 
 void TVelaClone::SourceChanged()
 {
-    if (FRedrawing)
+    TNesting nesting;
+    if (FRedrawing || !nesting)
         return;
     TFlagScope redrawing(FRedrawing);
     Redraw();
@@ -96,7 +125,8 @@ void TVelaClone::SetSizeLocked(bool locked)
 void TVelaClone::CopySourceSize()
 {
     TVelaControl* s = Source();
-    if (!s || FCopyingSize)
+    TNesting nesting;
+    if (!s || FCopyingSize || !nesting)
         return;
     TFlagScope copying(FCopyingSize);
     SetSizeLocked(false);
@@ -151,7 +181,8 @@ void TVelaClone::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
 {
     TVelaControl::GetPaintBounds(paintX, paintY, r);
     TVelaControl* s = Source();
-    if (!s || FMeasuring)
+    TNesting nesting;
+    if (!s || FMeasuring || !nesting)
         return;
     TFlagScope measuring(FMeasuring);
     // The margins by which the source paints outside its own rectangle, which the clone shows too.
@@ -194,7 +225,8 @@ void TVelaClone::PaintSelf(TCanvas* canvas, TRect& paintRect)
         return;
     }
     TVelaPanel* sourceOwner = s->Owner();
-    if (!owner || !sourceOwner || FPainting)
+    TNesting nesting;
+    if (!owner || !sourceOwner || FPainting || !nesting)
         return;
     TFlagScope painting(FPainting);
     const TRect sd = s->DocRect();

@@ -7,7 +7,8 @@
 // A clone never shows itself: a source that would lead back to the clone (the clone itself, one
 // of its ancestors, or a subtree holding a clone that shows something that does) is refused when
 // it is set, and painting, measuring and following a source are guarded against coming back to
-// the clone for trees that are rearranged into such a loop afterwards.
+// the clone for trees that are rearranged into such a loop afterwards. Clones show clones only
+// so deep (kMaxNesting), which bounds the work and the stack of a chain of clones.
 #pragma once
 
 #include "VelaBase/Control.h"
@@ -18,14 +19,20 @@ class TVelaClone : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaClone"; }
 
+    // How deep clones show one another: a clone inside what a clone shows is one level deeper.
+    // Deeper ones show nothing, and are neither measured nor followed, as the panel's nesting
+    // bound does for the tree.
+    static constexpr int kMaxNesting = 8;
+
     TLinkProp* SourceProp() const { return FSource; }
     TVelaControl* Source() const;
     void SetSource(TVelaControl* source);
     TBoolProp* AutoSizeProp() const { return FAutoSize; }
     bool AutoSize() const { return FAutoSize->Value(); }
     void SetAutoSize(bool v) { FAutoSize->SetValue(v); }
-    // Whether showing control would show this clone (see above).
-    bool Shows(const TVelaControl* control) const;
+    // Whether showing control would show this clone, within kMaxNesting levels (a loop longer
+    // than that shows nothing at its end).
+    bool ShownBy(const TVelaControl* control) const;
 
     void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY) override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;

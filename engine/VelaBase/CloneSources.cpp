@@ -41,6 +41,13 @@ void TCloneSources::Remove(const TVelaControl* source, TVelaClone* clone)
     }
 }
 
+const std::vector<TVelaClone*>& TCloneSources::Showing(const TVelaControl* control)
+{
+    static const std::vector<TVelaClone*> none;
+    auto it = Book().find(control);
+    return it == Book().end() ? none : it->second;
+}
+
 void TCloneSources::Tell(const TVelaControl* control)
 {
     for (const TVelaControl* c = control; c; c = c->Parent()) {

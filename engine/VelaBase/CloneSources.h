@@ -5,6 +5,8 @@
 // book; the book tells the clones that show the control or one of its ancestors.
 #pragma once
 
+#include <vector>
+
 class TVelaControl;
 class TVelaClone;
 
@@ -12,6 +14,8 @@ class TCloneSources {
 public:
     static void Add(const TVelaControl* source, TVelaClone* clone);
     static void Remove(const TVelaControl* source, TVelaClone* clone);
+    // The clones whose source is control (not those of its ancestors).
+    static const std::vector<TVelaClone*>& Showing(const TVelaControl* control);
 
     // A visible change of control. Costs nothing while no clone shows anything, nor inside the
     // redraw of an ancestor's subtree, whose notice covers its descendants.

@@ -343,3 +343,25 @@ TEST(Clone, SavesItsSourceAsALinkAndLoadsBack)
     EXPECT_EQ(a->Width(), 5000);
     EXPECT_EQ(b->Width(), 40000);
 }
+
+TEST(Clone, ChainsOfClonesShowOnlySoDeep)
+{
+    // Group i holds a clone of group i - 1, and group 0 a red box: group i shows the box through
+    // i clones, one inside what the other shows.
+    TVelaPanel panel;
+    TVelaControl* previous = AddBox(panel, panel.ActiveScheme(), Rect(0, 0, 5000, 5000), clRed);
+    const int deepest = TVelaClone::kMaxNesting + 3;
+    for (int i = 1; i <= 1000; ++i) {
+        TVelaGroup* g = AddGroup(panel);
+        auto* k = TVelaControl::Create<TVelaClone>(&panel, g, panel.ActiveLayer());
+        k->SetSource(previous);
+        ASSERT_EQ(k->Source(), previous);
+        g->SetLeft(i <= deepest ? i * 10000 : 0);
+        g->SetTop(i <= deepest ? 0 : 10000);
+        previous = g;
+    }
+    std::unique_ptr<TBitmap> b = Paint(panel, (deepest + 1) * 10, 20);
+    SaveBitmapAsPng(*b, VELA_TEST_OUT "/clone_chain.png");
+    for (int i = 1; i <= deepest; ++i)
+        EXPECT_EQ(Count(*b, clRed, {i * 10, 0, i * 10 + 5, 5}), i <= TVelaClone::kMaxNesting ? 25 : 0) << i;
+}
