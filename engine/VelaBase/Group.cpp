@@ -9,9 +9,9 @@
 
 void TVelaGroup::AfterCreate()
 {
+    // Unlike a shape, a group sets no size of its own: it takes it from its children.
     FNoPaintSelf = true;
     TVelaControl::AfterCreate();
-    // A group takes its size from its children, not from the creation defaults of shapes.
     SetVisible(true);
 }
 
