@@ -41,9 +41,9 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
 {
     TRegistrySnapshot snapshot;
     ClearControlClasses();
-    const std::vector<std::string> order{"TVelaLayer",   "TVelaScheme",  "TVelaControl", "TVelaServiceControl",
-                                         "TVelaBox",     "TVelaEllipse", "TVelaArc",     "TVelaPicture",
-                                         "TVelaText",    "TVelaRegularPolygon"};
+    const std::vector<std::string> order{"TVelaLayer", "TVelaScheme",  "TVelaControl", "TVelaServiceControl",
+                                         "TVelaGroup", "TVelaClone",   "TVelaBox",     "TVelaEllipse",
+                                         "TVelaArc",   "TVelaPicture", "TVelaText",    "TVelaRegularPolygon"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
