@@ -4,6 +4,7 @@
 #include "../GoldenImage.h"
 #include "../VelaBase/PanelTestUtil.h"
 
+#include "VelaBase/Clone.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Ellipse.h"
@@ -354,4 +355,27 @@ TEST(EllipseGolden, EllipsesArcsAndPiesWithPensAndGradients)
     TBitmap twice(620, 320);
     panel.PaintToBitmap(twice, 200);
     EXPECT_EQ(GoldenMismatch(twice, "ellipses_200", 0), 0);
+}
+
+TEST_F(EllipseShape, AClonePaintsTheArcAtItsOwnPlace)
+{
+    TVelaEllipse* e = Make(0, 0, 60000, 40000);
+    e->Brush()->SetColor(clRed);
+    e->SetBeginAngle(30000);
+    e->SetEndAngle(250000);
+    auto* clone = panel.CreateControl<TVelaClone>(100000, 10000, 1, 1);
+    clone->SetSource(e);
+    ASSERT_EQ(clone->Width(), e->Width());
+    TBitmap b(180, 60);
+    b.Fill(0xFFFFFF);
+    panel.PaintTo(&b.Canvas(), {0, 0, 180, 60}, {0, 0}, 100, nullptr, false, false, false, false);
+    const TRect r = e->PaintRect();
+    int differ = 0, inked = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            inked += b.Pixel(x, y) != clWhite;
+            differ += b.Pixel(x, y) != b.Pixel(x + 100, y + 10);
+        }
+    EXPECT_GT(inked, 500);
+    EXPECT_EQ(differ, 0);
 }
