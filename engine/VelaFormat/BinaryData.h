@@ -112,7 +112,7 @@ private:
         uint32_t Number = 0;     // the entry it refers to, or kNotFound: written as text
         bool Appended = false;  // written as text by this record
     };
-    std::vector<TPlan> FPlan;
+    std::vector<TPlan> FPlan;        // for records of more than two strings
     std::vector<std::string> FAnsi;  // converted texts the plan points into
     size_t FRecordSize = 0;
 };

@@ -29,15 +29,6 @@ inline char* PutNumber(char* p, unsigned code, uint32_t number)
     return StoreLE32(p, number);
 }
 
-// The strings of the engine are UTF-8, those of the stream Windows-1252: most need no conversion.
-inline std::string_view Ansi(std::string_view s, std::string& holder)
-{
-    if (!VelaFilerOutput::HasHighBytes(s.data(), s.size()))
-        return s;
-    holder = Utf8ToAnsi(std::string(s));
-    return holder;
-}
-
 }  // namespace
 
 void TVelaBinaryData::StartWriting()
@@ -65,41 +56,53 @@ void TVelaBinaryData::WriteTrim()
 char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view* strings, size_t count,
                                    uint64_t payloadSize)
 {
-    if (FPlan.size() < count) {
-        FPlan.resize(count);
-        FAnsi.resize(count);
+    // The statements' records hold two strings at most: their plan stays on the stack.
+    TPlan local[2];
+    TPlan* plan = local;
+    if (count > 2) {
+        if (FPlan.size() < count)
+            FPlan.resize(count);
+        plan = FPlan.data();
     }
     uint64_t upper = kRecordHeaderSize + payloadSize;
     for (size_t i = 0; i < count; ++i) {
-        const std::string_view text = Ansi(strings[i], FAnsi[i]);
-        if (text.size() > kMaxBinaryString)
+        std::string_view text = strings[i];
+        if (VelaFilerOutput::HasHighBytes(text.data(), text.size())) [[unlikely]] {
+            if (FAnsi.size() < count)
+                FAnsi.resize(count);
+            FAnsi[i] = Utf8ToAnsi(std::string(text));
+            text = FAnsi[i];
+        }
+        if (text.size() > kMaxBinaryString) [[unlikely]]
             FFiler.WriteError("Stream write error: a string of " + std::to_string(text.size()) +
                               " bytes is longer than the binary form allows");
-        FPlan[i].Text = text;
+        plan[i].Text = text;
         upper += 5 + text.size();
     }
-    if (count > 65535 || upper > UINT32_MAX)
+    if (count > 65535 || upper > UINT32_MAX) [[unlikely]]
         FFiler.WriteError("Stream write error: a record of " + std::to_string(upper) +
                           " bytes is larger than the binary form allows");
-    StartWriting();
+    if (FMode != bdWriting) [[unlikely]]
+        StartWriting();
 
     // The strings the dictionary has are references; each new one (counted once) must fit in it.
     auto lookUp = [&] {
         uint32_t added = 0;
         for (size_t i = 0; i < count; ++i) {
-            TPlan& it = FPlan[i];
+            TPlan& it = plan[i];
+            it.Appended = false;
             it.Number = it.Text.empty() ? 0 : FWriteStrings.Find(it.Text);
             if (it.Number != TVelaBinaryDictionary::kNotFound)
                 continue;
             bool repeated = false;
             for (size_t k = 0; k < i && !repeated; ++k)
-                repeated = FPlan[k].Number == TVelaBinaryDictionary::kNotFound && FPlan[k].Text == it.Text;
+                repeated = plan[k].Number == TVelaBinaryDictionary::kNotFound && plan[k].Text == it.Text;
             added += !repeated;
         }
         return added;
     };
     const uint32_t added = lookUp();
-    if (added > 0 && FWriteStrings.Count() + added > TVelaBinaryDictionary::kLimit) {
+    if (added > 0 && FWriteStrings.Count() + added > TVelaBinaryDictionary::kLimit) [[unlikely]] {
         WriteTrim();
         lookUp();
     }
@@ -107,16 +110,15 @@ char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view*
     char* const start = FFiler.OutReserve(upper);
     char* p = start + kRecordHeaderSize;
     for (size_t i = 0; i < count; ++i) {
-        TPlan& it = FPlan[i];
+        TPlan& it = plan[i];
         if (it.Number == TVelaBinaryDictionary::kNotFound) {
             // A repeat of a string that this record brought refers to it.
             for (size_t k = 0; k < i; ++k)
-                if (FPlan[k].Appended && FPlan[k].Text == it.Text) {
-                    it.Number = FPlan[k].Number;
+                if (plan[k].Appended && plan[k].Text == it.Text) {
+                    it.Number = plan[k].Number;
                     break;
                 }
         }
-        it.Appended = false;
         if (it.Number == TVelaBinaryDictionary::kNotFound) {
             const uint32_t len = uint32_t(it.Text.size());
             const unsigned code = SizeCode(len);

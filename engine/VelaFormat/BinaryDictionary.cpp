@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -30,9 +31,12 @@ void TVelaBinaryDictionary::Reset()
     for (TBlock& b : FBlocks)
         b.Used = 0;
     FCurrent = 0;
-    FEntries.push_back({"", 0, 0});
+    FEntries.push_back({"", 0, FIndexed ? Hash({}) : 0});
+    for (TRecent& r : FRecent)
+        r = {};
+    FMissData = nullptr;
     if (FIndexed) {
-        FIndex.assign(64, 0);
+        FIndex.assign(1024, 0);
         IndexAdd(0);
     }
 }
@@ -85,23 +89,43 @@ std::string_view TVelaBinaryDictionary::Append(std::string_view text)
     if (n)
         std::memcpy(at, text.data(), n);
     b.Used += n;
-    FEntries.push_back({at, uint32_t(n), uint32_t(FCurrent)});
-    if (FIndexed)
+    if (FIndexed) {
+        const bool missed = text.data() == FMissData && n == FMissSize;
+        FEntries.push_back({at, uint32_t(n), missed ? FMissHash : Hash(text)});
+        FMissData = nullptr;
         IndexAdd(uint32_t(FEntries.size() - 1));
+    } else {
+        FEntries.push_back({at, uint32_t(n), 0});
+    }
     return {at, n};
 }
 
-uint32_t TVelaBinaryDictionary::Find(std::string_view text) const
+uint32_t TVelaBinaryDictionary::FindAndRemember(std::string_view text)
+{
+    TRecent& recent = FRecent[RecentSlot(text)];
+    const uint32_t h = Hash(text);
+    const uint32_t number = FindIndexed(text, h);
+    if (number != kNotFound) {
+        recent = {text.data(), uint32_t(text.size()), number, text.size() <= 16 ? Words(text) : TWords()};
+    } else {
+        FMissData = text.data();
+        FMissSize = text.size();
+        FMissHash = h;
+    }
+    return number;
+}
+
+uint32_t TVelaBinaryDictionary::FindIndexed(std::string_view text, uint32_t h) const
 {
     const size_t mask = FIndex.size() - 1;
-    const uint32_t h = Hash(text);
+    const uint32_t tag = h >> kNumberBits;
     for (size_t slot = h & mask; FIndex[slot] != 0; slot = (slot + 1) & mask) {
-        const uint64_t e = FIndex[slot];
-        if (uint32_t(e >> 32) != h)
+        const uint32_t e = FIndex[slot];
+        if (e >> kNumberBits != tag)
             continue;
-        const uint32_t number = uint32_t(e) - 1;
+        const uint32_t number = (e & ((1u << kNumberBits) - 1)) - 1;
         const TEntry& entry = FEntries[number];
-        if (entry.Size == text.size() && std::memcmp(entry.Data, text.data(), text.size()) == 0)
+        if (entry.Hash == h && SameText(entry, text))
             return number;
     }
     return kNotFound;
@@ -112,12 +136,21 @@ void TVelaBinaryDictionary::TrimTo(uint32_t count)
     count = std::max<uint32_t>(count, 1);
     if (count >= FEntries.size())
         return;
-    if (FIndexed)
+    if (FIndexed) {
         for (uint32_t i = uint32_t(FEntries.size()); i-- > count;)
             IndexRemove(i);
+        for (TRecent& r : FRecent)
+            if (r.Number >= count)
+                r = {};
+    }
     // Every appended text lies in a block: the stack of texts goes back to where this one began.
     const TEntry& first = FEntries[count];
-    FCurrent = first.Block;
+    const std::less<const char*> below;
+    for (FCurrent = 0; FCurrent + 1 < FBlocks.size(); ++FCurrent) {
+        const char* b = FBlocks[FCurrent].Data.get();
+        if (b && !below(first.Data, b) && !below(b + FBlocks[FCurrent].Size, first.Data))
+            break;
+    }
     FBlocks[FCurrent].Used = size_t(first.Data - FBlocks[FCurrent].Data.get());
     FEntries.resize(count);
 }
@@ -127,24 +160,24 @@ void TVelaBinaryDictionary::IndexAdd(uint32_t number)
     if ((FEntries.size() + 1) * 2 > FIndex.size())
         GrowIndex();
     const size_t mask = FIndex.size() - 1;
-    const uint32_t h = Hash(FEntries[number].Text());
+    const uint32_t h = FEntries[number].Hash;
     size_t slot = h & mask;
     while (FIndex[slot] != 0)
         slot = (slot + 1) & mask;
-    FIndex[slot] = uint64_t(h) << 32 | uint64_t(number + 1);
+    FIndex[slot] = (h >> kNumberBits) << kNumberBits | (number + 1);
 }
 
 void TVelaBinaryDictionary::IndexRemove(uint32_t number)
 {
     const size_t mask = FIndex.size() - 1;
-    const uint32_t h = Hash(FEntries[number].Text());
-    size_t slot = h & mask;
-    while (uint32_t(FIndex[slot]) != number + 1)
+    const uint32_t numberMask = (1u << kNumberBits) - 1;
+    size_t slot = FEntries[number].Hash & mask;
+    while ((FIndex[slot] & numberMask) != number + 1)
         slot = (slot + 1) & mask;
     // Backward shift: the entries after the hole that would not be found past it move into it.
     size_t hole = slot;
     for (size_t next = (hole + 1) & mask; FIndex[next] != 0; next = (next + 1) & mask) {
-        const size_t home = uint32_t(FIndex[next] >> 32) & mask;
+        const size_t home = FEntries[(FIndex[next] & numberMask) - 1].Hash & mask;
         if (((next - home) & mask) >= ((next - hole) & mask)) {
             FIndex[hole] = FIndex[next];
             hole = next;
@@ -155,14 +188,14 @@ void TVelaBinaryDictionary::IndexRemove(uint32_t number)
 
 void TVelaBinaryDictionary::GrowIndex()
 {
-    std::vector<uint64_t> old;
+    std::vector<uint32_t> old;
     old.swap(FIndex);
     FIndex.assign(old.size() * 2, 0);
     const size_t mask = FIndex.size() - 1;
-    for (uint64_t e : old) {
+    for (uint32_t e : old) {
         if (e == 0)
             continue;
-        size_t slot = uint32_t(e >> 32) & mask;
+        size_t slot = FEntries[(e & ((1u << kNumberBits) - 1)) - 1].Hash & mask;
         while (FIndex[slot] != 0)
             slot = (slot + 1) & mask;
         FIndex[slot] = e;

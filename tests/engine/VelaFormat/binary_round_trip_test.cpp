@@ -117,7 +117,8 @@ TEST_F(BinaryRoundTrip, EveryControlClassWithItsDefaults)
     TVelaPanel panel;
     int n = 0;
     for (const TVelaControlClassEntry& cls : ControlClasses()) {
-        if (cls.Name == "TVelaLayer" || cls.Name == "TVelaScheme")
+        // The engine's own classes (tests register classes of their own beside them).
+        if (cls.Name.rfind("TVela", 0) != 0 || cls.Name == "TVelaLayer" || cls.Name == "TVelaScheme")
             continue;
         TVelaControl* c = panel.CreateControl(cls.Create, 1000 * n, 2000, 30000, 20000, nullptr, nullptr, false);
         ++n;
