@@ -324,11 +324,11 @@ public:
         TVelaControl& FControl;
         std::optional<TPropList::TQuietLoad> FList;
         bool FOpen = true;
-        bool FLayerTaken;
+        bool FLayerTaken = false;
         // What the hooks compare with: the values as the scope began.
-        uint32_t FId;
-        int32_t FWidth;
-        int32_t FHeight;
+        uint32_t FId = 0;
+        int32_t FWidth = 0;
+        int32_t FHeight = 0;
     };
 
     // Non-virtual helpers of the point interface.

@@ -54,15 +54,17 @@ void TVelaControl::ReadBody(TVelaFiler& filer)
     }
 }
 
-TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control)
-    : FControl(control), FLayerTaken(control.FLayerTakenQuietly), FId(control.ID()), FWidth(control.Width()),
-      FHeight(control.Height())
+TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control) : FControl(control)
 {
     // Inside another quiet load of the control this scope leaves everything to that one.
     if (control.FProps.IsLoadingQuietly()) {
         FOpen = false;
         return;
     }
+    FLayerTaken = control.FLayerTakenQuietly;
+    FId = control.ID();
+    FWidth = control.Width();
+    FHeight = control.Height();
     if (control.ChangesGoUnheard() && control.LoadsQuietly())
         FList.emplace(control.FProps, true);
     control.FLayerTakenQuietly = false;

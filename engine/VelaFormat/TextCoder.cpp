@@ -53,15 +53,24 @@ std::string_view SecondWord(std::string_view line)
 [[gnu::always_inline]] inline void TVelaTextCoder::ParseValueLine(std::string_view line, TVelaStatement& st)
 {
     // "Name = value": split at the first "=", both sides trimmed of blanks and control
-    // characters; a line without "=" is a name without a value. Names are short: the "=" is
-    // looked for byte by byte.
+    // characters; a line without "=" is a name without a value. A line as the writer makes it
+    // (a name of one word, blanks, "=") is split in one pass over the name.
     st.Kind = skValue;
     const char* const p = line.data();
     const size_t n = line.size();
-    size_t eq = 0;
-    while (eq < n && p[eq] != '=')
+    size_t word = 0;
+    while (word < n && static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
+        ++word;
+    size_t eq = word;
+    while (eq < n && static_cast<unsigned char>(p[eq]) <= ' ')
         ++eq;
-    st.Name = TrimBlank(std::string_view(p, eq));
+    if (word > 0 && eq < n && p[eq] == '=') {
+        st.Name = std::string_view(p, word);
+    } else {
+        while (eq < n && p[eq] != '=')
+            ++eq;
+        st.Name = TrimBlank(std::string_view(p, eq));
+    }
     if (eq < n)
         st.ValueText = TrimBlank(std::string_view(p + eq + 1, n - eq - 1));
 }

@@ -195,33 +195,36 @@ size_t TPropList::LowerBound(std::string_view name) const
 
 TCustomProp* TPropList::ByName(std::string_view name) const
 {
-    if (FCount == 0)
-        return nullptr;
-    if (FUnsorted)
-        Settle();
-    // A document lists a control's properties in the order the list keeps them: a few places
-    // after the last one found are looked at before the hash.
+    if (!FLayout)
+        return ByOwnIndex(name);
+    // The names are looked for in the layout, which every list of the class shares, so that a
+    // lookup reads no property and a list still in the order of its adds needs no sorting. A
+    // document lists a control's properties in the order of their names: a few places after the
+    // last one found are looked at before the hash.
+    const std::string_view* names = FLayout->Names.data();
     for (uint32_t k = FNextGuess, end = std::min(FCount, FNextGuess + 8); k < end; ++k)
-        if (SameFolded(FItems[k]->Name(), name)) {
+        if (SameFolded(names[k], name)) {
             FNextGuess = k + 1;
-            return FItems[k];
+            return SortedItem(k);
         }
-    return ByHash(name);
+    const int i = FLayout->Find(name);
+    if (i < 0)
+        return nullptr;
+    FNextGuess = uint32_t(i) + 1;
+    return SortedItem(uint32_t(i));
 }
 
-TCustomProp* TPropList::ByHash(std::string_view name) const
+TCustomProp* TPropList::SortedItem(uint32_t k) const { return FUnsorted ? FItems[FLayout->Order[k]] : FItems[k]; }
+
+TCustomProp* TPropList::ByOwnIndex(std::string_view name) const
 {
-    int i;
-    if (FLayout) {
-        i = FLayout->Find(name);
-    } else {
-        auto at = [this](size_t k) { return FItems[k]->Name(); };
-        if (!FOwnIndex) {
-            FOwnIndex = std::make_unique<std::vector<uint64_t>>();
-            BuildNameIndex(*FOwnIndex, FCount, at);
-        }
-        i = FindName(*FOwnIndex, name, at);
+    // Only a list that left the layouts gets here: it is always in order.
+    auto at = [this](size_t k) { return FItems[k]->Name(); };
+    if (!FOwnIndex) {
+        FOwnIndex = std::make_unique<std::vector<uint64_t>>();
+        BuildNameIndex(*FOwnIndex, FCount, at);
     }
+    const int i = FindName(*FOwnIndex, name, at);
     if (i < 0)
         return nullptr;
     FNextGuess = uint32_t(i) + 1;
@@ -582,32 +585,45 @@ void TPropList::LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCusto
         filer.SkipBlock();
 }
 
-TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
+[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
 {
     // The statement's texts lie in the filer's buffer: what is needed of them is taken before the
     // value is read (a list or data value reads further lines).
-    TCustomProp* target = owner ? owner : ByName(st.Name);
+    if (owner)
+        return LoadSubValue(filer, owner, st);
+    TCustomProp* target = ByName(st.Name);
     if (!target) {
         filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;
     }
-    std::string ownedSubName;
-    const std::string& subName = owner ? (ownedSubName = std::string(st.Name)) : kOwnValue;
-    const TSubProp* sub = owner ? FindSubProp(target->GetSubPropTable(), subName) : nullptr;
-    // Own values, and sub-values of integer types, convert an integer as its text: the filer
-    // may hand such values over as integers (see TVelaCoder::ReadValue).
-    const bool integers = !owner || (sub && (sub->Type == sptInteger || sub->Type == sptColor));
+    // An own value converts an integer as its text: the filer may hand it over as an integer
+    // (see TVelaCoder::ReadValue).
+    TakeLoadedValue(target, kOwnValue, filer.ReadValue(st, true).Value);
+    return target;
+}
+
+TCustomProp* TPropList::LoadSubValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
+{
+    const std::string subName(st.Name);
+    const TSubProp* sub = FindSubProp(owner->GetSubPropTable(), subName);
+    // Sub-values of integer types convert an integer as its text, as own values do.
+    const bool integers = sub && (sub->Type == sptInteger || sub->Type == sptColor);
     TVelaValue v = filer.ReadValue(st, integers);
     if (sub && sub->Type == sptFloat && v.Value.Type() == TVarType::varString && !filer.Binary())
         v.Value = TVariant(v.Value.AsDouble());
+    TakeLoadedValue(owner, subName, std::move(v.Value));
+    return owner;
+}
+
+[[gnu::always_inline]] inline void TPropList::TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value)
+{
     TFlagScope loading(LoadingValue);
     if (!IsResolving() && target->HasOption(poDeferred) && RefList) {
-        if (!(FQuietLoading && subName.empty() && FSink && FSink->TakeDeferredValue(this, target, v.Value)))
-            RefList->Add(target, subName, std::move(v.Value));
+        if (!(FQuietLoading && subName.empty() && FSink && FSink->TakeDeferredValue(this, target, value)))
+            RefList->Add(target, subName, std::move(value));
     } else {
-        target->SetPropValue(subName, v.Value);
+        target->SetPropValue(subName, value);
     }
-    return target;
 }
 
 void TPropList::LoadPropDeferred(TVelaFiler& filer, const TVelaStatement& st, TPropRefList* refList)

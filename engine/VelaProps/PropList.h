@@ -232,8 +232,10 @@ private:
     // The read-only question put to the event.
     bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
-    // ByName through the hash of the names.
-    [[gnu::noinline]] TCustomProp* ByHash(std::string_view name) const;
+    // The property at a place in the order of the names, sorted or not.
+    TCustomProp* SortedItem(uint32_t k) const;
+    // ByName for a list that keeps its own hash of the names.
+    [[gnu::noinline]] TCustomProp* ByOwnIndex(std::string_view name) const;
     // Index of the first item whose name is not below name (case-insensitive order).
     size_t LowerBound(std::string_view name) const;
     void Insert(size_t pos, TCustomProp* prop);
@@ -248,6 +250,10 @@ private:
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
     void LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner);
     TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
+    TCustomProp* LoadSubValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
+    // A value read for a property (subName: one of its sub-values, or empty for its own value):
+    // kept for the end of the load when the property is deferred, set now otherwise.
+    void TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value);
 
     TVelaControl* FOwner;
     TPropListSink* FSink;

@@ -197,7 +197,7 @@ void TStrListProp::SetText(const std::string& s)
         if (s[brk] == '\r' && start < s.size() && s[start] == '\n')
             ++start;
     }
-    auto shared = lines.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(std::move(lines));
+    auto shared = lines.empty() ? nullptr : ShareArray(std::move(lines));
     Change([&] { FLines = std::move(shared); });
 }
 
@@ -230,7 +230,7 @@ void TStrListProp::SetOtherValue(const TVariant& value)
         std::vector<std::string> lines;
         for (uint8_t b : value.AsByteArray())
             lines.push_back(std::to_string(b));
-        auto shared = lines.empty() ? nullptr : std::make_shared<const std::vector<std::string>>(std::move(lines));
+        auto shared = lines.empty() ? nullptr : ShareArray(std::move(lines));
         Change([&] { FLines = std::move(shared); });
     }
     // Any other value (a plain string, a number) is ignored.

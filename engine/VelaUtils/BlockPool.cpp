@@ -1,5 +1,6 @@
 #include "VelaUtils/BlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,31 +37,45 @@ namespace {
 
 using namespace Detail;
 
-constexpr std::size_t kChunk = std::size_t(2) << 20;
+// Every size has regions of its own to cut fresh blocks from, so that the blocks of one size lie
+// side by side however the sizes are mixed: a document made again after one was freed writes a few
+// runs of memory in order instead of spreading over what the other sizes left. A size's first
+// region is small; each next one is twice as large, up to the size of a huge page.
+constexpr std::size_t kFirstRegion = std::size_t(16) << 10;
+constexpr std::size_t kLargestRegion = std::size_t(2) << 20;
 
-// Where fresh blocks are cut from. The chunks stay with the process (the next document reuses
-// them); listed so that a leak checker sees what they hold.
-struct TChunks {
+struct TRegion {
     char* Pos = nullptr;
     char* End = nullptr;
-    std::vector<void*>* All = nullptr;  // never freed, like the chunks
+    std::size_t Next = kFirstRegion;  // the size of the next region
 };
-constinit TChunks g_chunks{};
 
-char* NewChunk()
+// The regions stay with the process (the next document reuses their blocks); listed so that a
+// leak checker sees what they hold.
+struct TRegions {
+    TRegion OfClass[kClassCount];
+    std::vector<void*>* All = nullptr;  // never freed, like the regions
+};
+constinit TRegions g_regions{};
+
+void NewRegion(TRegion& region)
 {
-    if (!g_chunks.All)
-        g_chunks.All = new std::vector<void*>;
-    g_chunks.All->reserve(g_chunks.All->size() + 1);
-    void* p = std::aligned_alloc(kChunk, kChunk);
+    if (!g_regions.All)
+        g_regions.All = new std::vector<void*>;
+    g_regions.All->reserve(g_regions.All->size() + 1);
+    const std::size_t size = region.Next;
+    void* p = std::aligned_alloc(size == kLargestRegion ? kLargestRegion : 4096, size);
     if (!p)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    madvise(p, kChunk, MADV_HUGEPAGE);
+    if (size == kLargestRegion)
+        madvise(p, size, MADV_HUGEPAGE);
 #endif
-    g_chunks.All->push_back(p);
-    VELA_POISON(p, kChunk);
-    return static_cast<char*>(p);
+    g_regions.All->push_back(p);
+    VELA_POISON(p, size);
+    region.Pos = static_cast<char*>(p);
+    region.End = region.Pos + size;
+    region.Next = std::min(size * 2, kLargestRegion);
 }
 
 void* PopFree(TFreeList& list)
@@ -108,13 +123,11 @@ void* Detail::AllocateSlow(std::size_t size)
     const std::size_t cls = ClassOf(size), bytes = BytesOf(cls);
     void* block = PopFree(g_pool.Lists[cls]);
     if (!block) {
-        if (std::size_t(g_chunks.End - g_chunks.Pos) < bytes) {
-            // The tail of the old chunk stays unused (and poisoned): at most one block's worth.
-            g_chunks.Pos = NewChunk();
-            g_chunks.End = g_chunks.Pos + kChunk;
-        }
-        block = g_chunks.Pos;
-        g_chunks.Pos += bytes;
+        TRegion& region = g_regions.OfClass[cls];
+        if (std::size_t(region.End - region.Pos) < bytes)
+            NewRegion(region);  // the tail of the old region stays unused (and poisoned): less than a block
+        block = region.Pos;
+        region.Pos += bytes;
     }
     VELA_UNPOISON(block, size);
     g_pool.InUse += bytes;

@@ -4,6 +4,8 @@
 // of lines or a picture's bytes from a property to the filer or the history copies nothing.
 #pragma once
 
+#include "VelaUtils/PoolAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +28,8 @@ public:
     TVariant(const char* v) : FValue(std::string(v)) {}
     TVariant(std::string v) : FValue(std::move(v)) {}
     TVariant(std::string_view v) : FValue(std::in_place_type<std::string>, v) {}
-    TVariant(std::vector<std::string> v) : FValue(std::make_shared<const std::vector<std::string>>(std::move(v))) {}
-    TVariant(std::vector<uint8_t> v) : FValue(std::make_shared<const std::vector<uint8_t>>(std::move(v))) {}
+    TVariant(std::vector<std::string> v) : FValue(ShareArray(std::move(v))) {}
+    TVariant(std::vector<uint8_t> v) : FValue(ShareArray(std::move(v))) {}
     // Arrays already shared.
     TVariant(std::shared_ptr<const std::vector<std::string>> v) : FValue(std::move(v)) {}
     TVariant(std::shared_ptr<const std::vector<uint8_t>> v) : FValue(std::move(v)) {}
