@@ -93,6 +93,11 @@ private:
     TVelaFiler& FFiler;
     TMode FMode = bdNone;
     bool FEnded = false;
+    // Blocks open in the section a header began (0 outside one). When its last end is read, an
+    // end-of-data record right behind it is taken at once, so that the reader's position (and its
+    // progress) reaches the section's end.
+    int FSectionDepth = 0;
+    void TakeEndOfData();
     TVelaBinaryDictionary FReadStrings{false};
     TVelaBinaryDictionary FWriteStrings{true};
     int64_t FStreamSize = 0;  // the stream's size when reading began; 0 when it cannot tell

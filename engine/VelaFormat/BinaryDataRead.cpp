@@ -24,6 +24,7 @@ void TVelaBinaryData::Reset()
 {
     FMode = bdNone;
     FEnded = false;
+    FSectionDepth = 0;
     FReadStrings.Reset();
     FWriteStrings.Reset();
     FKind = 0;
@@ -119,6 +120,23 @@ bool TVelaBinaryData::Next()
         break;
     }
     return true;
+}
+
+void TVelaBinaryData::TakeEndOfData()
+{
+    // Only the record as this form writes it, whole in the buffer: anything else stays unread.
+    TVelaFiler& f = FFiler;
+    if (f.FPos >= f.FFill && !f.Fill())
+        return;
+    if (f.FFill - f.FPos < kRecordHeaderSize)
+        return;
+    const char* h = f.FBuffer.get() + f.FPos;
+    if (LoadLE16(h) != rkEndOfData || LoadLE16(h + 2) != 0 || LoadLE32(h + 4) != kRecordHeaderSize)
+        return;
+    f.FPos += kRecordHeaderSize;
+    f.LoadProgress();
+    FEnded = true;
+    f.SetBinary(false);
 }
 
 void TVelaBinaryData::ReadItems(const char* p, size_t size, uint16_t count)
@@ -294,6 +312,7 @@ void TVelaBinaryData::ReadHeader(TVelaStatement& st)
         break;
     case rkClipboard:
         st.Kind = skClipboard;
+        FSectionDepth = 1;
         return;
     case rkLibrary:
         st.Kind = skLibrary;
@@ -303,6 +322,7 @@ void TVelaBinaryData::ReadHeader(TVelaStatement& st)
     }
     st.HasName = true;
     st.Name = GetString(0);
+    FSectionDepth = 1;
 }
 
 bool TVelaBinaryData::ReadStatement(TVelaStatement& st)
@@ -317,6 +337,7 @@ bool TVelaBinaryData::ReadStatement(TVelaStatement& st)
     case rkObject:
         st.Kind = skObject;
         st.ClassName = GetString(1);
+        FSectionDepth += FSectionDepth > 0;
         break;
     case rkValue:
         // A value record whose payload holds no type code carries no value: readers pass it by.
@@ -324,10 +345,13 @@ bool TVelaBinaryData::ReadStatement(TVelaStatement& st)
         break;
     case rkProperty:
         st.Kind = skProperty;
+        FSectionDepth += FSectionDepth > 0;
         break;
     case rkEnd:
         st.Kind = skEnd;
         st.Name = {};
+        if (FSectionDepth > 0 && --FSectionDepth == 0)
+            TakeEndOfData();
         break;
     default:
         st.Kind = skOther;
@@ -350,10 +374,10 @@ void TVelaBinaryData::SkipBlock()
 {
     int level = 1;
     while (level > 0 && Next()) {
-        if (FKind == rkEnd)
-            --level;
-        else if (FKind == rkObject || FKind == rkProperty)
-            ++level;
+        const int step = FKind == rkEnd ? -1 : FKind == rkObject || FKind == rkProperty ? 1 : 0;
+        level += step;
+        if (FSectionDepth > 0)
+            FSectionDepth += step;
     }
 }
 

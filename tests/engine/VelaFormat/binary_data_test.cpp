@@ -369,7 +369,7 @@ TEST(BinaryData, TheReadersDictionaryIsBoundedAsTheWritersIs)
 {
     TRecords recs;
     for (int i = 1; i < 65536; ++i)
-        recs.Add(5, 1, Text("n" + std::to_string(i)) + U32(0));
+        recs.Add(5, 1, Text(std::to_string(i) + "n") + U32(0));
     TReader full(recs.Bytes);
     std::string line;
     ASSERT_TRUE(full.Filer.ReadLine(line));

@@ -183,8 +183,15 @@ TEST_F(BinaryRoundTrip, ThePanelKeepsTheFormADocumentWasReadIn)
     source.SaveToFile(dir + "/doc.vld");
     EXPECT_EQ(ReadFile(dir + "/doc.vld"), binary);
     TVelaPanel fromFile;
+    std::vector<int> progress;
+    fromFile.OnProgress = [&](TVelaPanel*, int p, TVelaFilerProcess process) {
+        EXPECT_EQ(process, fpLoading);
+        progress.push_back(p);
+    };
     ASSERT_TRUE(fromFile.LoadFromFile(dir + "/doc.vld"));
     EXPECT_TRUE(fromFile.SaveAsBinary);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
 
     // A copy with Assign reads what the source writes, in its form.
     TVelaPanel copy;
