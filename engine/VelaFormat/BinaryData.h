@@ -78,6 +78,7 @@ private:
     void RenderValue(std::string_view name);
 
     // Writing.
+    [[noreturn]] void WriteFault(const std::string& what);
     void StartWriting();
     // Writes the header and string items of a record whose payload (payloadSize bytes) the
     // caller puts at the returned place, then calls EndRecord. A record too large for the form

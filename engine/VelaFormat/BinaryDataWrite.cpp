@@ -7,6 +7,7 @@
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
 #include "platform/CodePage.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,19 @@ inline char* PutNumber(char* p, unsigned code, uint32_t number)
 
 }  // namespace
 
+void TVelaBinaryData::WriteFault(const std::string& what)
+{
+    const std::string message = what.empty() ? "Stream write error" : "Stream write error: " + what;
+    FFiler.WriteError(message);
+    throw EWriteError(message);  // for a filer whose WriteError returns
+}
+
 void TVelaBinaryData::StartWriting()
 {
     if (FMode == bdWriting)
         return;
     if (FMode == bdReading)
-        FFiler.WriteError("Stream write error: a binary section that is being read cannot be written");
+        WriteFault("a binary section that is being read cannot be written");
     FMode = bdWriting;
     FEnded = false;
     static const char kSignature[] = "velabinary\r\n";
@@ -74,13 +82,13 @@ char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view*
             text = FAnsi[i];
         }
         if (text.size() > kMaxBinaryString) [[unlikely]]
-            FFiler.WriteError("Stream write error: a string of " + std::to_string(text.size()) +
+            WriteFault("a string of " + std::to_string(text.size()) +
                               " bytes is longer than the binary form allows");
         plan[i].Text = text;
         upper += 5 + text.size();
     }
     if (count > 65535 || upper > UINT32_MAX) [[unlikely]]
-        FFiler.WriteError("Stream write error: a record of " + std::to_string(upper) +
+        WriteFault("a record of " + std::to_string(upper) +
                           " bytes is larger than the binary form allows");
     if (FMode != bdWriting) [[unlikely]]
         StartWriting();
@@ -215,13 +223,13 @@ void TVelaBinaryData::WriteValue(std::string_view name, TVelaValueCode code, con
     case vcCurrency: {
         const double scaled = std::nearbyint(value.AsDouble() * 10000.0);
         if (!(std::fabs(scaled) < 9.2e18))
-            FFiler.WriteError("Stream write error: a currency value out of range");
+            WriteFault("a currency value out of range");
         const uint64_t v = uint64_t(int64_t(scaled));
         PutValue(name, nullptr, code, 8, [&](char* p) { StoreLE64(p, v); });
         return;
     }
     case vcInt64:
-        FFiler.WriteError("Stream write error: 64-bit integer values are not supported");
+        WriteFault("64-bit integer values are not supported");
         return;
     case vcString: {
         std::string computed;
@@ -252,7 +260,7 @@ void TVelaBinaryData::WriteValue(std::string_view name, TVelaValueCode code, con
             }
         for (const std::string& s : *list) {
             if (s.size() > UINT32_MAX)
-                FFiler.WriteError("Stream write error: a string too long for the binary form");
+                WriteFault("a string too long for the binary form");
             size += 4 + s.size();
         }
         PutValue(name, nullptr, code, size, [&](char* p) {
@@ -317,7 +325,7 @@ void TVelaBinaryData::WriteValue(std::string_view name, const TVariant& value, T
         else if (v >= 0 && v <= int64_t(UINT32_MAX))
             WriteValue(name, vcLongWord, value);
         else
-            FFiler.WriteError("Stream write error: the integer " + std::to_string(v) +
+            WriteFault("the integer " + std::to_string(v) +
                               " does not fit the binary form's 32 bits");
         return;
     }
@@ -349,7 +357,7 @@ void TVelaBinaryData::WriteHeader(TVelaStatementKind kind, std::string_view name
         WriteRecord(rkClipboard, nullptr, 0);
         return;
     default:
-        FFiler.WriteError("");
+        WriteFault("");
     }
 }
 
@@ -386,7 +394,7 @@ void TVelaBinaryData::WriteLine(std::string_view text)
     } else if (MatchesKeyword(text, kwObject)) {
         const size_t colon = text.rfind(':');
         if (colon == std::string_view::npos)
-            FFiler.WriteError("Stream write error: an object line without a class");
+            WriteFault("an object line without a class");
         const size_t from = std::min<size_t>(std::strlen(kwObject), colon);
         const std::string_view strings[2] = {TrimBlank(text.substr(from, colon - from)), TrimBlank(text.substr(colon + 1))};
         WriteRecord(rkObject, strings, 2);
@@ -394,6 +402,6 @@ void TVelaBinaryData::WriteLine(std::string_view text)
         const std::string_view name = TrimBlank(rest(kwProperty));
         WriteRecord(rkProperty, &name, 1);
     } else {
-        FFiler.WriteError("Stream write error: '" + std::string(text) + "' is no statement the binary form writes as a line");
+        WriteFault("'" + std::string(text) + "' is no statement the binary form writes as a line");
     }
 }

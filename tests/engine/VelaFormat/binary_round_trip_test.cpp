@@ -125,6 +125,14 @@ TEST_F(BinaryRoundTrip, EveryControlClassWithItsDefaults)
         c->SetName(cls.Name + "_1");
         c->SetHint("Line one\r\nLine two");
     }
+    // IDs of 2^31 and above come back as they were.
+    panel.FindControl("TVelaBox_1")->SetID(3000000000u);
+    panel.SaveAsBinary = true;
+    TVelaPanel loaded;
+    ASSERT_TRUE(Load(loaded, Save(panel)));
+    ASSERT_NE(loaded.FindControlByID(3000000000u), nullptr);
+    EXPECT_EQ(loaded.FindControlByID(3000000000u)->Name(), "TVelaBox_1");
+    panel.SaveAsBinary = false;
     ExpectSameThroughBinary(SaveText(panel), "every class");
 }
 
