@@ -194,6 +194,11 @@ TEST_F(EllipseShape, DraggedPointsSlideBackOntoTheEllipse)
     EXPECT_EQ(e->BeginAngle(), 0);
     EXPECT_EQ(e->EndAngle(), ArcPointToAngle({5000, 0}, {0, 0, 40000, 20000}));
     ExpectConsistent(e);
+    // The panel drags a point by a delta.
+    const int32_t endBefore = e->EndAngle();
+    EXPECT_TRUE(e->DragPoint(1, {-4000, 6000}, nullptr, false, false));
+    EXPECT_GT(e->EndAngle(), endBefore);  // further round, counter-clockwise
+    ExpectConsistent(e);
     // Moving both points with the offset function.
     const TRect before = e->DocRect();
     TPathEditParams params;
