@@ -41,8 +41,8 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
 {
     TRegistrySnapshot snapshot;
     ClearControlClasses();
-    const std::vector<std::string> order{"TVelaLayer",          "TVelaScheme", "TVelaControl",
-                                         "TVelaServiceControl", "TVelaBox",    "TVelaText"};
+    const std::vector<std::string> order{"TVelaLayer", "TVelaScheme", "TVelaControl", "TVelaServiceControl",
+                                         "TVelaBox",   "TVelaText",   "TVelaCurve"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
