@@ -30,10 +30,9 @@ void TVelaCurve::MakeProps()
     FLegacyPoints = new TDataProp(l, "Points");
     FLegacyPoints->OnSetData = [this](TDataProp*, const TVariant& v) { SetLegacyPointsValue(v); };
     FPathPoints = new TDataProp(l, "PathPoints");
-    FPathPoints->OnGetData = [this](TDataProp*, TVariant& v) {
-        if (!FPoints.empty())
-            v = TVariant(EncodePathPoints(FPoints, FTypes));
-    };
+    // Also a curve without points writes its path (a count of 0): without one it would load
+    // back as a new curve's two points.
+    FPathPoints->OnGetData = [this](TDataProp*, TVariant& v) { v = TVariant(EncodePathPoints(FPoints, FTypes)); };
     FPathPoints->OnSetData = [this](TDataProp*, const TVariant& v) { SetPathPointsValue(v); };
 }
 
@@ -57,12 +56,9 @@ void TVelaCurve::BeforeFree()
 
 void TVelaCurve::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored)
 {
-    if (prop == FIsSolid)
-        isStored = true;
-    else if (prop == FLegacyPoints)
+    // IsSolid and the path are always written (the base's answer for them); the legacy form never.
+    if (prop == FLegacyPoints)
         isStored = false;
-    else if (prop == FPathPoints)
-        isStored = !FPoints.empty();
     else
         TVelaControl::QueryPropStored(sender, prop, propName, isStored);
 }
@@ -83,10 +79,8 @@ void TVelaCurve::PropUpdated(TPropList* sender, TCustomProp* prop)
     if (prop != FIsSolid || FUpdatingBounds || FPoints.empty())
         return;
     // The last figure takes the state asked for (a path whose last figure has no end node keeps it).
-    TPathInfo info;
-    BuildPathInfo(FPoints, FTypes, info);
     TPointTypeArray types = FTypes;
-    if (!SetLastFigureClosed(types, info, IsSolid()))
+    if (!SetLastFigureClosed(types, *PathFigures(), IsSolid()))
         return;
     ReplacePoints(FPoints, std::move(types));
 }
@@ -114,12 +108,15 @@ void TVelaCurve::SetPathPointsValue(const TVariant& value)
     TPointTypeArray types;
     if (!bytes || !DecodePathPoints(bytes->data(), bytes->size(), points, types))
         return;
+    FPathPointsRead = HasState(csLoading);
     FNewCurve = false;
     ReplacePoints(std::move(points), std::move(types));
 }
 
 void TVelaCurve::SetLegacyPointsValue(const TVariant& value)
 {
+    if (FPathPointsRead && HasState(csLoading))
+        return;
     const std::vector<uint8_t>* bytes = DataBytes(value);
     TPointArray points;
     TPointTypeArray types;
@@ -127,6 +124,13 @@ void TVelaCurve::SetLegacyPointsValue(const TVariant& value)
         return;
     FNewCurve = false;
     ReplacePoints(std::move(points), std::move(types));
+}
+
+void TVelaCurve::ReadFromFiler(TVelaFiler& filer)
+{
+    FPathPointsRead = false;
+    TVelaControl::ReadFromFiler(filer);
+    FPathPointsRead = false;
 }
 
 // --- recording and fitting -----------------------------------------------------------------------
@@ -214,18 +218,30 @@ void TVelaCurve::FitToPoints()
         return;
     }
     const TPathInfo* info = PathFigures();
-    TRect r;
-    if (!info->IsCurve || !PathBounds(FPoints, FTypes, r, info))
-        PointArrayBounds(FPoints, r);
+    auto bounds = [&] {
+        TRect b;
+        if (!info->IsCurve || !PathBounds(FPoints, FTypes, b, info))
+            PointArrayBounds(FPoints, b);
+        return b;
+    };
+    // The points move so that the bounds start at (0, 0). A path reaching beyond the 32-bit range
+    // (handles far out of a huge curve) saturates there and changes shape: its bounds are taken
+    // again, a few times at most.
+    int64_t left = 0, top = 0;
+    TRect r = bounds();
+    for (int pass = 0; pass < 3 && (r.Left != 0 || r.Top != 0); ++pass) {
+        left += r.Left;
+        top += r.Top;
+        const bool saturated = OffsetPathPoints(FPoints, -int64_t(r.Left), -int64_t(r.Top));
+        r = saturated ? bounds() : OffsetRect(r, -r.Left, -r.Top);
+    }
     const int64_t width = std::max<int64_t>(int64_t(r.Right) - r.Left, 1);
     const int64_t height = std::max<int64_t>(int64_t(r.Bottom) - r.Top, 1);
-    if (r.Left != 0 || r.Top != 0)
-        OffsetPathPoints(FPoints, -int64_t(r.Left), -int64_t(r.Top));
     if (std::any_of(FPoints.begin(), FPoints.end(), [](const TPoint& p) { return p.X != 0 || p.Y != 0; }))
         FNewCurve = false;
     TControlUpdateLock lock(*this);
-    SetLeft(SaturateToInt32(int64_t(Left()) + r.Left));
-    SetTop(SaturateToInt32(int64_t(Top()) + r.Top));
+    SetLeft(SaturateToInt32(Left() + left));
+    SetTop(SaturateToInt32(Top() + top));
     SetWidth(SaturateToInt32(width));
     SetHeight(SaturateToInt32(height));
 }

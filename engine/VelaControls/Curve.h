@@ -75,6 +75,7 @@ public:
     const TPathInfo* PathFigures() override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
+    void ReadFromFiler(TVelaFiler& filer) override;
 
 protected:
     friend class TVelaControl;
@@ -131,6 +132,9 @@ private:
     bool FUpdatingBounds = false;
     bool FTransforming = false;
     bool FFitPending = false;
+    // The block being read brought the path form: a legacy point list after it (a block written
+    // with every property) would only lose the types.
+    bool FPathPointsRead = false;
     int32_t FEditDepth = 0;
     // The points and size as a resize snapshot began, for the resize to map from.
     TPointArray FSnapshotPoints;

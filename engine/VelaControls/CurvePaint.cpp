@@ -11,7 +11,6 @@
 #include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
-#include "platform/Region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,8 +139,12 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
         const TPoint* pts = p.data() + f.FirstNode;
         const int n = f.LastNode - f.FirstNode + 1;
         if (f.IsClosed && FBrush->IsPaintAlternate()) {
-            {
-                TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, TRegion::FromPolygon(pts, n, ALTERNATE)));
+            // The polygon clips through the canvas's path, whose region never grows beyond the
+            // device however far the points lie (at large scales they lie far).
+            TCanvasPathBuilder path(*canvas);
+            bool all;
+            if (BuildGdiPath(path, p, FTypes, info, false, all, false, true)) {
+                TClipRestorer restore(*canvas, IntersectClipPath(*canvas));
                 paintAlternate();
             }
             setup();

@@ -2,8 +2,13 @@
 
 #include "VelaUtils/Units.h"
 
-void OffsetPathPoints(TPointArray& Points, int64_t Dx, int64_t Dy)
+bool OffsetPathPoints(TPointArray& Points, int64_t Dx, int64_t Dy)
 {
-    for (TPoint& p : Points)
-        p = {SaturateToInt32(p.X + Dx), SaturateToInt32(p.Y + Dy)};
+    bool saturated = false;
+    for (TPoint& p : Points) {
+        const int64_t x = p.X + Dx, y = p.Y + Dy;
+        p = {SaturateToInt32(x), SaturateToInt32(y)};
+        saturated = saturated || p.X != x || p.Y != y;
+    }
+    return saturated;
 }

@@ -180,6 +180,19 @@ TEST(Curve, LegacyPointsOfAnOldDocument)
     EXPECT_EQ(c->PointTotal(), 0);
 }
 
+TEST(Curve, ABlockWithBothFormsKeepsThePathForm)
+{
+    // Written with every property, a curve's block carries an empty legacy list after its path.
+    TVelaPanel panel;
+    const std::vector<uint8_t> value = EncodePathPoints({{0, 0}, {0, 9000}, {9000, 9000}, {9000, 0}},
+                                                        {ptNode, ptControl, ptControl, ptEndNode});
+    ASSERT_TRUE(LoadText(panel, CurveDocument("      Height = 6750\n      Left = 0\n      PathPoints = {\n        " +
+                                              Hex(value) + " }\n      Points = { }\n      Top = 0\n"
+                                              "      Width = 9000\n")));
+    ASSERT_NE(OnlyCurve(panel), nullptr);
+    EXPECT_EQ(OnlyCurve(panel)->Types(), (TPointTypeArray{ptNode, ptControl, ptControl, ptEndNode}));
+}
+
 TEST(Curve, WithoutPointsEverythingFallsBackToTheRectangle)
 {
     TVelaPanel panel;
@@ -207,8 +220,11 @@ TEST(Curve, WithoutPointsEverythingFallsBackToTheRectangle)
     EXPECT_EQ(c->PointTotal(), 0);
     auto bmp = Paint(panel, 40, 40);
     EXPECT_EQ(InkBox(*bmp), TRect{});
-    // Saved without points, loaded back the same.
-    EXPECT_EQ(SaveText(panel).find("PathPoints"), std::string::npos);
+    // Saved with a path of no points, so that it loads back without any (not as a new curve).
+    TVelaPanel again;
+    ASSERT_TRUE(LoadText(again, SaveText(panel)));
+    ASSERT_EQ(again.ActiveScheme()->ChildCount(), 1);
+    EXPECT_EQ(again.ActiveScheme()->Children(0)->PointTotal(), 0);
     // Arrays of different lengths are no path and are refused.
     c->AssignPointsArrays({{0, 0}, {1, 1}}, {ptNode});
     EXPECT_EQ(c->PointTotal(), 0);
