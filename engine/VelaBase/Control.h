@@ -403,6 +403,8 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     friend class TVelaDocument;
+    // A group moves, scales and re-bases its descendants' geometry and linked points.
+    friend class TVelaGroup;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
     void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);

@@ -585,7 +585,7 @@ void TPropList::LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCusto
         filer.SkipBlock();
 }
 
-TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
+[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
 {
     // The statement's texts lie in the filer's buffer: what is needed of them is taken before the
     // value is read (a list or data value reads further lines).
@@ -615,7 +615,7 @@ TCustomProp* TPropList::LoadSubValue(TVelaFiler& filer, TCustomProp* owner, cons
     return owner;
 }
 
-void TPropList::TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value)
+[[gnu::always_inline]] inline void TPropList::TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value)
 {
     TFlagScope loading(LoadingValue);
     if (!IsResolving() && target->HasOption(poDeferred) && RefList) {
