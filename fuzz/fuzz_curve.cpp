@@ -11,7 +11,6 @@
 #include "Velart.h"
 #include "platform/Graphics.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c->DragPoint(total > 0 ? at % total : 0, {at, -at}, nullptr, (at & 1) != 0, (at & 2) != 0);
 
     // The rectangle holds the path (for a path that walks: a malformed one has no outline), unless
-    // the path is too large for a rectangle of 32 bits.
-    TRect bounds;
-    const bool fits = c->Width() < INT32_MAX && c->Height() < INT32_MAX;
+    // its points span more than a rectangle of 32 bits can move them by without saturating.
+    TRect hull, bounds;
+    PointArrayBounds(c->Points(), hull);
+    const bool fits = int64_t(hull.Right) - hull.Left < (int64_t(1) << 30) && int64_t(hull.Bottom) - hull.Top < (int64_t(1) << 30);
     if (fits && PathBounds(c->Points(), c->Types(), bounds, c->PathFigures()) &&
         (bounds.Left < 0 || bounds.Top < 0 || bounds.Right > c->Width() || bounds.Bottom > c->Height())) {
         std::fprintf(stderr, "the rectangle does not hold the path\n");

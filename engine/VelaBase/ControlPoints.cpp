@@ -90,7 +90,7 @@ void TVelaControl::OffsetPoint(int index, TPoint delta)
 {
     TPoint p;
     ReadPoint(index, p);
-    WritePoint(index, {p.X + delta.X, p.Y + delta.Y});
+    WritePoint(index, {SaturateToInt32(int64_t(p.X) + delta.X), SaturateToInt32(int64_t(p.Y) + delta.Y)});
 }
 
 bool TVelaControl::DragPoint(int index, TPoint delta, const TSelectedArray* selected, bool smooth, bool symmetric)

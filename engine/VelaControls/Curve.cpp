@@ -233,7 +233,8 @@ void TVelaCurve::FitToPoints()
         left += r.Left;
         top += r.Top;
         const bool saturated = OffsetPathPoints(FPoints, -int64_t(r.Left), -int64_t(r.Top));
-        r = saturated ? bounds() : OffsetRect(r, -r.Left, -r.Top);
+        r = saturated ? bounds()
+                      : TRect{0, 0, SaturateToInt32(int64_t(r.Right) - r.Left), SaturateToInt32(int64_t(r.Bottom) - r.Top)};
     }
     const int64_t width = std::max<int64_t>(int64_t(r.Right) - r.Left, 1);
     const int64_t height = std::max<int64_t>(int64_t(r.Bottom) - r.Top, 1);

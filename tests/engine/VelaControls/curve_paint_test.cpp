@@ -202,3 +202,23 @@ TEST(CurvePaint, AGradientFillsOnlyInsideItsClosedCurve)
     EXPECT_FALSE(IsWhite(bmp->Pixel(30, 20)));
     EXPECT_FALSE(IsWhite(bmp->Pixel(15, 18)));
 }
+
+TEST(CurvePaint, TheDeviceFlagSendsClosedFiguresAsBeziers)
+{
+    // Drawn by the device's own curves the fill covers what the flattened one covers, give or take
+    // the pixels along the outline where the two flattenings differ.
+    TVelaPanel panel;
+    auto* c = AddCurve(panel, {{10000, 40000}, {10000, 0}, {90000, 0}, {90000, 40000}, {50000, 80000}},
+                       {ptNode, ptControl, ptControl, ptNode, ptEndNodeClose});
+    c->Brush()->SetColor(clRed);
+    auto flat = Paint(panel, 100, 100);
+    auto native = Paint(panel, 100, 100, 100, true);
+    int red = 0, off = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            red += (flat->Pixel(x, y) & 0xFFFFFF) == clRed;
+            off += (flat->Pixel(x, y) & 0xFFFFFF) != (native->Pixel(x, y) & 0xFFFFFF);
+        }
+    EXPECT_GT(red, 2000);
+    EXPECT_LT(off, 120);  // the curved outline is some 200 pixels long
+}
