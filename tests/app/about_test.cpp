@@ -53,8 +53,9 @@ void ExpectEveryTextWhole(TformAbout& about)
                           {"url", about.lblHyperlink}, {"system", about.lblOSInformation},
                           {"memory caption", about.lblOSMemoryAvailableCaption}, {"memory", about.lblOSMemoryAvailable}}) {
         TRect r = i.label.BoundsRect();
-        if (!i.label.WordWrap())
+        if (!i.label.WordWrap()) {
             EXPECT_LE(i.label.TextWidth(), r.Width()) << i.name << ": " << i.label.Caption();
+        }
         EXPECT_LE(i.label.TextHeight(r.Width()), r.Height()) << i.name << ": " << i.label.Caption();
         EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Right && r.Bottom <= client.Bottom) << i.name;
     }

@@ -57,8 +57,9 @@ protected:
         TRect b = ClientRectOf(w, banner);
         int x = std::max(b.Left, 0) + 2;
         EXPECT_EQ(bmp.Pixel(x, std::max(b.Top, 0) + 1), dark) << "banner at " << b.Top;
-        if (b.Top > 0)
+        if (b.Top > 0) {
             EXPECT_NE(bmp.Pixel(x, b.Top - 1), dark);
+        }
     }
 
     // After the layout has settled: the document is as high as the view less 10 pixels, at the
