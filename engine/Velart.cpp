@@ -3,6 +3,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Curve.h"
 #include "VelaControls/Text.h"
 
 void InitializeVelart()
@@ -13,4 +14,5 @@ void InitializeVelart()
     // regular polygon.
     RegisterBoxShape();
     RegisterTextShape();
+    RegisterCurveShape();
 }

@@ -42,7 +42,8 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
     TRegistrySnapshot snapshot;
     ClearControlClasses();
     const std::vector<std::string> order{"TVelaLayer", "TVelaScheme", "TVelaControl", "TVelaServiceControl",
-                                         "TVelaGroup", "TVelaClone",  "TVelaBox",     "TVelaText"};
+                                         "TVelaGroup", "TVelaClone",  "TVelaBox",     "TVelaText",
+                                         "TVelaCurve"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
