@@ -94,7 +94,8 @@ TEST_F(BoxCurveCopy, TheCopyCoversWhatTheBoxCoveredPlusItsFarEdges)
     for (int y = 40; y < 90; ++y)
         for (int x = 30; x < 130; ++x) {
             const bool edge = x == 129 || y == 89;
-            if (!edge)
+            if (!edge) {
                 ASSERT_EQ(boxOnly->Pixel(x, y) & 0xFFFFFF, curveOnly->Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+            }
         }
 }
