@@ -3,6 +3,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/Picture.h"
 #include "VelaControls/RegularPolygon.h"
@@ -18,5 +19,6 @@ void InitializeVelart()
     RegisterEllipseShapes();
     RegisterPictureShape();
     RegisterTextShape();
+    RegisterCurveShape();
     RegisterRegularPolygonShape();
 }

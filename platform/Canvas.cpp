@@ -49,10 +49,15 @@ void TCanvasImpl::SyncClip(const TCanvas& canvas, const QRect* ink)
     }
     if (AppliedClip == wanted)
         return;
-    if (wanted == kPainterUnclipped)
+    if (wanted == kPainterUnclipped) {
         Painter->setClipping(false);
-    else
+    } else {
+        // The raster engine reuses the clip it was given before for the new region, and keeps
+        // that one disabled after setClipping(false): clipping is switched on again first.
+        if (!Painter->hasClipping())
+            Painter->setClipping(true);
         Painter->setClipRegion(canvas.FClip->Impl()->Rgn);
+    }
     AppliedClip = wanted;
 }
 

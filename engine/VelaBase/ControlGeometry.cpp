@@ -28,7 +28,7 @@ TRect TVelaControl::PaintRect() const
 TPoint TVelaControl::LocalToClient(TPoint p) const
 {
     TRect r = DocRect();
-    TPoint d{p.X + r.Left, p.Y + r.Top};
+    TPoint d{SaturateToInt32(int64_t(p.X) + r.Left), SaturateToInt32(int64_t(p.Y) + r.Top)};
     return FOwner ? FOwner->DocToClient(d) : d;
 }
 
@@ -36,7 +36,7 @@ TPoint TVelaControl::ClientToLocal(TPoint p) const
 {
     TPoint d = FOwner ? FOwner->ClientToDoc(p) : p;
     TRect r = DocRect();
-    return {d.X - r.Left, d.Y - r.Top};
+    return {SaturateToInt32(int64_t(d.X) - r.Left), SaturateToInt32(int64_t(d.Y) - r.Top)};
 }
 
 void TVelaControl::PlaceAt(const TRect& docRect)

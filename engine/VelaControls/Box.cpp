@@ -1,8 +1,8 @@
 #include "VelaControls/Box.h"
 
 #include "VelaBase/ClassRegistry.h"
-#include "VelaBase/ControlCopy.h"
 #include "VelaBase/Panel.h"
+#include "VelaControls/CurveCopy.h"
 #include "VelaControls/ShapeFill.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
@@ -169,9 +169,6 @@ void TVelaBox::GetLinkPointPos(int index, TPoint& pt)
 
 TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
 {
-    const TVelaControlClassEntry* curveClass = FindControlClass("TVelaCurve");
-    if (!curveClass)
-        return nullptr;  // no curve class in this engine: the box cannot be converted
     int32_t w = Width(), h = Height(), r = Roundness();
     TPointArray pts;
     TPointTypeArray types;
@@ -187,12 +184,5 @@ TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
         types = {ptNode, ptNode, ptControl, ptControl, ptNode, ptNode, ptControl, ptControl,
                  ptNode, ptNode, ptControl, ptControl, ptNode, ptEndNodeClose, ptControl, ptControl};
     }
-    // The curve is freed again when any step fails.
-    TControlPtr<TVelaControl> curve = curveClass->Create(Owner(), Parent(), Layer());
-    {
-        TControlUpdateLock lock(*curve);
-        CopyControlData(*this, *curve);
-        curve->AssignPointsArrays(pts, types);
-    }
-    return curve;
+    return MakeCurveWithPoints(*this, pts, types);
 }

@@ -43,7 +43,8 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
     ClearControlClasses();
     const std::vector<std::string> order{"TVelaLayer", "TVelaScheme",  "TVelaControl", "TVelaServiceControl",
                                          "TVelaGroup", "TVelaClone",   "TVelaBox",     "TVelaEllipse",
-                                         "TVelaArc",   "TVelaPicture", "TVelaText",    "TVelaRegularPolygon"};
+                                         "TVelaArc",   "TVelaPicture", "TVelaText",    "TVelaCurve",
+                                         "TVelaRegularPolygon"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();
