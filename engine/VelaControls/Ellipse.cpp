@@ -4,9 +4,11 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
+#include "VelaControls/CurveCopy.h"
 #include "VelaHistory/HistoryLink.h"
 #include "VelaPath/ArcBounds.h"
 #include "VelaPath/EllipseAngles.h"
+#include "VelaPath/EllipsePath.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
 #include "VelaUtils/FlagScope.h"
@@ -420,4 +422,19 @@ TPathEditFuncs TVelaEllipse::PointsFuncCaps(const TSelectedArray& selected)
     if (CalcPointsFuncCaps(FPoints, FTypes, selected).Contains(pfOffset))
         caps.Include(pfOffset);
     return caps;
+}
+
+// --- conversion ----------------------------------------------------------------------------------
+
+TControlPtr<TVelaControl> TVelaEllipse::MakeCurveCopy()
+{
+    TPointArray points;
+    TPointTypeArray types;
+    if (BeginAngle() == EndAngle())
+        EllipseToPath(Width(), Height(), points, types);
+    else
+        // The full ellipse as the shape draws it: for an arc read without its axes, that is the
+        // control's own rectangle.
+        ArcToPath(FullEllipse(), BeginAngle(), EndAngle(), !FBrush->IsClear(), points, types);
+    return MakeCurveWithPoints(*this, points, types);
 }

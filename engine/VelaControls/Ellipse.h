@@ -61,6 +61,9 @@ public:
     void ApplyTransform(const TVelaTransform& t) override;
     void FlipSnapshot(bool horz, bool vert) override;
     void BeginResizeSnapshot(TPoint origin) override;
+    // The ellipse as four Bezier quarters; an arc as pieces of at most a quarter, open, or for a
+    // pie closed through the centre. The ellipse itself does not change.
+    TControlPtr<TVelaControl> MakeCurveCopy() override;
     void SendNotify(TVelaNotify kind) override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;

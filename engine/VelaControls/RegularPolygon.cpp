@@ -2,6 +2,7 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
+#include "VelaControls/CurveCopy.h"
 #include "VelaControls/ShapeFill.h"
 #include "VelaPath/MiterReach.h"
 #include "VelaPath/PathHitTest.h"
@@ -118,6 +119,8 @@ void TVelaRegularPolygon::ApplyTransform(const TVelaTransform& t)
         SetAngle(b);
     FBrush->Translate(t);
 }
+
+TControlPtr<TVelaControl> TVelaRegularPolygon::MakeCurveCopy() { return MakeCurveWithPoints(*this, FPoints, FTypes); }
 
 void TVelaRegularPolygon::PaintSelf(TCanvas* canvas, TRect& paintRect)
 {

@@ -30,6 +30,8 @@ public:
     const TPointTypeArray& CornerTypes() const { return FTypes; }
 
     void ApplyTransform(const TVelaTransform& t) override;
+    // A closed curve through the same corners.
+    TControlPtr<TVelaControl> MakeCurveCopy() override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     bool LoadsQuietly() const override { return false; }  // its corners follow the size
