@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/qt/CosmeticPen.h"
+#include "platform/qt/WidePen.h"
 #include "platform/qt/QtPrivate.h"
 
 #include <cmath>
@@ -312,6 +313,10 @@ void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         return;
     if (c.Pen.Width <= 1) {
         StrokeCosmetic(c, p, path, c.Pen);
+        return;
+    }
+    if (!IsDashed(c.Pen.Style) && pen.joinStyle() == Qt::RoundJoin) {
+        StrokeRoundJoined(c, p, path, c.Pen);
         return;
     }
     QPainterPath shifted = path.translated(0.5, 0.5);
