@@ -173,8 +173,9 @@ void StrokeRoundJoined(TCanvas& c, QPainter* p, const QPainterPath& path, const 
         const TRect dev = c.DeviceRect();
         limit = IsRectEmpty(dev) ? QRect(-8192, -8192, 16384, 16384) : ToQRect(dev);
     }
-    const QRectF reach = box.adjusted(-r - 1, -r - 1, r + 1, r + 1);
-    if (figures.isEmpty() || !reach.intersects(QRectF(limit)))
+    // Intersected before it becomes whole pixels: the figures may reach far beyond 32 bits.
+    const QRectF reach = box.adjusted(-r - 1, -r - 1, r + 1, r + 1).intersected(QRectF(limit));
+    if (figures.isEmpty() || reach.isEmpty())
         return;
     TSpanRows rows(limit.intersected(reach.toAlignedRect()));
     TSweep sweep(rows, r);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -332,7 +333,13 @@ std::string InkedRuns(const TBitmap& bmp)
             int r = x;
             while (r + 1 < bmp.Width() && bmp.Pixel(r + 1, y) != clWhite)
                 ++r;
-            out += (out.empty() ? "" : " ") + std::to_string(y) + ":" + std::to_string(x) + "-" + std::to_string(r);
+            if (!out.empty())
+                out += ' ';
+            out += std::to_string(y);
+            out += ':';
+            out += std::to_string(x);
+            out += '-';
+            out += std::to_string(r);
         }
     return out;
 }
@@ -454,7 +461,7 @@ TEST(CanvasConventions, WideRoundPenFromFarAwayPoints)
 {
     Sheet s;
     s.C.Pen.Width = 2;
-    const TPoint pts[] = {{-2000000000, 5}, {2000000000, 5}, {2000000000, 2000000000}};
+    const TPoint pts[] = {{INT32_MIN, 5}, {INT32_MAX, 5}, {INT32_MAX, INT32_MAX}};
     s.C.Polyline(pts, 3);
     int n;
     EXPECT_EQ(s.Inked(&n), (TRect{0, 5, 40, 7}));
