@@ -233,7 +233,10 @@ private:
     bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
     // The property at a place in the order of the names, sorted or not.
-    TCustomProp* SortedItem(uint32_t k) const;
+    TCustomProp* SortedItem(uint32_t k) const { return FUnsorted ? FItems[FLayout->Order[k]] : FItems[k]; }
+    // ByName: the place after the last one found, else FindPropHashed.
+    TCustomProp* FindProp(std::string_view name) const;
+    [[gnu::noinline]] TCustomProp* FindPropHashed(std::string_view name) const;
     // ByName for a list that keeps its own hash of the names.
     [[gnu::noinline]] TCustomProp* ByOwnIndex(std::string_view name) const;
     // Index of the first item whose name is not below name (case-insensitive order).
