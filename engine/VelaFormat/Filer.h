@@ -130,7 +130,10 @@ private:
     friend class TVelaTextCoder;
     TVelaCoder& Coder() { return FText; }
     bool Fill();  // refills the read buffer; false at the end of the stream
+    // Reads a line (see ReadLineView); defined in FilerInput.h for the coders that read lines.
     bool ReadLineCore(std::string_view& line);
+    // The first CR or LF in [p, e), or nullptr; high: whether a byte of 0x80 or above lies before it.
+    [[gnu::noinline]] static const char* FindBreak(const char* p, const char* e, bool& high);
     [[gnu::noinline]] bool TakeUnusualLine(std::string_view& line, const char* start, const char* end, const char* brk);
     [[gnu::noinline]] bool PeekPastBuffer(std::string_view& line, unsigned char& next);
     bool PeekByte(unsigned char& c);

@@ -1,6 +1,7 @@
 #include "VelaFormat/TextCoder.h"
 
 #include "VelaFormat/Filer.h"
+#include "VelaFormat/FilerInput.h"
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
 
@@ -120,7 +121,7 @@ void TVelaTextCoder::ReadHeader(TVelaStatement& st)
 {
     // The header line counts even when the stream ends right after it.
     std::string_view line;
-    FFiler.ReadLineView(line);
+    FFiler.ReadLineCore(line);
     st = TVelaStatement{};
     st.Kind = skOther;
     // The keyword rule lets a beginning of a keyword pass too; an empty first line (an empty or
@@ -145,7 +146,7 @@ void TVelaTextCoder::ReadHeader(TVelaStatement& st)
 bool TVelaTextCoder::ReadStatement(TVelaStatement& st)
 {
     std::string_view line;
-    if (!FFiler.ReadLineView(line))
+    if (!FFiler.ReadLineCore(line))
         return false;
     ParseLine(line, st);
     return true;
@@ -157,7 +158,7 @@ void TVelaTextCoder::ReadValueBlock(char closing, Take&& take)
     std::string_view line;
     bool last = false;
     while (!last) {
-        if (!FFiler.ReadLineView(line))
+        if (!FFiler.ReadLineCore(line))
             break;  // the stream ended: what was read last is not taken
         if (line.empty())
             continue;
@@ -232,7 +233,7 @@ void TVelaTextCoder::SkipBlock()
     // "'" or a hexadecimal digit.
     int level = 1;
     std::string_view line;
-    while (level > 0 && FFiler.ReadLineView(line)) {
+    while (level > 0 && FFiler.ReadLineCore(line)) {
         if (MatchesKeyword(line, kwEnd))
             --level;
         else if (MatchesKeyword(line, kwObject) || MatchesKeyword(line, kwProperty))
