@@ -61,7 +61,8 @@ public:
     // The next line without its leading spaces and its line break. False when the stream ended
     // while reading the line or its break (a last line without a break is still in line).
     bool ReadLine(std::string& line);
-    // The same, as a view that stays valid until the next read from this filer.
+    // The same, as a view that stays valid until the next read from this filer. A line read
+    // (true) is followed by a readable byte below the blank: its break, or a NUL.
     bool ReadLineView(std::string_view& line);
     void WriteLine(std::string_view text);
     // A line made of parts, without a string of its own.

@@ -55,12 +55,13 @@ std::string_view SecondWord(std::string_view line)
 {
     // "Name = value": split at the first "=", both sides trimmed of blanks and control
     // characters; a line without "=" is a name without a value. A line as the writer makes it
-    // (a name of one word, blanks, "=") is split in one pass over the name.
+    // (a name of one word, blanks, "=") is split in one pass over the name, which the byte after
+    // the line ends (see TVelaFiler::ReadLineView).
     st.Kind = skValue;
     const char* const p = line.data();
     const size_t n = line.size();
     size_t word = 0;
-    while (word < n && static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
+    while (static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
         ++word;
     size_t eq = word;
     while (eq < n && static_cast<unsigned char>(p[eq]) <= ' ')
