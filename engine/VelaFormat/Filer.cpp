@@ -159,17 +159,8 @@ bool TVelaFiler::PeekPastBuffer(std::string_view& line, unsigned char& next)
     return PeekByte(next);
 }
 
-// Only the outermost scope flushes, so only it needs to know the exceptions in flight.
-TVelaFiler::TWriteScope::TWriteScope(TVelaFiler& filer)
-    : FFiler(filer), FUncaught(filer.FWriteDepth == 0 ? std::uncaught_exceptions() : 0)
+void TVelaFiler::TWriteScope::EndOutermost()
 {
-    ++FFiler.FWriteDepth;
-}
-
-TVelaFiler::TWriteScope::~TWriteScope() noexcept(false)
-{
-    if (--FFiler.FWriteDepth > 0)
-        return;
     if (std::uncaught_exceptions() > FUncaught) {
         // What was written before the error still reaches the stream, as it would have line by
         // line; a second error is not raised over the first.
@@ -192,17 +183,14 @@ void TVelaFiler::Flush()
         WriteError("");
 }
 
-char* TVelaFiler::OutReserve(size_t n)
+void TVelaFiler::GrowOutput(size_t n)
 {
-    if (FOutLen + n > FOutCap) {
-        size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
-        std::unique_ptr<char[]> buf(new char[cap]);
-        if (FOutLen)
-            std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
-        FOutBuf = std::move(buf);
-        FOutCap = cap;
-    }
-    return FOutBuf.get() + FOutLen;
+    size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
+    std::unique_ptr<char[]> buf(new char[cap]);
+    if (FOutLen)
+        std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
+    FOutBuf = std::move(buf);
+    FOutCap = cap;
 }
 
 void TVelaFiler::EndAnsiLine(size_t start)

@@ -11,6 +11,7 @@
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -96,12 +97,22 @@ public:
     // line goes to the stream at once.
     class TWriteScope {
     public:
-        explicit TWriteScope(TVelaFiler& filer);
-        ~TWriteScope() noexcept(false);
+        // Only the outermost scope flushes, so only it needs to know the exceptions in flight.
+        explicit TWriteScope(TVelaFiler& filer)
+            : FFiler(filer), FUncaught(filer.FWriteDepth == 0 ? std::uncaught_exceptions() : 0)
+        {
+            ++FFiler.FWriteDepth;
+        }
+        ~TWriteScope() noexcept(false)
+        {
+            if (--FFiler.FWriteDepth == 0)
+                EndOutermost();
+        }
         TWriteScope(const TWriteScope&) = delete;
         TWriteScope& operator=(const TWriteScope&) = delete;
 
     private:
+        void EndOutermost();
         TVelaFiler& FFiler;
         int FUncaught;
     };
@@ -139,7 +150,13 @@ private:
     [[gnu::noinline]] bool PeekPastBuffer(std::string_view& line, unsigned char& next);
     bool PeekByte(unsigned char& c);
     // Room for n more bytes of output.
-    char* OutReserve(size_t n);
+    char* OutReserve(size_t n)
+    {
+        if (FOutLen + n > FOutCap)
+            GrowOutput(n);
+        return FOutBuf.get() + FOutLen;
+    }
+    [[gnu::noinline]] void GrowOutput(size_t n);
     // A line made of count parts, with its line break, on to the stream when no scope is open or
     // enough has collected (defined in FilerOutput.h for the coders that build lines).
     void WriteParts(const std::string_view* parts, size_t count);

@@ -254,13 +254,7 @@ bool TVelaTextCoder::SkipIfBlock(std::string_view line)
 
 // --- writing -----------------------------------------------------------------------------------
 
-std::string_view TVelaTextCoder::Indent()
-{
-    size_t n = size_t(FDepth) * 2;
-    if (FIndent.size() < n)
-        FIndent.assign(n + 16, ' ');
-    return std::string_view(FIndent.data(), n);
-}
+void TVelaTextCoder::GrowIndent(size_t n) { FIndent.assign(n + 16, ' '); }
 
 void TVelaTextCoder::Reset() { FDepth = 0; }
 

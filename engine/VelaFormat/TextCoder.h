@@ -38,7 +38,14 @@ private:
     // A string list or data value, whose lines follow (v is the value text on the statement's line).
     [[gnu::noinline]] TVelaValue ReadBlockValue(std::string_view v);
     // The indentation of the current nesting level.
-    std::string_view Indent();
+    std::string_view Indent()
+    {
+        const size_t n = size_t(FDepth) * 2;
+        if (FIndent.size() < n)
+            GrowIndent(n);
+        return std::string_view(FIndent.data(), n);
+    }
+    [[gnu::noinline]] void GrowIndent(size_t n);
     // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
     // off with the blanks before it), handing each non-empty line to take.
     template <class Take>

@@ -458,12 +458,14 @@ private:
 
 void TPropList::SaveProps(TVelaFiler& filer, bool saveAll)
 {
-    if (FUnsorted)
-        Settle();
+    // In the order of the names, read through the layout while the list is still in the order
+    // of its adds (saving does not put it in order).
     TModeScope saving(*this, lmSaving);
     TVelaFiler::TWriteScope batch(filer);
-    for (uint32_t i = 0; i < FCount; ++i)
-        WriteProp(filer, FItems[i], saveAll, FItems[i]->Name());
+    for (uint32_t i = 0; i < FCount; ++i) {
+        TCustomProp* prop = SortedItem(i);
+        WriteProp(filer, prop, saveAll, prop->Name());
+    }
 }
 
 bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)

@@ -43,7 +43,12 @@ public:
 
     // Conversions as the property classes need them; a value that cannot be converted raises
     // EConvertError ("Could not convert variant ...").
-    int64_t AsInt64() const;
+    int64_t AsInt64() const
+    {
+        if (const int64_t* v = std::get_if<int64_t>(&FValue))
+            return *v;
+        return ConvertToInt64();
+    }
     // Range-checked. An integer that fits is answered here; everything else is converted by
     // AsInt64 and checked.
     int32_t AsInteger() const
@@ -75,6 +80,7 @@ public:
     friend bool operator==(const TVariant& a, const TVariant& b);
 
 private:
+    int64_t ConvertToInt64() const;
     int32_t ConvertToInteger() const;
     uint32_t ConvertToLongWord() const;
     std::variant<std::monostate, NullTag, int64_t, double, bool, std::string,
