@@ -539,15 +539,8 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
 {
     TModeScope loading(*this, lmLoading, !inLoad);
     switch (st.Kind) {
-    case skProperty: {
-        TCustomProp* prop = ByName(st.Name);
-        if (!prop) {
-            filer.SkipBlock();
-            return nullptr;
-        }
-        ReadBlock(filer, prop);
-        return prop;
-    }
+    case skProperty:
+        return LoadPropBlock(filer, st);
     case skValue:
         return LoadValue(filer, nullptr, st);
     case skObject:
@@ -556,6 +549,42 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
     default:
         return nullptr;
     }
+}
+
+void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
+{
+    TVelaStatement st;
+    while (filer.ReadStatement(st)) {
+        switch (st.Kind) {
+        case skEnd:
+            return;
+        case skValue:
+            LoadValue(filer, nullptr, st);
+            break;
+        case skProperty:
+            LoadPropBlock(filer, st);
+            break;
+        case skObject:
+            if (objects)
+                objects->ReadObject(filer, st);
+            else
+                filer.SkipBlock();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st)
+{
+    TCustomProp* prop = ByName(st.Name);
+    if (!prop) {
+        filer.SkipBlock();
+        return nullptr;
+    }
+    ReadBlock(filer, prop);
+    return prop;
 }
 
 void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
