@@ -6,33 +6,26 @@
 #include "VelaFormat/Keywords.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
-// An integer written as integers are written: an optional "-", then "0" or up to 18 digits
-// without a leading zero (so that the integer's decimal text is the text itself).
-bool ReadWrittenInteger(std::string_view text, int64_t& v)
+// The place of the first blank, control character or "=" among the eight bytes at p (read as a
+// little-endian word), 8 when there is none.
+size_t NameEnd8(const char* p)
 {
-    const char* p = text.data();
-    const char* const e = p + text.size();
-    const bool negative = p != e && *p == '-';
-    p += negative;
-    const ptrdiff_t digits = e - p;
-    if (digits <= 0 || digits > 18 || (*p == '0' && (digits > 1 || negative)))
-        return false;
-    uint64_t x = 0;
-    for (; p < e; ++p) {
-        const unsigned d = unsigned(*p - '0');
-        if (d > 9)
-            return false;
-        x = x * 10 + d;
-    }
-    v = negative ? -int64_t(x) : int64_t(x);
-    return true;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const uint64_t eq = x ^ (ones * '=');
+    // The lowest byte flagged by each test is exact (a borrow only flags bytes above it).
+    const uint64_t stops = (((eq - ones) & ~eq) | ((x - ones * 0x21) & ~x)) & highs;
+    return stops ? size_t(std::countr_zero(stops)) / 8 : 8;
 }
 
 // The word after the first run of spaces: the name of "property Name" and the like.
@@ -61,8 +54,11 @@ std::string_view SecondWord(std::string_view line)
     const char* const p = line.data();
     const size_t n = line.size();
     size_t word = 0;
-    while (static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
-        ++word;
+    if (std::endian::native == std::endian::little && n >= 8)
+        word = NameEnd8(p);  // most names end within the line's first word
+    if (word == 0 || word == 8)
+        while (static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
+            ++word;
     size_t eq = word;
     while (eq < n && static_cast<unsigned char>(p[eq]) <= ' ')
         ++eq;
@@ -188,28 +184,6 @@ void TVelaTextCoder::ReadData(std::vector<uint8_t>& bytes)
         for (size_t i = 0; i + 1 < s.size(); i += 2)
             bytes.push_back(uint8_t(HexDigitValue(s[i]) << 4 | HexDigitValue(s[i + 1])));
     });
-}
-
-TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st, bool integers)
-{
-    const std::string_view v = st.ValueText;
-    if (v.empty())
-        return {};
-    switch (v.front()) {
-    case '(':
-    case '{':
-        return ReadBlockValue(v);
-    case '\'':
-        if (v.back() == '\'')
-            return {TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()), vfSimple};
-        break;
-    default:
-        break;
-    }
-    int64_t i;
-    if (integers && ReadWrittenInteger(v, i))
-        return {TVariant(i), vfSimple};
-    return {TVariant(v), vfSimple};
 }
 
 TVelaValue TVelaTextCoder::ReadBlockValue(std::string_view v)
