@@ -191,9 +191,12 @@ TVelaValue TVelaTextCoder::ReadBlockValue(std::string_view v)
     if (v.front() == '(') {
         if (EndsWith(v, ')'))
             return {TVariant(), vfStrList};
-        std::vector<std::string> items;
-        ReadStrList(items);
-        return {items.empty() ? TVariant() : TVariant(std::move(items)), vfStrList};
+        // The lines are read into the holder that the value and its property share.
+        auto items = std::allocate_shared<std::vector<std::string>>(TPoolAllocator<std::vector<std::string>>());
+        ReadStrList(*items);
+        if (items->empty())
+            return {TVariant(), vfStrList};
+        return {TVariant(std::shared_ptr<const std::vector<std::string>>(std::move(items))), vfStrList};
     }
     if (EndsWith(v, '}'))
         return {TVariant(), vfData};

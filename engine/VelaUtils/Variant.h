@@ -73,6 +73,11 @@ public:
     const std::vector<uint8_t>& AsByteArray() const;     // raises unless a byte array
     // The shared array itself, for a holder that keeps it; raises unless the array is one.
     std::shared_ptr<const std::vector<std::string>> SharedStrArray() const;
+    // The same, or nullptr when the variant holds no string array.
+    const std::shared_ptr<const std::vector<std::string>>* StrArrayIf() const
+    {
+        return std::get_if<std::shared_ptr<const std::vector<std::string>>>(&FValue);
+    }
     // Number of elements of an array value, 0 otherwise.
     size_t ArrayCount() const;
 
