@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/db/ByteSource.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableCsv.h"
 
@@ -68,6 +69,9 @@ int RunCsv(const std::string& table, std::ostream& out, std::ostream& err)
         TTable t;
         t.SetTableName(table);
         t.Open();
+        if (std::string memo = t.MissingMemoFile(); !memo.empty())
+            err << "rowscope: warning: memo file \"" << memo << "\" of table \"" << BaseName(table)
+                << "\" is missing; its memo values are written empty\n";
         WriteTableCsv(t, out);
         out.flush();
         return 0;

@@ -16,4 +16,5 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 const char* UsageText();
 // Writes the table as CSV; on a table it cannot read, a one-line message to err and status 1.
+// A missing memo file is a warning on err: the table is written with empty memo values.
 int RunCsv(const std::string& table, std::ostream& out, std::ostream& err);

@@ -47,6 +47,7 @@ TformAbout::TformAbout()
     lblApplicationName.SetBounds(100, 8, 230, 18);
     lblVersion.SetBounds(100, 28, 230, 15);
     lblCopyright.SetBounds(100, 46, 230, 30);
+    lblCopyright.SetWordWrap(true);
     lbEMaileCaption.SetBounds(100, 78, 40, 15);
     lbEMail.SetBounds(142, 78, 188, 15);
     lblHyperlinkCaption.SetBounds(100, 94, 40, 15);
@@ -91,6 +92,57 @@ void TformAbout::FillVersionInfo(bool haveVersion, const std::vector<std::string
         lblHyperlink.SetCaption("");
     }
     lblOSInformation.SetCaption(OSDescription());
+    LayOut();
+}
+
+void TformAbout::LayOut()
+{
+    // The design's places, moved right and down only as far as the texts need at the fonts the
+    // platform has: the dialog widens for a long line and grows for a copyright of more lines.
+    const int designW = 337, designH = 205, margin = 8, column = 100, link = 142;
+    int w = designW;
+    auto need = [&](int left, const TLabel& l) { w = std::max(w, left + l.TextWidth() + margin); };
+    need(column, lblApplicationName);
+    need(column, lblVersion);
+    need(link, lbEMail);
+    need(link, lblHyperlink);
+    need(margin, lblOSInformation);
+    w = std::max(w, margin + lblOSMemoryAvailableCaption.TextWidth() + margin + lblOSMemoryAvailable.TextWidth() + margin);
+    w = std::min(w, std::max(designW, AvailableClientWidth()));
+
+    const int columnW = w - column - 7, wide = w - 2 * margin;
+    int bottom = 0;
+    // Each row keeps its design top unless the row above reaches into it.
+    auto place = [&](TLabel& l, int left, int top, int width, int height, int gap) {
+        top = std::max(top, bottom + gap);
+        height = std::max(height, l.TextHeight(width));
+        l.SetBounds(left, top, width, height);
+        bottom = top + height;
+        return top;
+    };
+    place(lblApplicationName, column, 8, columnW, 18, 0);
+    place(lblVersion, column, 28, columnW, 15, 2);
+    place(lblCopyright, column, 46, columnW, 30, 3);
+    int top = place(lbEMail, link, 78, w - link - 7, 15, 2);
+    lbEMaileCaption.SetBounds(column, top, link - column - 2, lbEMail.BoundsRect().Height());
+    top = place(lblHyperlink, link, 94, w - link - 7, 15, 1);
+    lblHyperlinkCaption.SetBounds(column, top, link - column - 2, lblHyperlink.BoundsRect().Height());
+    bottom = std::max(bottom, PanelLogo1.BoundsRect().Bottom);
+    top = std::max(116, bottom + 6);
+    Bevel1.SetBounds(margin, top, wide, 2);
+    bottom = top + 2;
+    place(lblOSInformation, margin, 124, wide, 15, 6);
+    int valueW = std::max(101, lblOSMemoryAvailable.TextWidth());
+    top = place(lblOSMemoryAvailable, w - margin - valueW, 142, valueW, 15, 3);
+    lblOSMemoryAvailableCaption.SetBounds(margin, top, w - margin - valueW - margin - margin,
+                                          lblOSMemoryAvailable.BoundsRect().Height());
+    top = std::max(170, bottom + 13);
+    buttonOK.SetBounds((w - 75) / 2, top, 75, 25);
+    int h = std::max(designH, top + 25 + 10);
+    if (w != ClientWidth() || h != ClientHeight()) {
+        SetClientSize(w, h);
+        CenterOnScreen();
+    }
 }
 
 void TformAbout::FillMemoryInfo(uint64_t totalBytes)
@@ -99,6 +151,7 @@ void TformAbout::FillMemoryInfo(uint64_t totalBytes)
     std::snprintf(buf, sizeof buf, "%llu KB", static_cast<unsigned long long>(BytesToKBRoundedUp(totalBytes)));
     if (lblOSMemoryAvailable.Caption() == "%d KB")
         lblOSMemoryAvailable.SetCaption(buf);
+    LayOut();
 }
 
 void TformAbout::lblHyperlinkClick()

@@ -33,6 +33,9 @@ public:
     // constructor feeds them from the program and the machine.
     void FillVersionInfo(bool haveVersion, const std::vector<std::string>& strings, TFileVersion version);
     void FillMemoryInfo(uint64_t totalBytes);
+    // Places the labels so that every text shows whole at the platform's fonts, growing the
+    // dialog beyond its design size only when a text needs it.
+    void LayOut();
 
     // Where links go: OpenURL by default; tests watch it.
     static std::function<bool(const std::string&)> OpenLink;

@@ -8,8 +8,10 @@
 #include "platform/Colors.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
+#include "platform/db/DbError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <unistd.h>
 
@@ -24,6 +26,15 @@ struct TBusyCursor {
 bool IsText(const TVelaControl* c) { return c && std::string(c->ClassName()) == "TVelaText"; }
 
 TFontProp* FontOf(TVelaControl* c) { return c ? dynamic_cast<TFontProp*>(c->Props().ByName("Font")) : nullptr; }
+
+// The pixel width of text in a text control's font at 100 %.
+int TextWidthIn(TVelaControl* c, const std::string& text)
+{
+    TBitmap tmp(1, 1);
+    if (TFontProp* font = FontOf(c))
+        font->Setup(&tmp.Canvas(), 100);
+    return tmp.Canvas().TextWidth(text);
+}
 
 std::string ProgramFolder()
 {
@@ -45,6 +56,34 @@ void SetControlText(TVelaControl* control, const std::string& text)
     auto* p = control ? dynamic_cast<TStrListProp*>(control->Props().ByName("Text")) : nullptr;
     if (p && p->Text() != text)
         p->SetText(text);
+}
+
+std::string CellText(const std::string& value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue;  // the blank comes with the line feed
+        out += c < 0x20 || c == 0x7F ? ' ' : char(c);
+    }
+    return out;
+}
+
+std::string PositionText(bool active, int recNo, int recordCount)
+{
+    if (!active || recordCount <= 0 || recNo < 1)
+        return "No records";
+    return "Record " + std::to_string(recNo) + " of " + std::to_string(recordCount);
+}
+
+bool IsTableFileName(const std::string& fileName)
+{
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".db" || ext == ".dbf";
 }
 
 std::string TfmMain::DefaultTemplatePath()
@@ -71,6 +110,10 @@ TfmMain::TfmMain(const std::string& templatePath)
     tmResize.OnTimer = [this] { tmResizeTimer(); };
     OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnWindowStateChange = [this](TWindowState s) { WMSysCommand(s); };
+    OnCanDropFile = [](const std::string& file) { return IsTableFileName(file); };
+    OnDropFile = [this](const std::string& file) { OpenTableFile(file); };
+    // The template's scheme background fills the window around a document smaller than it.
+    fpView.SchemeBkStretch = true;
     // The document view is a window of its own inside the form's client area.
     fpView.CreateWindowIn(Widget());
     AddClientWidget(fpView.Widget());
@@ -85,6 +128,7 @@ TfmMain::~TfmMain()
 {
     tmResize.SetEnabled(false);
     tmResize.OnTimer = nullptr;
+    OnDropFile = nullptr;
     fpView.OnResize = nullptr;
     fpView.OnMouseDown = nullptr;
     fpView.OnMouseMove = nullptr;
@@ -111,6 +155,8 @@ void TfmMain::FormCreate(const std::string& templatePath)
     FHeader = fpView.FindControl("Header");
     if (FHeader)
         FHeaderWidth = FHeader->Width();
+    FBanner = fpView.FindControl("Banner");
+    FPosition = fpView.FindControl("Position");
     if (FTitle)
         FTitle->SetParent(nullptr);
     if (FField)
@@ -148,12 +194,61 @@ void TfmMain::PaintView(TBitmap& bmp)
 
 void TfmMain::AdjustDocHeight()
 {
-    int32_t h = (fpView.ClientHeight() - 10) * 1000;
-    h = std::max(h, FMinDocHeight);
-    fpView.SetDocHeight(h);
-    if (FAboutLink)
-        FAboutLink->SetTop(h - FBottomGap);
+    // A new height can bring or take a scroll bar, which changes the client height in turn;
+    // a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        int32_t h = WantedDocHeight();
+        if (h == fpView.DocHeight() && round > 0)
+            break;
+        fpView.SetDocHeight(h);
+        if (FAboutLink)
+            FAboutLink->SetTop(h - FBottomGap);
+    }
     fpView.Invalidate();
+}
+
+int32_t TfmMain::WantedDocHeight() const
+{
+    // The window's height less 10 pixels, never lower than the minimum.
+    return std::max((fpView.ClientHeight() - 10) * 1000, FMinDocHeight);
+}
+
+void TfmMain::RefitDocHeight()
+{
+    if (WantedDocHeight() == fpView.DocHeight())
+        return;
+    AdjustDocHeight();
+    Rebuild();
+}
+
+void TfmMain::SpanBanner()
+{
+    // The banner and the parts of it that run its whole width span the document.
+    if (!FBanner)
+        return;
+    int32_t old = FBanner->Width(), w = fpView.DocWidth();
+    if (old == w)
+        return;
+    for (int i = 0; i < FBanner->ChildCount(); ++i) {
+        TVelaControl* c = FBanner->Children(i);
+        if (c->Left() == 0 && c->Width() == old)
+            c->SetWidth(w);
+    }
+    FBanner->SetWidth(w);
+}
+
+void TfmMain::WidenToTable(int maxClientWidth)
+{
+    int want = DocToPixel(fpView.DocWidth()) + 4 + (ClientWidth() - fpView.ClientWidth());
+    if (maxClientWidth <= 0)
+        maxClientWidth = AvailableClientWidth();
+    want = std::min(want, maxClientWidth);
+    if (want <= ClientWidth())
+        return;
+    SetClientWidth(want);
+    KeepOnScreen();
+    AdjustDocHeight();
+    Rebuild();
 }
 
 TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
@@ -177,21 +272,22 @@ void TfmMain::OpenTable()
     TFields& fields = tblView.Fields();
     int32_t x = FTitle->Left();
     int w = -1;
+    // A memo column of a table without its memo file is wide enough to say so.
+    const bool memoMissing = !tblView.MissingMemoFile().empty();
     for (int i = 0; i < fields.Count(); ++i) {
         TVelaControl* c = CloneTemplate(FTitle);
         if (!c)
             return;
-        if (w < 0) {
-            TBitmap tmp(1, 1);
-            if (TFontProp* font = FontOf(c))
-                font->Setup(&tmp.Canvas(), 100);
-            w = tmp.Canvas().TextWidth("W");
-        }
+        if (w < 0)
+            w = TextWidthIn(c, "W");
         SetControlText(c, "  " + fields[i].DisplayName());
         if (IsStringField(fields[i].DataType())) {
             // Wide string fields would overflow 32-bit document units; they stop at the limit.
             int64_t width = int64_t(fields[i].Size() + 2) * w * 1000;
             c->SetWidth(int32_t(std::min<int64_t>(width, INT32_MAX / 4)));
+        } else if (memoMissing && fields[i].DataType() == TFieldType::ftMemo) {
+            int px = TextWidthIn(FField, std::string("  ") + kMemoFileMissing) + w;
+            c->SetWidth(std::max(c->Width(), px * 1000));
         }
         c->SetLeft(x);
         x += c->Width() + 2000;
@@ -234,6 +330,7 @@ void TfmMain::OpenTable()
         FHeader->SetWidth(total);
     }
     fpView.SetDocWidth(total + 2 * FTitle->Left());
+    SpanBanner();
     FAboutLink->SetLeft((fpView.DocWidth() - FAboutLink->Width()) / 2);
     FillCells();
     fpView.Invalidate();
@@ -253,7 +350,9 @@ void TfmMain::FillCells()
         } else {
             std::string text;
             try {
-                text = "  " + fields[f].AsString();
+                text = "  " + CellText(fields[f].AsString());
+            } catch (const EMemoFileMissing&) {
+                text = std::string("  ") + kMemoFileMissing;
             } catch (const std::exception&) {
                 text = "  <field>";
             }
@@ -321,6 +420,13 @@ void TfmMain::UpdateButtons()
     SetButtonState(FPrev, active && !tblView.BOF());
     SetButtonState(FNext, active && !tblView.EOF());
     SetButtonState(FLast, active && !tblView.EOF());
+    ShowPosition();
+}
+
+void TfmMain::ShowPosition()
+{
+    bool active = tblView.Active();
+    SetControlText(FPosition, PositionText(active, active ? tblView.RecNo() : 0, active ? tblView.RecordCount() : 0));
 }
 
 void TfmMain::SetButtonState(TVelaControl* button, bool enabled)
@@ -375,10 +481,57 @@ void TfmMain::TrackHover()
     Highlight(FHovered, true);
 }
 
-void TfmMain::FormKeyDown(int& key, TShiftState)
+void TfmMain::FormKeyDown(int& key, TShiftState shift)
 {
-    if (key == VK_F1)
+    switch (key) {
+    case VK_F1:
         ShowAbout();
+        break;
+    case 'O':
+        if (!(shift & ssCtrl))
+            return;
+        BrowseForTable();
+        break;
+    case VK_UP: Navigate(nvPrior); break;
+    case VK_DOWN: Navigate(nvNext); break;
+    case VK_PRIOR: Navigate(nvPageUp); break;
+    case VK_NEXT: Navigate(nvPageDown); break;
+    case VK_HOME: Navigate(nvFirst); break;
+    case VK_END: Navigate(nvLast); break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TfmMain::Navigate(TNavigation move)
+{
+    if (!tblView.Active())
+        return;
+    // A page is the rows the window shows; the moves stop at the table's ends.
+    int page = std::max(1, RowCount());
+    switch (move) {
+    case nvFirst: tblView.First(); break;
+    case nvPrior: tblView.Prior(); break;
+    case nvNext: tblView.Next(); break;
+    case nvLast: tblView.Last(); break;
+    case nvPageUp:
+        for (int i = 0; i < page && !tblView.BOF(); ++i)
+            tblView.Prior();
+        break;
+    case nvPageDown:
+        for (int i = 0; i < page && !tblView.EOF(); ++i)
+            tblView.Next();
+        break;
+    }
+    UpdateButtons();
+    FillCells();
+}
+
+void TfmMain::BrowseForTable()
+{
+    if (od_Table.Execute())
+        OpenTableFile(od_Table.FileName);
 }
 
 void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
@@ -395,6 +548,7 @@ void TfmMain::OpenTableFile(const std::string& fileName)
     try {
         tblView.SetTableName(fileName);
         OpenTable();
+        RefitDocHeight();
     } catch (...) {
         SetControlText(FNamePath, kSelectTablePrompt);
         // What was built before the fault goes with the table.
@@ -403,6 +557,9 @@ void TfmMain::OpenTableFile(const std::string& fileName)
         throw;
     }
     UpdateButtons();
+    if (std::string memo = tblView.MissingMemoFile(); !memo.empty())
+        ShowMessage("The memo file \"" + memo + "\" of this table is missing. The other values are shown; memo cells show \"" +
+                    kMemoFileMissing + "\".");
 }
 
 void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
@@ -419,24 +576,18 @@ void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
         return;
     }
     if (c == FBrowse || c == FNamePath) {
-        if (od_Table.Execute())
-            OpenTableFile(od_Table.FileName);
+        BrowseForTable();
         return;
     }
-    if (!tblView.Active())
-        return;
+    // Clicks on disabled buttons still move, which does nothing at the table's ends.
     if (c == FFirst)
-        tblView.First();
+        Navigate(nvFirst);
     else if (c == FPrev)
-        tblView.Prior();
+        Navigate(nvPrior);
     else if (c == FNext)
-        tblView.Next();
+        Navigate(nvNext);
     else if (c == FLast)
-        tblView.Last();
-    else
-        return;
-    UpdateButtons();
-    FillCells();
+        Navigate(nvLast);
 }
 
 void TfmMain::fpViewResize()
@@ -461,5 +612,7 @@ void TfmMain::WMExitSizeMove()
 
 void TfmMain::WMSysCommand(TWindowState)
 {
+    // The new size is there already: the table is laid out for it at once.
+    AdjustDocHeight();
     Rebuild();
 }

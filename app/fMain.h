@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The moves through the table, by button or by key.
+enum TNavigation { nvFirst, nvPrior, nvNext, nvLast, nvPageUp, nvPageDown };
+
 class TfmMain : public TForm {
 public:
     // templatePath: the template document to load (the one beside the program by default).
@@ -25,8 +28,15 @@ public:
     TTimer tmResize;
 
     // Opens a table as if it had been chosen in the file dialog; errors go to the application's
-    // handler (a message box) as they would from a click.
+    // handler (a message box) as they would from a click. A missing memo file is said once.
     void OpenTableFile(const std::string& fileName);
+    // Widens the window to show the whole table, up to maxClientWidth pixels (0: the width the
+    // screen has for it), and lays the table out for the new size at once.
+    void WidenToTable(int maxClientWidth = 0);
+    // Moves through the table as the buttons and keys do.
+    void Navigate(TNavigation move);
+    // Asks for a table in the file dialog and opens it.
+    void BrowseForTable();
 
     // Event handlers.
     void FormKeyDown(int& key, TShiftState shift);
@@ -46,6 +56,8 @@ public:
     TVelaControl* TitleTemplate() const { return FTitle; }
     TVelaControl* FieldTemplate() const { return FField; }
     int32_t HeaderWidth() const { return FHeaderWidth; }
+    // Rows of cells the window shows.
+    int RowCount() const { return FTitles.empty() ? 0 : int(FCells.size() / FTitles.size()); }
     // Lays the view out for the current client size, as a paint would.
     void PaintView(TBitmap& bmp);
 
@@ -62,8 +74,14 @@ private:
     void FillCells();
     void GoToRecord(int recNo);
     void AdjustDocHeight();
+    int32_t WantedDocHeight() const;
     void Rebuild();
     void FitClientToDocument();
+    void SpanBanner();
+    void ShowPosition();
+    // Builds the table again when the document no longer has the height the window gives it
+    // (a scroll bar came or went with the table's width).
+    void RefitDocHeight();
 
     bool FReady = false;
     TVelaControl* FAboutLink = nullptr;
@@ -74,6 +92,8 @@ private:
     TVelaControl* FPrev = nullptr;
     TVelaControl* FNext = nullptr;
     TVelaControl* FHeader = nullptr;
+    TVelaControl* FBanner = nullptr;
+    TVelaControl* FPosition = nullptr;
     TVelaControl* FTitle = nullptr;
     TVelaControl* FField = nullptr;
     std::vector<TVelaControl*> FTitles;
@@ -86,6 +106,16 @@ private:
 
 // Shown in "NamePath" while no table is open.
 inline constexpr const char* kSelectTablePrompt = " Select database table file";
+// Shown in a cell whose value is kept in a memo file that is missing.
+inline constexpr const char* kMemoFileMissing = "(memo file missing)";
+
+// What a one-line cell shows of a value: line breaks and other control characters (tabs)
+// become blanks, a CR LF pair one blank.
+std::string CellText(const std::string& value);
+// "Record N of M", or "No records" without a current record.
+std::string PositionText(bool active, int recNo, int recordCount);
+// Whether a file name is one the window opens (".db" or ".dbf", in any case).
+bool IsTableFileName(const std::string& fileName);
 
 // Text controls: the lines of "Text" joined with line breaks, and setting them.
 std::string ControlText(TVelaControl* control);

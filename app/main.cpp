@@ -12,6 +12,9 @@
 
 namespace {
 
+// Off-screen there is no screen to stop at; a picture wider than this is of no use.
+constexpr int kSnapshotMaxWidth = 4000;
+
 int RunSnapshot(const TCommandLine& cl)
 {
     // No display is needed for a picture.
@@ -25,13 +28,16 @@ int RunSnapshot(const TCommandLine& cl)
         std::cerr << "rowscope: " << e.what() << "\n";
         status = 1;
     });
+    SetMessageBoxHook([](const std::string& text, const std::string&, int) {
+        std::cerr << "rowscope: " << text << "\n";
+        return IDOK;
+    });
     TfmMain fmMain;
-    if (!cl.Table.empty())
+    if (!cl.Table.empty()) {
         CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
-    // The picture shows the whole document: the window is widened to a wide table.
-    int docWidth = fmMain.fpView.DocWidth() / 1000 + 4;
-    if (docWidth > fmMain.ClientWidth())
-        fmMain.SetClientWidth(std::min(docWidth, 4000));
+        // The picture shows the whole document, however wide.
+        CallGuarded([&] { fmMain.WidenToTable(kSnapshotMaxWidth); });
+    }
     TBitmap bmp;
     fmMain.PaintTo(bmp);
     if (!SaveBitmapAsPng(bmp, cl.Snapshot)) {
@@ -70,7 +76,11 @@ int main(int argc, char** argv)
     Application().SetTitle("Rowscope");
     TfmMain fmMain;
     fmMain.Show();
-    if (!cl.Table.empty())
+    if (!cl.Table.empty()) {
+        // The window manager frames the window first, so that its frame counts in the widening.
+        Application().ProcessMessagesFor(100);
         CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
+        CallGuarded([&] { fmMain.WidenToTable(); });
+    }
     return Application().Run();
 }

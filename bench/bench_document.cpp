@@ -1,5 +1,6 @@
 // Loading and saving a whole document of 100 000 plain controls (default properties and a Hint),
-// beside the filer's bare line split of the same bytes (the floor: every loader reads that much).
+// beside the filer's bare line split of the same bytes (the floor: every loader reads that much),
+// and the same document in the binary form, whose load, save and size are set against the text's.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -36,6 +37,23 @@ const std::string& Document()
     return doc;
 }
 
+// The same document in the binary form.
+const std::string& BinaryDocument()
+{
+    static const std::string doc = [] {
+        TVelaPanel panel;
+        TMemoryStream in(Document());
+        panel.LoadFromFiler(*panel.CreateFiler(&in, fpLoading, false), ldDocument);
+        panel.SaveAsBinary = true;
+        TMemoryStream out;
+        auto filer = panel.CreateFiler(&out, fpSaving, true);
+        panel.SaveToFiler(*filer, false);
+        filer->SetBinary(false);
+        return out.Data();
+    }();
+    return doc;
+}
+
 size_t g_liveAfterLoad = 0;
 
 void BM_FilerLineSplit(benchmark::State& state)
@@ -57,9 +75,8 @@ void BM_FilerLineSplit(benchmark::State& state)
     state.counters["lines"] = double(lines);
 }
 
-void BM_LoadDocument(benchmark::State& state)
+void LoadDocument(benchmark::State& state, const std::string& doc)
 {
-    const std::string& doc = Document();
     TMemoryStream stream(doc);
     TVelaPanel panel;
     for (auto _ : state) {
@@ -79,9 +96,9 @@ void BM_LoadDocument(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
-void BM_SaveDocument(benchmark::State& state)
+// A document is saved in the form it was loaded in.
+void SaveDocument(benchmark::State& state, const std::string& doc)
 {
-    const std::string& doc = Document();
     TVelaPanel panel;
     {
         TMemoryStream in(doc);
@@ -92,19 +109,27 @@ void BM_SaveDocument(benchmark::State& state)
     out.Data().reserve(doc.size());
     for (auto _ : state) {
         out.Clear();
-        auto filer = panel.CreateFiler(&out, fpSaving, false);
+        auto filer = panel.CreateFiler(&out, fpSaving, panel.SaveAsBinary);
         panel.SaveToFiler(*filer, false);
+        filer->SetBinary(false);
     }
     if (out.Data() != doc)
         state.SkipWithError("the saved document differs from the one loaded");
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
+void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, Document()); }
+void BM_SaveDocument(benchmark::State& state) { SaveDocument(state, Document()); }
+void BM_LoadBinaryDocument(benchmark::State& state) { LoadDocument(state, BinaryDocument()); }
+void BM_SaveBinaryDocument(benchmark::State& state) { SaveDocument(state, BinaryDocument()); }
+
 }  // namespace
 
 BENCHMARK(BM_FilerLineSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBinaryDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBinaryDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -124,6 +149,13 @@ int main(int argc, char** argv)
         std::printf("save: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 3x, < 1 s)\n", saveMs,
                     mb / (saveMs / 1000), saveMs / floorMs);
     }
+    const double binLoadMs = reporter.Time("BM_LoadBinaryDocument"), binSaveMs = reporter.Time("BM_SaveBinaryDocument");
+    const double binMb = BinaryDocument().size() / 1048576.0;
+    std::printf("binary file: %.1f MB, %.2fx the text file (goal <= 0.6x)\n", binMb, mb > 0 ? binMb / mb : 0.0);
+    if (loadMs > 0 && binLoadMs > 0)
+        std::printf("binary load: %.1f ms, %.2fx the text load (goal <= 0.5x)\n", binLoadMs, binLoadMs / loadMs);
+    if (saveMs > 0 && binSaveMs > 0)
+        std::printf("binary save: %.1f ms, %.2fx the text save (goal <= 0.7x)\n", binSaveMs, binSaveMs / saveMs);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("heap held by the loaded document: %.1f MB (%.1fx the file); peak RSS of the run: %.1f MB\n",

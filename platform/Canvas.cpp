@@ -49,10 +49,15 @@ void TCanvasImpl::SyncClip(const TCanvas& canvas, const QRect* ink)
     }
     if (AppliedClip == wanted)
         return;
-    if (wanted == kPainterUnclipped)
+    if (wanted == kPainterUnclipped) {
         Painter->setClipping(false);
-    else
+    } else {
+        // The raster engine reuses the clip it was given before for the new region, and keeps
+        // that one disabled after setClipping(false): clipping is switched on again first.
+        if (!Painter->hasClipping())
+            Painter->setClipping(true);
         Painter->setClipRegion(canvas.FClip->Impl()->Rgn);
+    }
     AppliedClip = wanted;
 }
 
@@ -533,9 +538,13 @@ QPainterPath ArcPath(int l, int t, int r, int b, int x3, int y3, int x4, int y4,
     TRect n = Normalize(l, t, r, b);
     QRectF box(n.Left, n.Top, n.Width() - 1, n.Height() - 1);
     QPointF c = box.center();
-    // Angles on the screen, counter-clockwise, with y pointing down.
+    // The arc starts and ends where the rays from the centre through the two points cross the
+    // ellipse. Qt's arcs take the ellipse's parameter, not the ray's angle: on an ellipse that is
+    // not a circle the two differ, so the ray is stretched onto the circle first. Counter-clockwise
+    // on the screen, with y pointing down.
+    const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
     auto angle = [&](int x, int y) {
-        double a = std::atan2(-(y - c.y()), x - c.x()) * 180.0 / std::numbers::pi;
+        double a = std::atan2(-(y - c.y()) / ry, (x - c.x()) / rx) * 180.0 / std::numbers::pi;
         return a < 0 ? a + 360.0 : a;
     };
     double a1 = angle(x3, y3), a2 = angle(x4, y4);

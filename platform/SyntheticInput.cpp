@@ -4,7 +4,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -131,4 +134,24 @@ std::string SendHintRequest(TScrollingWinControl& c, int x, int y)
     QHelpEvent e(QEvent::ToolTip, local, v->mapToGlobal(local));
     QApplication::sendEvent(v, &e);
     return c.HintShown();
+}
+
+bool SendFileDrop(TScrollingWinControl& c, int x, int y, const std::vector<std::string>& files)
+{
+    QWidget* v = Viewport(c);
+    if (!v)
+        return false;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : files)
+        urls << QUrl::fromLocalFile(QString::fromUtf8(f.c_str()));
+    data.setUrls(urls);
+    QPointF at(x, y);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &drop);
+    return drop.isAccepted();
 }

@@ -5,6 +5,7 @@
 #include "platform/WinControl.h"
 
 #include <string>
+#include <vector>
 
 void SendMouseMove(TScrollingWinControl& control, int x, int y, TShiftState shift = 0);
 void SendMousePress(TScrollingWinControl& control, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
@@ -17,3 +18,7 @@ void SendKeyUp(TScrollingWinControl& control, int virtualKey, TShiftState shift 
 // The window system's question when the mouse rests at (x, y): the hint text then showing, empty
 // when none is.
 std::string SendHintRequest(TScrollingWinControl& control, int x, int y);
+// Local files dragged from the desktop onto the control at (x, y) and dropped there, as the
+// window system delivers them to the control's window and its parents; true when a window took
+// the drag.
+bool SendFileDrop(TScrollingWinControl& control, int x, int y, const std::vector<std::string>& files);

@@ -1,5 +1,7 @@
 #include "VelaBase/ClassRegistry.h"
 
+#include "VelaBase/Clone.h"
+#include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/PropList.h"
@@ -38,6 +40,8 @@ void RegisterBaseControlClasses()
     RegisterControlClass<TVelaScheme>("TVelaScheme");
     RegisterControlClass<TVelaControl>("TVelaControl");
     RegisterControlClass<TVelaServiceControl>("TVelaServiceControl");
+    RegisterControlClass<TVelaGroup>("TVelaGroup");
+    RegisterControlClass<TVelaClone>("TVelaClone");
 }
 
 const std::vector<TVelaControlClassEntry>& ControlClasses() { return Registry(); }

@@ -26,7 +26,7 @@ void RegisterControlClass(const std::string& name)
     RegisterControlClass(name, &TVelaControl::CreateInstance<T>);
 }
 // The control model's own classes, in their fixed order: TVelaLayer, TVelaScheme, TVelaControl,
-// TVelaServiceControl.
+// TVelaServiceControl, TVelaGroup, TVelaClone.
 void RegisterBaseControlClasses();
 // The registered classes in registration order.
 const std::vector<TVelaControlClassEntry>& ControlClasses();

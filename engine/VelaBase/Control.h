@@ -273,11 +273,16 @@ public:
     virtual void CopyPointsArrays(TPointArray&, TPointTypeArray&) {}
     virtual bool ApplyPointsFunc(TPathEditFunc, const TSelectedArray&, const TPathEditParams&) { return false; }
     virtual TPathEditFuncs PointsFuncCaps(const TSelectedArray&) { return {}; }
-    virtual bool FlattenToLines(int32_t) { return false; }
+    // Replaces curves by lines within 1 / curvature units of them; false when nothing changed.
+    virtual bool FlattenToLines(float /*curvature*/) { return false; }
     virtual bool NearestPathPoint(TPoint, TPoint&) { return false; }
     // The segment of the outline nearest to pt: its start index, the index of its end node, the
-    // curve parameter there and the nearest point. False when the control has no outline.
-    virtual bool NearestPathSegment(TPoint, int32_t& /*segStart*/, int32_t& /*segEnd*/, double& /*t*/, TPoint& /*nearest*/)
+    // curve parameter there and the nearest point. With allowOutside the end may be a position just
+    // before the start or after the end of an open figure (where a point would extend it); with
+    // check the answer is true only when pt lies within the hit tolerance of the outline. False
+    // when the control has no outline.
+    virtual bool NearestPathSegment(TPoint, int32_t& /*segStart*/, int32_t& /*segEnd*/, bool /*check*/,
+                                    bool /*allowOutside*/, double& /*t*/, TPoint& /*nearest*/)
     {
         return false;
     }
@@ -384,6 +389,9 @@ protected:
     };
     // Moves every point by delta in place (the base drag operations use it).
     void OffsetPoint(int index, TPoint delta);
+    // Keeps the linked points where they are while the scope runs, for a control that moves them
+    // itself (a transform rotates them) before its bounds follow.
+    TValueScope<int32_t> HoldLinkedPoints() { return TValueScope<int32_t>(FLinkedPointsLock, FLinkedPointsLock + 1); }
 
     bool FNoPaintSelf = false;
     bool FNoCulling = false;
@@ -397,6 +405,8 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     friend class TVelaDocument;
+    // A group moves, scales and re-bases its descendants' geometry and linked points.
+    friend class TVelaGroup;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
     void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);

@@ -28,7 +28,7 @@ TRect TVelaControl::PaintRect() const
 TPoint TVelaControl::LocalToClient(TPoint p) const
 {
     TRect r = DocRect();
-    TPoint d{p.X + r.Left, p.Y + r.Top};
+    TPoint d{SaturateToInt32(int64_t(p.X) + r.Left), SaturateToInt32(int64_t(p.Y) + r.Top)};
     return FOwner ? FOwner->DocToClient(d) : d;
 }
 
@@ -36,7 +36,7 @@ TPoint TVelaControl::ClientToLocal(TPoint p) const
 {
     TPoint d = FOwner ? FOwner->ClientToDoc(p) : p;
     TRect r = DocRect();
-    return {d.X - r.Left, d.Y - r.Top};
+    return {SaturateToInt32(int64_t(d.X) - r.Left), SaturateToInt32(int64_t(d.Y) - r.Top)};
 }
 
 void TVelaControl::PlaceAt(const TRect& docRect)
@@ -119,8 +119,12 @@ int TVelaControl::AddLinkedPoint(TPoint* p)
     int i = IndexOfLinkedPoint(p);
     if (i >= 0)
         return i;
-    if (!FLinkedPoints)
+    if (!FLinkedPoints) {
         FLinkedPoints = std::make_unique<std::vector<TPoint*>>();
+        // The points relate to the control as it is now, not as the last change left the
+        // rectangle (which moving the control to another parent would scale them from).
+        FLinkedPointsRect = DocRect();
+    }
     FLinkedPoints->push_back(p);
     SendNotify(nkLinkPointsChanged);
     return int(FLinkedPoints->size()) - 1;
@@ -161,17 +165,16 @@ void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRec
     if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
         return;
     TControlUpdateLock lock(*this);
-    auto ratio = [](int64_t num, int64_t den) { return den == 0 ? 0.0 : double(num) / double(den); };
     std::vector<TPoint*>& pts = *FLinkedPoints;
     if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
-        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
-        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
+        double kx = ScaleFactor(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
+        double ky = ScaleFactor(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
         for (size_t i = 0; i < pts.size(); ++i)
             *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
                        RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
     } else {
-        double kx = ratio(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
-        double ky = ratio(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
+        double kx = ScaleFactor(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
+        double ky = ScaleFactor(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
         for (TPoint* p : pts)
             *p = {RoundHalfEven(RoundHalfEven64(kx * (double(p->X) - oldRect.Left)) + double(newRect.Left)),
                   RoundHalfEven(RoundHalfEven64(ky * (double(p->Y) - oldRect.Top)) + double(newRect.Top))};

@@ -97,7 +97,7 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     TValueScope<TAlphaBuffer*> current(FAlphaBuffer, bufferPaint.Buffer());
     TCanvas* target = FAlphaBuffer ? FAlphaBuffer->Canvas() : canvas;
     if (!FNoPaintSelf) {
-        TRect pr{paintX, paintY, paintX + Width(), paintY + Height()};
+        TRect pr{paintX, paintY, SaturateToInt32(int64_t(paintX) + Width()), SaturateToInt32(int64_t(paintY) + Height())};
         if (owner)
             pr = owner->DocToClientRect(pr);
         PaintSelf(target, pr);

@@ -76,11 +76,13 @@ void TVelaControl::GetScaledPoints(int32_t x, int32_t y, TPointArray& points, in
     int total = PointTotal();
     points.resize(size_t(std::max(total, 0)));
     // Through absolute coordinates, so that rounding matches that of every other control.
-    int32_t ox = MulDiv(r.Left, scale, 100000), oy = MulDiv(r.Top, scale, 100000);
+    // 64-bit and saturated: at large scales pixels of far points leave the 32-bit range.
+    const int64_t ox = x - MulDiv64(r.Left, scale, 100000), oy = y - MulDiv64(r.Top, scale, 100000);
     for (int i = 0; i < total; ++i) {
         TPoint p;
         ReadPoint(i, p);
-        points[size_t(i)] = {x + MulDiv(p.X + r.Left, scale, 100000) - ox, y + MulDiv(p.Y + r.Top, scale, 100000) - oy};
+        points[size_t(i)] = {SaturateToInt32(ox + MulDiv64(int64_t(p.X) + r.Left, scale, 100000)),
+                             SaturateToInt32(oy + MulDiv64(int64_t(p.Y) + r.Top, scale, 100000))};
     }
 }
 
@@ -88,7 +90,7 @@ void TVelaControl::OffsetPoint(int index, TPoint delta)
 {
     TPoint p;
     ReadPoint(index, p);
-    WritePoint(index, {p.X + delta.X, p.Y + delta.Y});
+    WritePoint(index, {SaturateToInt32(int64_t(p.X) + delta.X), SaturateToInt32(int64_t(p.Y) + delta.Y)});
 }
 
 bool TVelaControl::DragPoint(int index, TPoint delta, const TSelectedArray* selected, bool smooth, bool symmetric)
@@ -189,7 +191,7 @@ void TVelaControl::BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide)
     int32_t segStart = -1, segEnd = -1;
     double t = 0;
     TPoint nearest;
-    if (!NearestPathSegment(pt, segStart, segEnd, t, nearest))
+    if (!NearestPathSegment(pt, segStart, segEnd, false, true, t, nearest))
         return;
     const TPathInfo* info = PathFigures();
     if (!info)

@@ -1,6 +1,7 @@
 // The control's side of the property protocol, update locking and notifications.
 #include "VelaBase/Control.h"
 
+#include "VelaBase/CloneSources.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
@@ -159,15 +160,19 @@ bool TVelaControl::UnlockGroupFit()
 
 void TVelaControl::Redraw()
 {
+    // Clones that show the control elsewhere repaint with it.
+    TCloneSources::Redrawn(this);
     // While a document loads, controls come by the thousand: the view is repainted once when
     // the load ends instead of control by control.
     if (FOwner && FOwner->Document().IsLoadingOrResolving()) {
         FOwner->Document().NoteRedrawWhileLoading();
         return;
     }
-    if (FOwner && FOwner->InvalidateControl(this))
+    if (FOwner && FOwner->InvalidateControl(this)) {
+        TCloneSources::TSubtreeRedraw subtree;
         for (TVelaControl* c : FChildren)
             c->Redraw();
+    }
 }
 
 void TVelaControl::SendNotify(TVelaNotify kind)

@@ -94,6 +94,9 @@ void TVelaDocument::SetDocWidth(int32_t v)
     if (FPanel.View().InPaint() || v == FDocWidth)
         return;
     FDocWidth = v;
+    // The scroll ranges and the origin follow the size: a stale origin shows the document
+    // displaced, with parts out of reach.
+    FPanel.UpdateScrollBars();
     if (FSchemes && FSchemes->Width() != v)
         FSchemes->SetWidth(v);
     FPanel.InvalidateControl(nullptr);
@@ -104,6 +107,7 @@ void TVelaDocument::SetDocHeight(int32_t v)
     if (FPanel.View().InPaint() || v == FDocHeight)
         return;
     FDocHeight = v;
+    FPanel.UpdateScrollBars();
     if (FSchemes && FSchemes->Height() != v)
         FSchemes->SetHeight(v);
     FPanel.InvalidateControl(nullptr);

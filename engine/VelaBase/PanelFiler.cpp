@@ -84,7 +84,10 @@ bool TVelaPanelFiler::LoadFromFiler(TVelaFiler& filer, TVelaLoadMode mode)
             }
             TVelaStatement header;
             filer.ReadHeader(header);
-            FPanel.SaveAsBinary = filer.Binary();
+            // A document is saved in the form it was read in; what is pasted or merged into it
+            // leaves its form as it was.
+            if (mode == ldDocument)
+                FPanel.SaveAsBinary = filer.Binary();
             if (header.Kind != skDocument && !(mode == ldClipboard && header.Kind == skClipboard))
                 throw Exception("Data format error");
             if (header.HasName)

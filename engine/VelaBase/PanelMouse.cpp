@@ -126,7 +126,7 @@ void TVelaInteraction::UpdateHover()
         }
         if (FToolMode == tmPointEdit) {
             TPoint nearest;
-            FSegmentHit = c->NearestPathSegment(local, FSegmentStart, FSegmentEnd, FSegmentT, nearest);
+            FSegmentHit = c->NearestPathSegment(local, FSegmentStart, FSegmentEnd, true, false, FSegmentT, nearest);
             FSegmentBezier = FSegmentHit && FSegmentStart >= 0 && FSegmentStart < n - 1 &&
                              c->ReadPointType(FSegmentStart + 1) == ptControl;
             FSegmentPos = {nearest.X + d.Left, nearest.Y + d.Top};

@@ -302,6 +302,12 @@ TLinkProp::~TLinkProp()
     FLink->OnNotify = nullptr;
 }
 
+bool TLinkProp::Accepts(TVelaControl* control, TCustomProp* prop) const
+{
+    // Clearing a link is always allowed.
+    return !control || !OnAcceptLink || OnAcceptLink(control, prop);
+}
+
 TVelaControl* TLinkProp::OwnerControl() const { return PropList() ? PropList()->Owner() : nullptr; }
 
 TNotifyLink* TLinkProp::TargetLink(TVelaControl* control, TCustomProp* prop) const
@@ -341,7 +347,7 @@ void TLinkProp::SetLinkText(const std::string& text)
         return;
     if (control == FControl && prop == FProp)
         return;
-    if (IsReadOnlyNow())
+    if (IsReadOnlyNow() || !Accepts(control, prop))
         return;
     Announce(*this, [&] {
         if (SetLinked(control, prop)) {
@@ -353,7 +359,7 @@ void TLinkProp::SetLinkText(const std::string& text)
 
 void TLinkProp::SetLinkedControl(TVelaControl* control)
 {
-    if (control == FControl || IsReadOnlyNow())
+    if (control == FControl || IsReadOnlyNow() || !Accepts(control, nullptr))
         return;
     Announce(*this, [&] {
         SetLinked(control, nullptr);

@@ -51,6 +51,9 @@ private:
 
 using TLinkNotifyEvent = std::function<void(TNotifyLink* sender, TNotifyLink* source, const TNotifyLinkInfo& info)>;
 using TLinkFreeEvent = std::function<void()>;
+// The owner control's say on a new target (a control, and the property when the link is to one):
+// false refuses it, and the link stays as it was.
+using TLinkAcceptEvent = std::function<bool(TVelaControl* control, TCustomProp* prop)>;
 
 class TLinkProp : public TCustomProp {
 public:
@@ -72,6 +75,7 @@ public:
 
     TLinkNotifyEvent OnLinkNotify;
     TLinkFreeEvent OnLinkFree;
+    TLinkAcceptEvent OnAcceptLink;
 
 protected:
     virtual void LinkNotify(TNotifyLink* sender, TNotifyLink* source, const TNotifyLinkInfo& info);
@@ -87,6 +91,7 @@ protected:
 
 private:
     TNotifyLink* TargetLink(TVelaControl* control, TCustomProp* prop) const;
+    bool Accepts(TVelaControl* control, TCustomProp* prop) const;
 };
 
 class TLinkPointProp : public TLinkProp {

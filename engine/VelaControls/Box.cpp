@@ -1,11 +1,11 @@
 #include "VelaControls/Box.h"
 
 #include "VelaBase/ClassRegistry.h"
-#include "VelaBase/ControlCopy.h"
 #include "VelaBase/Panel.h"
+#include "VelaControls/CurveCopy.h"
+#include "VelaControls/ShapeFill.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
-#include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
 #include "platform/Region.h"
@@ -115,16 +115,8 @@ void TVelaBox::PaintSelf(TCanvas* canvas, TRect& paintRect)
     FPen->Setup(canvas, scale);
     FBrush->Setup(canvas, scale);
     if (FBrush->IsPaintAlternate()) {
-        {
-            TRegion region = MakeRegion(paintRect, false);
-            TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, region));
-            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
-        }
-        FPen->Setup(canvas, scale);
-        FBrush->Setup(canvas, scale);
-        // The fill is done: the outline goes over it without filling again.
-        canvas->Brush.Style = bsClear;
+        TRegion region = MakeRegion(paintRect, false);
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
     }
     TRect r = paintRect;
     if (FPen->ActualWidth() == 0) {
@@ -177,9 +169,6 @@ void TVelaBox::GetLinkPointPos(int index, TPoint& pt)
 
 TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
 {
-    const TVelaControlClassEntry* curveClass = FindControlClass("TVelaCurve");
-    if (!curveClass)
-        return nullptr;  // no curve class in this engine: the box cannot be converted
     int32_t w = Width(), h = Height(), r = Roundness();
     TPointArray pts;
     TPointTypeArray types;
@@ -195,12 +184,5 @@ TControlPtr<TVelaControl> TVelaBox::MakeCurveCopy()
         types = {ptNode, ptNode, ptControl, ptControl, ptNode, ptNode, ptControl, ptControl,
                  ptNode, ptNode, ptControl, ptControl, ptNode, ptEndNodeClose, ptControl, ptControl};
     }
-    // The curve is freed again when any step fails.
-    TControlPtr<TVelaControl> curve = curveClass->Create(Owner(), Parent(), Layer());
-    {
-        TControlUpdateLock lock(*curve);
-        CopyControlData(*this, *curve);
-        curve->AssignPointsArrays(pts, types);
-    }
-    return curve;
+    return MakeCurveWithPoints(*this, pts, types);
 }

@@ -101,6 +101,8 @@ bool TVelaFiler::PeekByte(unsigned char& c)
 
 bool TVelaFiler::ReadLine(std::string& line)
 {
+    if (FBinary)
+        return FBinaryData->ReadLine(line);
     std::string_view v;
     bool ok = ReadLineCore(v);
     line.assign(v.data(), v.size());
@@ -206,7 +208,13 @@ void TVelaFiler::EndAnsiLine(size_t start)
         Flush();
 }
 
-void TVelaFiler::WriteLine(std::string_view text) { WriteLineParts({text}); }
+void TVelaFiler::WriteLine(std::string_view text)
+{
+    if (FBinary)
+        FBinaryData->WriteLine(text);
+    else
+        WriteLineParts({text});
+}
 
 void TVelaFiler::WriteLineParts(std::initializer_list<std::string_view> parts) { WriteParts(parts.begin(), parts.size()); }
 
@@ -266,9 +274,22 @@ void TVelaFiler::SetBinary(bool value)
 {
     if (value == FBinary)
         return;
-    if (value)
-        throw EReadError("This document is in the binary format, which this version cannot read or write");
+    if (value) {
+        if (FBinaryData)
+            FBinaryData->Reset();
+        else
+            FBinaryData = std::make_unique<TVelaBinaryData>(*this);
+        FBinary = true;
+        return;
+    }
     FBinary = false;
+    // A section written ends with its end-of-data record; one being read stays as it is until
+    // the next switch on.
+    if (FBinaryData->Writing()) {
+        if (!FBinaryData->Ended())
+            FBinaryData->WriteRecord(rkEndOfData, nullptr, 0);
+        FBinaryData->Reset();
+    }
 }
 
 void TVelaFiler::Rewind()

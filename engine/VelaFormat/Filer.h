@@ -1,11 +1,13 @@
 // TVelaFiler: the reader and writer of the document format over a stream. Documents, clipboard
-// contents and copied controls are read and written through it statement by statement (headers,
-// object and property blocks, values, ends); its coder turns statements into the lines of the text
-// form and back. Below the statements it splits input into lines, writes lines with CR LF, reports
-// progress and gives the coders byte access. Text on disk is Windows-1252; lines cross this class
-// as UTF-8.
+// contents, copied controls and saved values are read and written through it statement by
+// statement (headers, object and property blocks, values, ends); its coders turn statements into
+// the lines of the text form or the records of the binary form and back. It reads text until the
+// binary signature line switches it to binary; a writer chooses binary before its first statement.
+// Below the statements it splits input into lines, writes lines with CR LF, reports progress and
+// gives the coders byte access. Text on disk is Windows-1252; lines cross this class as UTF-8.
 #pragma once
 
+#include "VelaFormat/BinaryData.h"
 #include "VelaFormat/Statement.h"
 #include "VelaFormat/TextCoder.h"
 #include "platform/Streams.h"
@@ -35,36 +37,68 @@ public:
 
     // --- statements -------------------------------------------------------------------------
     // The first statement of a section: a document or clipboard header, or skOther for anything
-    // else (an empty or foreign first line included).
-    void ReadHeader(TVelaStatement& st) { Coder().ReadHeader(st); }
-    // The next statement inside a block; false at the end of the input.
-    bool ReadStatement(TVelaStatement& st) { return Coder().ReadStatement(st); }
+    // else (an empty or foreign first line included). A first line that is the binary signature
+    // is passed: the header is the first record after it.
+    void ReadHeader(TVelaStatement& st)
+    {
+        if (!FBinary) {
+            FText.ReadHeader(st);
+            if (!FBinary)
+                return;
+        }
+        FBinaryData->ReadHeader(st);
+    }
+    // The next statement inside a block; false at the end of the input. A signature line met
+    // here turns the rest of the input into records, as at the start.
+    bool ReadStatement(TVelaStatement& st)
+    {
+        if (!FBinary) {
+            const bool ok = FText.ReadStatement(st);
+            if (!FBinary) [[likely]]
+                return ok;
+        }
+        return FBinaryData->ReadStatement(st);
+    }
     // The value of the value statement read last. Call it before reading on, also for a value
     // nobody takes: a value may span several lines. integers: see TVelaCoder::ReadValue.
-    TVelaValue ReadValue(const TVelaStatement& st, bool integers = false) { return Coder().ReadValue(st, integers); }
+    TVelaValue ReadValue(const TVelaStatement& st, bool integers = false)
+    {
+        return FBinary ? FBinaryData->ReadValue(st, integers) : FText.ReadValue(st, integers);
+    }
     // Skips the rest of the block whose opening statement was read last.
-    void SkipBlock() { Coder().SkipBlock(); }
+    void SkipBlock() { FBinary ? FBinaryData->SkipBlock() : FText.SkipBlock(); }
     // When line opens a block (any header, object or property), skips it and returns true.
-    bool SkipIfBlock(std::string_view line) { return FText.SkipIfBlock(line); }
+    bool SkipIfBlock(std::string_view line)
+    {
+        return FBinary ? FBinaryData->SkipIfBlock(line) : FText.SkipIfBlock(line);
+    }
 
     // A document (with its name) or clipboard header; every header and block is closed by
     // WriteEnd. Nested blocks are indented by the coder.
-    void WriteHeader(TVelaStatementKind kind, std::string_view name = {}) { Coder().WriteHeader(kind, name); }
-    void BeginObject(std::string_view name, std::string_view className) { Coder().BeginObject(name, className); }
-    void BeginProperty(std::string_view name) { Coder().BeginProperty(name); }
+    void WriteHeader(TVelaStatementKind kind, std::string_view name = {})
+    {
+        FBinary ? FBinaryData->WriteHeader(kind, name) : FText.WriteHeader(kind, name);
+    }
+    void BeginObject(std::string_view name, std::string_view className)
+    {
+        FBinary ? FBinaryData->BeginObject(name, className) : FText.BeginObject(name, className);
+    }
+    void BeginProperty(std::string_view name) { FBinary ? FBinaryData->BeginProperty(name) : FText.BeginProperty(name); }
     void WriteValue(std::string_view name, const TVariant& value, TVelaValueForm form = vfSimple)
     {
-        Coder().WriteValue(name, value, form);
+        FBinary ? FBinaryData->WriteValue(name, value, form) : FText.WriteValue(name, value, form);
     }
-    void WriteEnd() { Coder().WriteEnd(); }
+    void WriteEnd() { FBinary ? FBinaryData->WriteEnd() : FText.WriteEnd(); }
 
     // --- lines and bytes (what the coders are made of) ----------------------------------------
     // The next line without its leading spaces and its line break. False when the stream ended
-    // while reading the line or its break (a last line without a break is still in line).
+    // while reading the line or its break (a last line without a break is still in line). While
+    // binary, the next record as a line of the text form (TVelaBinaryData::ReadLine).
     bool ReadLine(std::string& line);
-    // The same, as a view that stays valid until the next read from this filer. A line read
-    // (true) is followed by a readable byte below the blank: its break, or a NUL.
+    // A line of the text form, as a view that stays valid until the next read from this filer.
+    // A line read (true) is followed by a readable byte below the blank: its break, or a NUL.
     bool ReadLineView(std::string_view& line);
+    // A line; while binary, a statement line (header, object, property, "end") as its record.
     void WriteLine(std::string_view text);
     // A line made of parts, without a string of its own.
     void WriteLineParts(std::initializer_list<std::string_view> parts);
@@ -77,8 +111,13 @@ public:
     void ReadBuffer(void* buffer, size_t count);
     bool SkipBytes(size_t count);
 
+    // Whether statements are read and written in the binary form. Switching on starts a fresh
+    // binary section (its signature is written before the first record); switching off after
+    // writing ends the section with its end-of-data record.
     bool Binary() const { return FBinary; }
     void SetBinary(bool value);
+    // The binary coder, made at the first switch to binary; nullptr before.
+    TVelaBinaryData* BinaryData() const { return FBinaryData.get(); }
 
     // Back to text mode at the stream's start, for reading back what was just written.
     void Rewind();
@@ -140,7 +179,7 @@ protected:
 
 private:
     friend class TVelaTextCoder;
-    TVelaCoder& Coder() { return FText; }
+    friend class TVelaBinaryData;
     bool Fill();  // refills the read buffer; false at the end of the stream
     // Reads a line (see ReadLineView); defined in FilerInput.h for the coders that read lines.
     bool ReadLineCore(std::string_view& line);
@@ -180,6 +219,7 @@ private:
     TVelaFilerProcess FProgressProcess = fpLoading;
     bool FBinary = false;
     TVelaTextCoder FText{*this};
+    std::unique_ptr<TVelaBinaryData> FBinaryData;
     std::string FRaw;   // reused line buffer (Windows-1252 bytes)
     std::string FLine;  // a line converted to UTF-8, or one that crossed a buffer refill
     std::unique_ptr<char[]> FOutBuf;  // writes not yet handed to the stream

@@ -54,6 +54,8 @@ public:
     virtual void RecordOrder(TVelaControl*) {}
     // Records a control's geometry before a bounds change (before: its document rectangle then).
     virtual void RecordBounds(TVelaControl*, const TRect& /*before*/) {}
+    // Records a shape's path points and types, with its rectangle, before they change.
+    virtual void RecordPoints(TVelaControl*) {}
     // Whether the history is undoing or redoing an action whose source is control.
     virtual bool IsRestoringSource(const TVelaControl*) const { return false; }
 };

@@ -60,3 +60,18 @@ bool PathBounds(const TPointArray& Points, const TPointTypeArray& Types, TRect& 
     TBoundsOp op(R);
     return WalkPath(Points, Types, info, true, true, op);
 }
+
+void PointArrayBounds(const TPointArray& Points, TRect& R)
+{
+    if (Points.empty()) {
+        R = TRect{};
+        return;
+    }
+    R = TRect{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+    for (const TPoint& p : Points) {
+        R.Left = std::min(R.Left, p.X);
+        R.Top = std::min(R.Top, p.Y);
+        R.Right = std::max(R.Right, p.X);
+        R.Bottom = std::max(R.Bottom, p.Y);
+    }
+}

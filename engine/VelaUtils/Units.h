@@ -29,6 +29,10 @@ inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value,
 inline int32_t PixelToDoc(int32_t value) { return value * 1000; }
 inline int32_t DocToPixel(int32_t value) { return value / 1000; }
 
+// The factor that scales a length from to a length to; 0 when from is 0, so that nothing
+// divides by an empty size.
+inline double ScaleFactor(int64_t to, int64_t from) { return from == 0 ? 0.0 : double(to) / double(from); }
+
 inline int32_t RectWidth(const TRect& r) { return r.Right - r.Left; }
 inline int32_t RectHeight(const TRect& r) { return r.Bottom - r.Top; }
 TRect NormalizeRect(const TRect& src);

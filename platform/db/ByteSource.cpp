@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -170,6 +171,17 @@ std::string FindCompanionFile(const std::string& fileName, std::initializer_list
                 return it->path().string();
     }
     return {};
+}
+
+std::string CompanionName(const std::string& fileName, std::string extension)
+{
+    std::filesystem::path p(fileName);
+    std::string own = p.extension().string();
+    bool upper = !own.empty() && std::none_of(own.begin(), own.end(), [](unsigned char c) { return std::islower(c); });
+    if (upper)
+        for (char& c : extension)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    return p.replace_extension(extension).string();
 }
 
 std::string BaseName(const std::string& fileName)

@@ -35,5 +35,8 @@ protected:
 // The file beside fileName whose name differs only in its extension (compared without case),
 // trying each extension in turn; empty when there is none.
 std::string FindCompanionFile(const std::string& fileName, std::initializer_list<const char*> extensions);
+// The name a companion of fileName with extension (".fpt") would have, its extension in upper
+// case when the table's is ("BOOKS.DBF" -> "BOOKS.FPT").
+std::string CompanionName(const std::string& fileName, std::string extension);
 // The last part of a path, for messages.
 std::string BaseName(const std::string& fileName);

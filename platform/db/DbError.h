@@ -5,3 +5,7 @@
 #include "platform/SysUtils.h"
 
 class EDatabaseError : public Exception { using Exception::Exception; };
+
+// A value that lives in the table's memo file, which is not there: the table itself reads, so
+// callers show or write the value as missing instead of refusing the table.
+class EMemoFileMissing : public EDatabaseError { using EDatabaseError::EDatabaseError; };

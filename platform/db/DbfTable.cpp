@@ -204,9 +204,10 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     FRecordCount = int(count);
 
     if (hasMemo) {
-        if (!memo)
-            Fail("its memo file (" + std::string(IsFoxPro() ? ".fpt" : ".dbt") + ") is missing");
-        FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
+        if (memo)
+            FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
+        else
+            FMissingMemoFile = CompanionName(BaseName(FSource->Name()), IsFoxPro() ? ".fpt" : ".dbt");
     }
 }
 
@@ -307,6 +308,9 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
         return {};
     switch (f.Type) {
     case 'M': {
+        if (!FMemo)
+            throw EMemoFileMissing("Memo file \"" + FMissingMemoFile + "\" of table \"" + BaseName(FSource->Name()) +
+                                   "\" is missing");
         // dBase's memo editor marks the lines it wrapped itself with a soft return (0x8D 0x0A);
         // they are not the writer's line breaks.
         std::string text = FMemo->Read(block);

@@ -79,6 +79,12 @@ int TTable::RecordCount() const
     return FData->RecordCount();
 }
 
+std::string TTable::MissingMemoFile() const
+{
+    CheckActive();
+    return FData->MissingMemoFile();
+}
+
 void TTable::GoTo(int index)
 {
     if (index != FCurrent) {

@@ -34,7 +34,8 @@ public:
     int Size() const;
     int Index() const { return FIndex; }
     // The value of the current record as text (see ValueText.h for the forms); raises
-    // EDatabaseError when it cannot be read.
+    // EDatabaseError when it cannot be read, EMemoFileMissing when it is kept in a memo file
+    // that is not there.
     std::string AsString() const;
 
 private:
@@ -74,6 +75,9 @@ public:
     bool EOF() const { return FEOF; }
     bool IsEmpty() const;
     int RecordCount() const;
+    // The name of the memo file the open table refers to but that is missing (its other values
+    // read as always), empty when nothing is missing.
+    std::string MissingMemoFile() const;
 
     // Navigation raises EDatabaseError when the table is closed.
     void First();

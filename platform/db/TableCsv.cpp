@@ -45,6 +45,8 @@ void WriteTableCsv(TTable& table, std::ostream& out)
             std::string value;
             try {
                 value = fields[i].AsString();
+            } catch (const EMemoFileMissing&) {
+                // Nothing of the value is known; the caller warns once for the whole table.
             } catch (const EDatabaseError&) {
                 value = "<field>";  // what the window's cell shows for it
             }

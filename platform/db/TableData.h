@@ -24,7 +24,11 @@ public:
     // The text of a field of the record last read; raises EDatabaseError when the value cannot
     // be read (a memo pointer past its file, a corrupt blob).
     virtual std::string FieldText(int field) = 0;
+    // The file name of the memo file the table refers to but that is not there, empty when
+    // nothing is missing; values stored in it raise EMemoFileMissing.
+    const std::string& MissingMemoFile() const { return FMissingMemoFile; }
 
 protected:
     std::vector<TFieldDef> FFieldDefs;
+    std::string FMissingMemoFile;
 };

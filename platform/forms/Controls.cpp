@@ -6,6 +6,7 @@
 #include "platform/WinControl.h"
 #include "platform/qt/QtPrivate.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -96,6 +97,23 @@ void TLabel::SetAlignment(TAlignment a)
 {
     Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLabel*>(FWidget)->setAlignment(h | Qt::AlignVCenter);
+}
+
+void TLabel::SetWordWrap(bool wrap) { static_cast<QLabel*>(FWidget)->setWordWrap(wrap); }
+bool TLabel::WordWrap() const { return static_cast<QLabel*>(FWidget)->wordWrap(); }
+
+int TLabel::TextWidth() const
+{
+    auto* l = static_cast<QLabel*>(FWidget);
+    QMargins m = l->contentsMargins();
+    QRect r = QFontMetrics(l->font()).boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, l->text());
+    return r.width() + 2 * l->margin() + m.left() + m.right();
+}
+
+int TLabel::TextHeight(int width) const
+{
+    auto* l = static_cast<QLabel*>(FWidget);
+    return l->wordWrap() ? l->heightForWidth(width) : l->sizeHint().height();
 }
 
 void TLabel::Click()

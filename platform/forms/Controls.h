@@ -38,8 +38,15 @@ public:
     void SetColor(TColor color);
     void SetUnderline(bool underline);
     void SetAlignment(TAlignment a);
+    // Breaks the caption into lines at blanks to fit the label's width.
+    void SetWordWrap(bool wrap);
+    bool WordWrap() const;
     TColor Color() const;
     bool Underline() const;
+    // What the caption needs at the label's font: its width on one line, and its height when
+    // it is laid out in width (broken into lines when the label wraps).
+    int TextWidth() const;
+    int TextHeight(int width) const;
     std::function<void()> OnClick;
     // Fires OnClick as a mouse click would (tests).
     void Click();

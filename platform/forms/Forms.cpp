@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -103,6 +107,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         qApp->installEventFilter(this);
+        setAcceptDrops(true);
     }
     ~TFormWidget() override { qApp->removeEventFilter(this); }
     TForm* FForm;
@@ -135,9 +140,38 @@ protected:
         Qt::WindowStates now = windowState();
         // Maximising, and restoring from maximised or minimised, are the changes that matter.
         if ((now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized))
-            CallGuarded([&] { FForm->OnWindowStateChange(wsMaximized); });
+            FPendingState = wsMaximized;
         else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)) && (old & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            CallGuarded([&] { FForm->OnWindowStateChange(wsNormal); });
+            FPendingState = wsNormal;
+        else
+            return;
+        // The window system may report the new state before the new size: the form hears of
+        // it with the size, or a moment later when no new size comes.
+        QTimer::singleShot(250, this, [this] { FireStateChange(); });
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        FireStateChange();
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (!DroppableFile(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override
+    {
+        if (!DroppableFile(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        QString file = DroppableFile(e->mimeData());
+        if (file.isEmpty() || !FForm->OnDropFile)
+            return;
+        e->acceptProposedAction();
+        std::string name = file.toUtf8().toStdString();
+        CallGuarded([&] { FForm->OnDropFile(name); });
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -149,6 +183,32 @@ protected:
     }
 
 private:
+    int FPendingState = -1;
+    void FireStateChange()
+    {
+        if (FPendingState < 0)
+            return;
+        auto state = TWindowState(FPendingState);
+        FPendingState = -1;
+        if (FForm->OnWindowStateChange)
+            CallGuarded([&] { FForm->OnWindowStateChange(state); });
+    }
+    // The first local file of a drag that the form takes, empty when none.
+    QString DroppableFile(const QMimeData* data) const
+    {
+        if (!data || !data->hasUrls() || !FForm->OnCanDropFile || !FForm->OnDropFile)
+            return {};
+        for (const QUrl& url : data->urls()) {
+            if (!url.isLocalFile())
+                continue;
+            QString file = url.toLocalFile();
+            bool ok = false;
+            CallGuarded([&] { ok = FForm->OnCanDropFile(file.toUtf8().toStdString()); });
+            if (ok)
+                return file;
+        }
+        return {};
+    }
     bool HandleKey(QKeyEvent* e)
     {
         int key = VirtualKey(e->key());
@@ -185,6 +245,9 @@ void TForm::SetClientWidth(int w) { SetClientSize(w, FImpl->Widget->height()); }
 void TForm::SetClientHeight(int h) { SetClientSize(FImpl->Widget->width(), h); }
 void TForm::SetClientSize(int w, int h)
 {
+    // A dialog's fixed size moves with it.
+    if (FImpl->Widget->minimumSize() == FImpl->Widget->maximumSize())
+        FImpl->Widget->setFixedSize(w, h);
     FImpl->Widget->resize(w, h);
     // Children that fill the form follow at once, also before the window is shown.
     if (QLayout* layout = FImpl->Widget->layout())
@@ -205,6 +268,43 @@ void TForm::CenterOnScreen()
     QRect avail = screen->availableGeometry();
     QWidget* w = FImpl->Widget;
     w->move(avail.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+namespace {
+QRect WorkArea(const QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+}  // namespace
+
+int TForm::AvailableClientWidth() const
+{
+    const QWidget* w = FImpl->Widget;
+    QRect area = WorkArea(w);
+    if (area.isEmpty())
+        return w->width();
+    // Before the window manager has framed the window its frame is unknown and counts as none.
+    int frame = std::max(0, w->frameGeometry().width() - w->width());
+    return std::max(1, area.width() - frame);
+}
+
+void TForm::KeepOnScreen()
+{
+    QWidget* w = FImpl->Widget;
+    QRect area = WorkArea(w);
+    if (area.isEmpty())
+        return;
+    QRect frame = w->frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right())
+        to.setX(area.right() - frame.width() + 1);
+    if (frame.bottom() > area.bottom())
+        to.setY(area.bottom() - frame.height() + 1);
+    to.setX(std::max(to.x(), area.left()));
+    to.setY(std::max(to.y(), area.top()));
+    if (to != frame.topLeft())
+        w->move(to);
 }
 
 TWindowState TForm::WindowState() const

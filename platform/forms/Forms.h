@@ -62,6 +62,10 @@ public:
     // A fixed-size dialog frame instead of a sizeable window.
     void SetDialogBorder();
     void CenterOnScreen();
+    // The widest client area the screen's work area leaves for this window (its frame taken
+    // off), and moving the window back inside the work area when it runs past an edge.
+    int AvailableClientWidth() const;
+    void KeepOnScreen();
     TWindowState WindowState() const;
     void SetWindowState(TWindowState s);
     bool Visible() const;
@@ -76,9 +80,14 @@ public:
     // The form sees keys before its children when set.
     bool KeyPreview = false;
     std::function<void(int& key, TShiftState shift)> OnKeyDown;
-    // The window became maximised or was restored from maximised or minimised.
+    // The window became maximised or was restored from maximised or minimised; told once the
+    // window has its new size.
     std::function<void(TWindowState)> OnWindowStateChange;
     std::function<void()> OnClose;
+    // Files dragged from the desktop: a drag is accepted when one of its local files passes
+    // OnCanDropFile, and dropping it hands the first such file to OnDropFile.
+    std::function<bool(const std::string& file)> OnCanDropFile;
+    std::function<void(const std::string& file)> OnDropFile;
 
 private:
     friend struct TFormImpl;

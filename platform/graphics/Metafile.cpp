@@ -32,9 +32,7 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& r) const
     if (FImpl->Recorded) {
         if (FWidth <= 0 || FHeight <= 0)
             return;
-        p->translate(r.Left, r.Top);
-        p->scale(double(r.Width()) / FWidth, double(r.Height()) / FHeight);
-        p->drawPicture(0, 0, FImpl->Picture);
+        PlayRecording(canvas, r);
         return;
     }
     if (FBytes.empty())
@@ -52,6 +50,39 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& r) const
     p->drawRect(q.normalized());
     p->drawLine(q.topLeft(), q.bottomRight());
     p->drawLine(q.topRight(), q.bottomLeft());
+}
+
+void TMetafile::PlayRecording(TCanvas& canvas, const TRect& r) const
+{
+    const QTransform place = QTransform::fromScale(double(r.Width()) / FWidth, double(r.Height()) / FHeight) *
+                             QTransform::fromTranslate(r.Left, r.Top);
+    TBitmap* target = canvas.Bitmap();
+    if (!target || target->Empty()) {
+        // Into another recording: that one is confined to its canvas's clip when it is played.
+        if (QPainter* p = PreparePainter(canvas, pmCopy)) {
+            p->setTransform(place);
+            p->drawPicture(0, 0, FImpl->Picture);
+        }
+        return;
+    }
+    // A recording switches clipping off and on as it was drawn, which on the canvas would undo
+    // the canvas's own clip. So it is played onto a copy of the pixels it can reach, and the copy
+    // goes back through the canvas's clip: raster operations meet the pixels they would have met
+    // and nothing lands outside the clip.
+    QRect reach = place.mapRect(FImpl->Picture.boundingRect()).adjusted(-2, -2, 2, 2);
+    reach &= ToQRect(canvas.ClipRect()) & QRect(0, 0, target->Width(), target->Height());
+    if (reach.isEmpty())
+        return;
+    QImage layer = BitmapImage(*target).copy(reach);
+    {
+        QPainter lp(&layer);
+        lp.setTransform(place * QTransform::fromTranslate(-reach.left(), -reach.top()));
+        lp.drawPicture(0, 0, FImpl->Picture);
+    }
+    if (QPainter* p = PreparePainter(canvas, pmCopy)) {
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->drawImage(reach.topLeft(), layer);
+    }
 }
 
 void TMetafile::LoadFromBytes(const std::string& bytes)

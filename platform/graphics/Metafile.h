@@ -1,7 +1,8 @@
 // Vector pictures. A metafile either holds enhanced or placeable Windows metafile bytes found in
 // a document (kept and written back unchanged; their common records are replayed, and a framed
 // placeholder of their size stands in when none could be), or a recording made through a
-// TMetafileCanvas, replayed scaled into any rectangle.
+// TMetafileCanvas, replayed scaled into any rectangle and inside the clip of the canvas it is
+// drawn on.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -27,12 +28,14 @@ public:
 
 private:
     friend class TMetafileCanvas;
+    void PlayRecording(TCanvas& canvas, const TRect& r) const;
     std::unique_ptr<TMetafileImpl> FImpl;
     std::string FBytes;
     int FWidth = 0, FHeight = 0;
 };
 
-// Records drawing into a metafile until it is destroyed.
+// Records drawing into a metafile until it is destroyed. Played at its own size, the recording
+// inks what the same drawing inks on a bitmap (glyph edges aside, which it fills as outlines).
 class TMetafileCanvas {
 public:
     explicit TMetafileCanvas(TMetafile& metafile);

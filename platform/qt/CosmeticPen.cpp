@@ -80,9 +80,14 @@ struct TPixelSink {
                 return;
         }
         if (!Direct()) {
+            // Pixels that continue the last run along its row or its column join it, so that a
+            // recording holds a box's outline as four rectangles.
             std::vector<QRect>& runs = Runs[on ? 0 : 1];
-            if (!runs.empty() && runs.back().top() == y && runs.back().right() + 1 == x)
-                runs.back().setRight(x);
+            QRect* last = runs.empty() ? nullptr : &runs.back();
+            if (last && last->top() == y && last->bottom() == y && last->right() + 1 == x)
+                last->setRight(x);
+            else if (last && last->left() == x && last->right() == x && last->bottom() + 1 == y)
+                last->setBottom(y);
             else
                 runs.emplace_back(x, y, 1, 1);
             return;

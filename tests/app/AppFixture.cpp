@@ -6,6 +6,7 @@
 #include "VelaProps/PenProp.h"
 #include "platform/SysUtils.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/PngExport.h"
 
 #include <filesystem>
 
@@ -86,3 +87,38 @@ TColor BrushColor(TVelaControl* c) { return TColor(c->Props().ByName("Brush")->G
 TColor PenColor(TVelaControl* c) { return TColor(c->Props().ByName("Pen")->GetPropValue("Color").AsInteger()); }
 int PenStyle(TVelaControl* c) { return dynamic_cast<TPenProp*>(c->Props().ByName("Pen"))->Style(); }
 TColor FontColor(TVelaControl* c) { return dynamic_cast<TFontProp*>(c->Props().ByName("Font"))->Color(); }
+
+void AppTest::Grab(TfmMain& w, TBitmap& bmp, const std::string& name)
+{
+    Application().ProcessMessages();
+    w.PaintTo(bmp);
+    if (!name.empty())
+        SaveBitmapAsPng(bmp, Scratch + "/" + name + ".png");
+}
+
+TRect AppTest::ClientRectOf(TfmMain& w, TVelaControl* c) { return w.fpView.DocToClientRect(c->DocRect()); }
+
+namespace {
+bool Dark(TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128; }
+}  // namespace
+
+int CountInk(const TBitmap& bmp, const TRect& r)
+{
+    int n = 0;
+    for (int y = std::max(0, r.Top); y < std::min(bmp.Height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(bmp.Width(), r.Right); ++x)
+            n += Dark(bmp.Pixel(x, y));
+    return n;
+}
+
+std::pair<int, int> InkRows(const TBitmap& bmp, const TRect& r)
+{
+    std::pair<int, int> rows{-1, -1};
+    for (int y = std::max(0, r.Top); y < std::min(bmp.Height(), r.Bottom); ++y)
+        if (CountInk(bmp, {r.Left, y, r.Right, y + 1}) > 0) {
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+        }
+    return rows;
+}

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/fMain.h"
+#include "platform/Graphics.h"
 #include "platform/db/TableWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AppTest : public ::testing::Test {
@@ -25,6 +27,11 @@ protected:
     static void Click(TfmMain& w, TVelaControl* c);
     static void Hover(TfmMain& w, TVelaControl* c);
     static void OpenViaDialog(TfmMain& w, const std::string& file);
+    // The window as it is painted on the screen (the view fills the form from its top left),
+    // also saved under the test's name for a person to look at.
+    void Grab(TfmMain& w, TBitmap& bmp, const std::string& name = "");
+    // A control's place in the view's client area.
+    static TRect ClientRectOf(TfmMain& w, TVelaControl* c);
 
     std::vector<std::string> Messages;
     std::string Scratch;
@@ -34,3 +41,7 @@ TColor BrushColor(TVelaControl* c);
 TColor PenColor(TVelaControl* c);
 int PenStyle(TVelaControl* c);
 TColor FontColor(TVelaControl* c);
+// Pixels inside r (clipped to the bitmap) that are darker than mid grey: text and lines.
+int CountInk(const TBitmap& bmp, const TRect& r);
+// The rows of r that hold ink, as [first, last]; {-1, -1} when none do.
+std::pair<int, int> InkRows(const TBitmap& bmp, const TRect& r);

@@ -1,7 +1,9 @@
 // The About box's texts, the machine facts and the gate for links.
 #include "app/fAboutPrg.h"
 #include "platform/Colors.h"
+#include "platform/Graphics.h"
 #include "platform/forms/SystemInfo.h"
+#include "platform/graphics/PngExport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,53 @@ TEST(About, ShowsProgramDataSystemAndMemory)
     EXPECT_TRUE(about.lblHyperlink.Underline());
     EXPECT_TRUE(about.buttonOK.Default());
     EXPECT_TRUE(about.imageAbout1.HasPicture());
+}
+
+// Every label shows its whole text inside the dialog: on one line when it has room for it, the
+// copyright broken into lines; the dialog grows only for texts that need it.
+void ExpectEveryTextWhole(TformAbout& about)
+{
+    TRect client{0, 0, about.ClientWidth(), about.ClientHeight()};
+    struct Item { const char* name; TLabel& label; };
+    for (const Item& i : {Item{"name", about.lblApplicationName}, {"version", about.lblVersion},
+                          {"copyright", about.lblCopyright}, {"e-mail caption", about.lbEMaileCaption},
+                          {"e-mail", about.lbEMail}, {"url caption", about.lblHyperlinkCaption},
+                          {"url", about.lblHyperlink}, {"system", about.lblOSInformation},
+                          {"memory caption", about.lblOSMemoryAvailableCaption}, {"memory", about.lblOSMemoryAvailable}}) {
+        TRect r = i.label.BoundsRect();
+        if (!i.label.WordWrap()) {
+            EXPECT_LE(i.label.TextWidth(), r.Width()) << i.name << ": " << i.label.Caption();
+        }
+        EXPECT_LE(i.label.TextHeight(r.Width()), r.Height()) << i.name << ": " << i.label.Caption();
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Right && r.Bottom <= client.Bottom) << i.name;
+    }
+    TRect ok = about.buttonOK.BoundsRect();
+    EXPECT_LE(ok.Bottom, client.Bottom);
+    EXPECT_GE(ok.Top, about.lblOSMemoryAvailable.BoundsRect().Bottom);
+}
+
+TEST(About, EveryTextShowsWhole)
+{
+    EnsureWidgetApplication();
+    TformAbout about;
+    ExpectEveryTextWhole(about);
+    // The program's own copyright line needs two lines in the design's column.
+    EXPECT_TRUE(about.lblCopyright.WordWrap());
+    EXPECT_GT(about.lblCopyright.TextWidth(), about.lblCopyright.BoundsRect().Width());
+    EXPECT_EQ(about.ClientWidth(), 337);
+    EXPECT_EQ(about.ClientHeight(), 205);
+
+    std::vector<std::string> strings{
+        "LegalCopyright=Copyright (C) 2024 The Velart & Rowscope developers and the many people who sent "
+        "patches, tables and reports over the years. GPL-2.0-or-later.",
+        "FileDescription=Rowscope table browser for Paradox and dBase tables, with a long name",
+        "Mail=someone.with.a.long.address@mail.velart.example.org", "URL=https://velart.example.org/rowscope/a/long/path"};
+    about.FillVersionInfo(true, strings, {1u << 16, 0});
+    ExpectEveryTextWhole(about);
+    EXPECT_GT(about.ClientWidth(), 337);
+    TBitmap bmp;
+    about.PaintTo(bmp);
+    SaveBitmapAsPng(bmp, VELA_TEST_OUT "/about_long_texts.png");
 }
 
 TEST(About, VersionAndMemoryFormats)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 TEST(CommandLine, Parses)
@@ -47,4 +48,25 @@ TEST(CommandLine, CsvWritesTheTableOrOneLineOfError)
     std::string e = err2.str();
     EXPECT_NE(e.find("not_a_table.db"), std::string::npos) << e;
     EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+}
+
+TEST(CommandLine, CsvKeepsLineBreaksAndWritesEmptyValuesForAMissingMemoFile)
+{
+    std::string dir = std::string(VELA_TEST_OUT) + "/csv_memo";
+    std::filesystem::create_directories(dir);
+    std::string path = dir + "/notes.dbf";
+    WriteDbfTable(path, {{"NAME", 'C', 8}, {"NOTE", 'M'}}, 2, [](int i, std::vector<std::string>& v) {
+        v = {i == 0 ? "A" : "B", i == 0 ? "two\r\nlines\tand a tab" : ""};
+    });
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCsv(path, out, err), 0);
+    EXPECT_EQ(out.str(), "NAME,NOTE\r\nA,\"two\nlines\tand a tab\"\r\nB,\r\n");
+    EXPECT_EQ(err.str(), "");
+
+    ASSERT_TRUE(std::filesystem::remove(dir + "/notes.dbt"));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunCsv(path, out2, err2), 0);
+    EXPECT_EQ(out2.str(), "NAME,NOTE\r\nA,\r\nB,\r\n");
+    EXPECT_EQ(err2.str(), "rowscope: warning: memo file \"notes.dbt\" of table \"notes.dbf\" is missing; its memo "
+                          "values are written empty\n");
 }

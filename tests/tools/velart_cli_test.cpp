@@ -83,6 +83,22 @@ TEST_F(VelartCli, ConvertRoundTripsByteForByte)
     EXPECT_EQ(ReadAll(a), ReadAll(VELA_TEST_DATA "/sample.vld"));  // the sample is in written form
 }
 
+TEST_F(VelartCli, ConvertToBinaryAndBack)
+{
+    // The input's form is seen from its content; the output is text unless --binary is given.
+    std::string bin = kOut + "/a.vlb", bin2 = kOut + "/b.vlb", text = kOut + "/a.vld";
+    ASSERT_EQ(Velart("convert --binary " + Quote(VELA_TEST_DATA "/sample.vld") + " " + Quote(bin)).Status, 0);
+    EXPECT_EQ(ReadAll(bin).rfind("velabinary\r\n", 0), 0u);
+    ASSERT_EQ(Velart("convert --binary " + Quote(bin) + " " + Quote(bin2)).Status, 0);
+    EXPECT_EQ(ReadAll(bin2), ReadAll(bin));
+    ASSERT_EQ(Velart("convert " + Quote(bin) + " " + Quote(text)).Status, 0);
+    EXPECT_EQ(ReadAll(text), ReadAll(VELA_TEST_DATA "/sample.vld"));
+    // dump reads both forms alike.
+    TRun fromBinary = Velart("dump " + Quote(bin));
+    ASSERT_EQ(fromBinary.Status, 0) << fromBinary.Err;
+    EXPECT_EQ(fromBinary.Out, Velart("dump " + Quote(VELA_TEST_DATA "/sample.vld")).Out);
+}
+
 TEST_F(VelartCli, DumpPrintsTheTree)
 {
     TRun r = Velart("dump " + Quote(VELA_TEST_DATA "/sample.vld"));
@@ -121,10 +137,16 @@ TEST_F(VelartCli, FailedLoadsWriteNothing)
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("missing.vld"), std::string::npos) << r.Err;
 
-    r = Velart("convert --binary " + Quote(VELA_TEST_DATA "/sample.vld") + " " + Quote(out));
+    // A binary document cut short.
+    const std::string binary = kOut + "/cut.vlb";
+    ASSERT_EQ(Velart("convert --binary " + Quote(VELA_TEST_DATA "/sample.vld") + " " + Quote(binary)).Status, 0);
+    WriteAll(binary, ReadAll(binary).substr(0, 100));
+    r = Velart("convert --binary " + Quote(binary) + " " + Quote(out));
     EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Err.find("binary"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("cut.vlb: Stream read error"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadAll(out), "old");
+    EXPECT_EQ(Velart("dump " + Quote(binary)).Status, 1);
+    fs::remove(binary);
     int files = 0;
     for (const auto& e : fs::directory_iterator(kOut))
         files += e.path().extension() != ".txt";

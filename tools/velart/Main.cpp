@@ -65,11 +65,6 @@ int Convert(const std::vector<std::string>& args)
     }
     if (files.size() != 2)
         return Usage("convert needs IN and OUT");
-    if (binary) {
-        // Until the binary coder exists, say so plainly instead of writing anything.
-        std::fprintf(stderr, "velart: --binary: this version cannot write the binary document format\n");
-        return 1;
-    }
     TVelaPanel panel;
     if (!Load(panel, files[0]))
         return 1;

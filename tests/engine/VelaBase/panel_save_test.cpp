@@ -134,7 +134,8 @@ TEST_F(PanelSave, FilesAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(progress.back(), 100);
 
     // A save that fails leaves the old file and no temporary beside it.
-    panel.SaveAsBinary = true;
+    auto* failing = new TDataProp(&panel.FindControl("Title")->Props(), "Failing");
+    failing->OnGetData = [](TDataProp*, TVariant&) { throw EWriteError("Stream write error"); };
     EXPECT_THROW(panel.SaveToFile(path), EStreamError);
     EXPECT_EQ(ReadFile(path), Rich());
     int files = 0;

@@ -143,6 +143,36 @@ TEST(View, WindowPaintsFrameAroundASmallDocument)
     SaveBitmapAsPng(bmp, VELA_TEST_OUT "/view_window.png");
 }
 
+// A new document size reaches the scroll bars and the origin at once, without waiting for a
+// resize: a document grown taller than the window can be scrolled to, one shrunk below it is
+// centred again.
+TEST(View, DocumentSizeChangesMoveTheOriginAndScrollBars)
+{
+    TVelaPanel panel;
+    panel.CreateWindowIn(nullptr);
+    panel.SetClientSize(400, 300);
+    panel.SetDocWidth(320000);
+    panel.SetDocHeight(200000);
+    EXPECT_EQ(panel.View().OriginY(), -50);
+    EXPECT_FALSE(panel.ScrollBarVisible(false));
+
+    panel.SetDocHeight(280000);  // still fits: centred anew
+    EXPECT_EQ(panel.View().OriginY(), -10);
+    panel.SetDocHeight(900000);  // too tall: a vertical bar reaches the rest, from the top
+    EXPECT_TRUE(panel.ScrollBarVisible(false));
+    EXPECT_EQ(panel.View().OriginY(), 0);
+    EXPECT_EQ(panel.View().VisibleDocRect().Top, 0);
+    panel.SetDocWidth(2000000);
+    EXPECT_TRUE(panel.ScrollBarVisible(true));
+    EXPECT_EQ(panel.View().OriginX(), 0);
+    panel.SetDocWidth(200000);
+    panel.SetDocHeight(100000);
+    EXPECT_FALSE(panel.ScrollBarVisible(true));
+    EXPECT_FALSE(panel.ScrollBarVisible(false));
+    EXPECT_EQ(panel.View().OriginX(), (200 - panel.ClientWidth()) / 2);
+    EXPECT_EQ(panel.View().OriginY(), (100 - panel.ClientHeight()) / 2);
+}
+
 // Painting a part of the view gives exactly the pixels of that part of a full paint: culling
 // may skip only controls that ink nothing there, at any scale and origin, for boxes with wide
 // pens that reach beyond their rectangles and for text.

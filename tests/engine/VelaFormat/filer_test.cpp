@@ -243,15 +243,21 @@ TEST(Filer, TextIsWindows1252OnDisk)
     EXPECT_EQ(line, "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\xBC ?");
 }
 
-TEST(Filer, BinarySignatureGivesAClearError)
+TEST(Filer, BinarySignatureSwitchesToRecords)
 {
-    TMemoryStream s(std::string("velabinary\r\n\x01\x00\x00\x00", 16));
+    // The signature line, then a document record named "D" and an end record.
+    TMemoryStream s(std::string("velabinary\r\n\x01\x00\x01\x00\x0B\x00\x00\x00\x01\x01" "D"
+                                "\x07\x00\x00\x00\x08\x00\x00\x00",
+                                31));
     TVelaFiler f(&s);
-    std::string line;
-    EXPECT_THROW(f.ReadLine(line), EReadError);
-    TMemoryStream out;
-    TVelaFiler w(&out);
-    EXPECT_THROW(w.SetBinary(true), EStreamError);
+    TVelaStatement st;
+    f.ReadHeader(st);
+    EXPECT_TRUE(f.Binary());
+    EXPECT_EQ(st.Kind, skDocument);
+    EXPECT_EQ(st.Name, "D");
+    ASSERT_TRUE(f.ReadStatement(st));
+    EXPECT_EQ(st.Kind, skEnd);
+    EXPECT_FALSE(f.ReadStatement(st));  // the stream ends: as good as an end-of-data record
 }
 
 TEST(Filer, ReportsProgressOncePerPercent)

@@ -20,12 +20,6 @@ const std::map<std::string, std::string>& ExpectedRefusals()
     static const std::map<std::string, std::string> refusals = {
         {"EMPTY.DBF", "too short"},                       // one byte
         {"MEMEMPTY.DBF", "damaged"},                      // one-byte memo file
-        {"MISSMEMO.DBF", "memo file"},                    // memo file missing
-        {"dbase_83_missing_memo.dbf", "memo file"},
-        {"dbase_7.dbf", "memo file"},                     // not shipped with its memo file
-        {"dbase_8c.dbf", "memo file"},
-        {"books.dbf", "memo file"},
-        {"student.dbf", "memo file"},
         {"dbase_02.dbf", "dBase II"},
         {"polygon.dbf", "no fields"},
         {"dbase_03_cyrillic.dbf", "unknown code page"},   // driver byte 0xF0 names no page
@@ -38,6 +32,17 @@ const std::map<std::string, std::string>& ExpectedRefusals()
         {"encryptedmemo.db", "password"},
     };
     return refusals;
+}
+
+// Tables shipped without their memo file: they open, and say which file is missing.
+const std::map<std::string, std::string>& ExpectedMissingMemos()
+{
+    static const std::map<std::string, std::string> missing = {
+        {"MISSMEMO.DBF", "MISSMEMO.DBT"}, {"dbase_83_missing_memo.dbf", "dbase_83_missing_memo.dbt"},
+        {"dbase_7.dbf", "dbase_7.dbt"},   {"dbase_8c.dbf", "dbase_8c.dbt"},
+        {"books.dbf", "books.fpt"},       {"student.dbf", "student.dbt"},
+    };
+    return missing;
 }
 
 std::vector<fs::path> RealTables(const std::string& dir)
@@ -73,6 +78,8 @@ TEST(RealTables, EveryTableOpensOrIsRefusedForItsFault)
             continue;
         }
         EXPECT_EQ(ExpectedRefusals().count(name), 0u) << file << " opened but should be refused";
+        auto missing = ExpectedMissingMemos().find(name);
+        EXPECT_EQ(t.MissingMemoFile(), missing == ExpectedMissingMemos().end() ? "" : missing->second) << file;
         ++opened;
         // Every value reads as text or raises the table engine's own error; nothing else.
         int n = 0;

@@ -74,7 +74,6 @@ TEST(TableBadInput, BrokenDBaseFilesAreRefused)
         {"zero fields", [](std::string& b, auto&) { b[32] = 0x0D; }, "no fields"},
         {"unknown code page", [](std::string& b, auto&) { Patch(b, 29, {0x4D}); }, "unknown code page"},
         {"foreign file", [](std::string& b, auto&) { b = "\x89PNG\r\n\x1A\n" + std::string(64, 'x'); }, "not a dBase table"},
-        {"memo file missing", [](std::string&, const std::string& d) { std::filesystem::remove(d + "/known.dbt"); }, "memo file"},
         {"memo file of one byte", [](std::string&, const std::string& d) { dbtest::WriteBytes(d + "/known.dbt", "x"); }, "damaged"},
     });
 }
@@ -132,6 +131,33 @@ TEST(TableBadInput, HandMadeFixturesAreRefused)
         EXPECT_NE(msg.find(fault), std::string::npos) << file << ": " << msg;
         EXPECT_NE(msg.find(file), std::string::npos) << msg;
     }
+}
+
+// A missing memo file spoils only the values kept in it: the table opens and names the file,
+// those values raise their own error, and the CSV writes them empty.
+TEST(TableBadInput, MissingMemoFileLeavesTheRestReadable)
+{
+    const std::string dir = dbtest::ScratchDir();
+    std::string file = dbtest::WriteKnown(dir, ".dbf");
+    ASSERT_TRUE(std::filesystem::remove(dir + "/known.dbt"));
+    TTable t;
+    t.SetTableName(file);
+    t.Open();
+    EXPECT_EQ(t.MissingMemoFile(), "known.dbt");
+    EXPECT_EQ(t.RecordCount(), 5);
+    EXPECT_EQ(t.Fields()[4].AsString(), "");  // no memo: nothing to miss
+    t.SetRecNo(2);
+    EXPECT_EQ(t.Fields()[0].AsString(), "Ålborg");
+    try {
+        t.Fields()[4].AsString();
+        ADD_FAILURE() << "no error";
+    } catch (const EMemoFileMissing& e) {
+        EXPECT_NE(std::string(e.what()).find("known.dbt"), std::string::npos) << e.what();
+    }
+    std::ostringstream csv;
+    WriteTableCsv(t, csv);
+    EXPECT_EQ(csv.str().find("<field>"), std::string::npos) << csv.str();
+    EXPECT_NE(csv.str().find("\r\nÅlborg,-5.50,2011-02-21,True,\r\n"), std::string::npos) << csv.str();
 }
 
 // A damaged value spoils only itself: the table opens, the value raises, and the CSV shows

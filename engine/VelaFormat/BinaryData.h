@@ -1,0 +1,124 @@
+// TVelaBinaryData: the binary form of the document format. It carries the statements of the text
+// form as length-prefixed records (see BinaryRecords.h), with names and strings shared through a
+// dictionary, so that a repeated property or class name costs two bytes. A filer makes one when it
+// first switches to binary and hands it every statement while binary; on its first write it puts
+// the signature line first. Everything read from a stream is checked against what the record
+// and the stream still hold before it is used.
+#pragma once
+
+#include "VelaFormat/BinaryDictionary.h"
+#include "VelaFormat/BinaryRecords.h"
+#include "VelaFormat/Coder.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TVelaFiler;
+
+class TVelaBinaryData final : public TVelaCoder {
+public:
+    explicit TVelaBinaryData(TVelaFiler& filer);
+
+    // --- statements --------------------------------------------------------------------------
+    void ReadHeader(TVelaStatement& st) override;
+    bool ReadStatement(TVelaStatement& st) override;
+    // Values come as they were written (integers, reals, Booleans, strings, lists, bytes):
+    // integers is not needed.
+    TVelaValue ReadValue(const TVelaStatement& st, bool integers) override;
+    void SkipBlock() override;
+    bool SkipIfBlock(std::string_view line);
+
+    void WriteHeader(TVelaStatementKind kind, std::string_view name) override;
+    void BeginObject(std::string_view name, std::string_view className) override;
+    void BeginProperty(std::string_view name) override;
+    void WriteValue(std::string_view name, const TVariant& value, TVelaValueForm form) override;
+    void WriteEnd() override;
+    // Back to a fresh section: no mode, the dictionary holding only the empty string.
+    void Reset() override;
+
+    // --- records -----------------------------------------------------------------------------
+    // A record without payload. Kind rkEndOfData ends the section and turns the filer back to
+    // text.
+    void WriteRecord(TVelaRecordKind kind, const std::string_view* strings, size_t count);
+    // A value record of the given type code; a value that code cannot carry writes nothing.
+    void WriteValue(std::string_view name, TVelaValueCode code, const TVariant& value);
+    // A statement line of the text form as its record: headers, object and property lines, "end".
+    void WriteLine(std::string_view text);
+
+    // The next record, its payload left for ReadValue; false at the end of the section or of the
+    // stream. Faults in the record raise "Stream read error".
+    bool Next();
+    uint16_t Kind() const { return FKind; }
+    uint16_t StringCount() const { return uint16_t(FItems.size()); }
+    // The text of the current record's string item index; empty when there is none.
+    std::string_view GetString(size_t index) const { return index < FItems.size() ? FItems[index] : std::string_view(); }
+    // The value of the current value record and its type code; -1 when its payload holds none.
+    int ReadValue(TVariant& value);
+    // The next record as a line of the text form (a value's further lines follow); false at the
+    // end of the section or of the stream, and at records of kinds this system does not know
+    // below rkFree. Records of free kinds give an empty line.
+    bool ReadLine(std::string& line);
+
+    bool Ended() const { return FEnded; }
+    bool Writing() const { return FMode == bdWriting; }
+
+private:
+    enum TMode { bdNone, bdReading, bdWriting };
+
+    // Reading.
+    bool StartReading();
+    [[noreturn]] void Fault(const std::string& what);
+    // n bytes of the record, in the filer's buffer when they lie there whole, else gathered in
+    // FGathered; false when the stream ends first.
+    const char* TakeBytes(size_t n);
+    void ReadItems(const char* p, size_t size, uint16_t count);
+    void RenderValue(std::string_view name);
+
+    // Writing.
+    [[noreturn]] void WriteFault(const std::string& what);
+    void StartWriting();
+    // Writes the header and string items of a record whose payload (payloadSize bytes) the
+    // caller puts at the returned place, then calls EndRecord. A record too large for the form
+    // raises "Stream write error" before anything is written.
+    char* BeginRecord(TVelaRecordKind kind, const std::string_view* strings, size_t count, uint64_t payloadSize);
+    void EndRecord();
+    void WriteTrim();
+    // A value record: the name, the string item of a string value, the type code and then size
+    // bytes that put writes.
+    template <class Put>
+    void PutValue(std::string_view name, const std::string_view* text, TVelaValueCode code, uint64_t size, Put&& put);
+
+    TVelaFiler& FFiler;
+    TMode FMode = bdNone;
+    bool FEnded = false;
+    // Blocks open in the section a header began (0 outside one). When its last end is read, an
+    // end-of-data record right behind it is taken at once, so that the reader's position (and its
+    // progress) reaches the section's end.
+    int FSectionDepth = 0;
+    void TakeEndOfData();
+    TVelaBinaryDictionary FReadStrings{false};
+    TVelaBinaryDictionary FWriteStrings{true};
+    int64_t FStreamSize = 0;  // the stream's size when reading began; 0 when it cannot tell
+
+    // The current record.
+    uint16_t FKind = 0;
+    std::vector<std::string_view> FItems;
+    const char* FPayload = nullptr;
+    size_t FPayloadSize = 0;
+    std::string FGathered;                // a record that crossed the filer's buffer
+    std::vector<std::string> FConverted;  // texts of this record outside the dictionary, in UTF-8
+    std::deque<std::string> FLines;       // lines of a rendered value not yet returned
+
+    // The record being written: each string's text in the stream's code page and its entry.
+    struct TPlan {
+        std::string_view Text;
+        uint32_t Number = 0;     // the entry it refers to, or kNotFound: written as text
+        bool Appended = false;  // written as text by this record
+    };
+    std::vector<TPlan> FPlan;        // for records of more than two strings
+    std::vector<std::string> FAnsi;  // converted texts the plan points into
+    size_t FRecordSize = 0;
+};
