@@ -1,7 +1,8 @@
 // Curves: a full repaint at 1920 x 1080 of 1 000 open curves (ten cubic segments each, a 2-pixel
 // pen, a circle at the start and a filled arrow at the end), 200 closed filled curves, 200 filled
 // pies and 200 filled hexagons, beside the same paths, symbols, pies and polygons drawn by QPainter
-// (drawPath, drawPie, drawPolygon) into a QImage of the same size and format (the peer). And a
+// (drawPath, drawPie, drawPolygon) into a QImage of the same size and format (the peer); the
+// curves alone and the pies and hexagons alone are timed apart, each beside its peer. And a
 // mouse move over the same scene with the pointer on empty canvas, where every shape is
 // hit-tested.
 #include "BenchUtil.h"
@@ -156,15 +157,19 @@ const std::vector<THexagonShape>& HexagonShapes()
 
 TRect ToDoc(const TRect& r) { return {r.Left * 1000, r.Top * 1000, r.Right * 1000, r.Bottom * 1000}; }
 
-// The whole scene, or only its pies and hexagons (timed apart as well, to show their share).
-enum TScene { scWhole, scPiesAndHexagons };
+// The whole scene, or only its curves, or only its pies and hexagons (each timed apart as well,
+// to show its share).
+enum TScene { scWhole, scCurves, scPiesAndHexagons };
+
+bool HasCurves(TScene scene) { return scene != scPiesAndHexagons; }
+bool HasPiesAndHexagons(TScene scene) { return scene != scCurves; }
 
 std::unique_ptr<TVelaPanel> MakePanel(TScene scene = scWhole)
 {
     auto panel = std::make_unique<TVelaPanel>();
     panel->SetDocWidth(kW * 1000);
     panel->SetDocHeight((kH + kStrip) * 1000);
-    for (const TCurveShape& s : scene == scWhole ? Shapes() : std::vector<TCurveShape>()) {
+    for (const TCurveShape& s : HasCurves(scene) ? Shapes() : std::vector<TCurveShape>()) {
         TPointArray doc;
         for (const TPoint& p : s.Points)
             doc.push_back({p.X * 1000, p.Y * 1000});
@@ -179,14 +184,14 @@ std::unique_ptr<TVelaPanel> MakePanel(TScene scene = scWhole)
             c->EndCap()->SetCapStyle(lcLongFilledArrow);
         }
     }
-    for (const TPieShape& s : PieShapes()) {
+    for (const TPieShape& s : HasPiesAndHexagons(scene) ? PieShapes() : std::vector<TPieShape>()) {
         const TRect d = ToDoc(s.Full);
         auto* e = panel->CreateControl<TVelaEllipse>(d.Left, d.Top, d.Width(), d.Height());
         e->Brush()->SetColor(s.Color);
         e->SetBeginAngle(s.Begin);
         e->SetEndAngle(s.End);
     }
-    for (const THexagonShape& s : HexagonShapes()) {
+    for (const THexagonShape& s : HasPiesAndHexagons(scene) ? HexagonShapes() : std::vector<THexagonShape>()) {
         const TRect d = ToDoc(s.Box);
         auto* h = panel->CreateControl<TVelaRegularPolygon>(d.Left, d.Top, d.Width(), d.Height());
         h->SetSides(6);
@@ -215,6 +220,7 @@ void VelartRepaint(benchmark::State& state, TScene scene, const char* png)
 }
 
 void BM_VelartCurvesRepaint(benchmark::State& state) { VelartRepaint(state, scWhole, "curves_ours.png"); }
+void BM_VelartCurvesAlone(benchmark::State& state) { VelartRepaint(state, scCurves, "curves_alone_ours.png"); }
 void BM_VelartPiesAndHexagons(benchmark::State& state) { VelartRepaint(state, scPiesAndHexagons, "pies_ours.png"); }
 
 QColor ToQt(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -287,7 +293,9 @@ std::vector<QPolygon> PeerHexagons()
 void PeerRepaint(benchmark::State& state, TScene scene, const char* png)
 {
     EnsureGuiApplication();
-    const std::vector<TPeerShape> shapes = scene == scWhole ? PeerShapes() : std::vector<TPeerShape>();
+    const std::vector<TPeerShape> shapes = HasCurves(scene) ? PeerShapes() : std::vector<TPeerShape>();
+    const std::vector<TPieShape> pies = HasPiesAndHexagons(scene) ? PieShapes() : std::vector<TPieShape>();
+    const std::vector<THexagonShape> hexagonShapes = HasPiesAndHexagons(scene) ? HexagonShapes() : std::vector<THexagonShape>();
     const std::vector<QPolygon> hexagons = PeerHexagons();
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -310,14 +318,14 @@ void PeerRepaint(benchmark::State& state, TScene scene, const char* png)
         // A w x h ellipse of the document covers w - 1 x h - 1 of Qt's; its angles are the
         // ellipse's parameter, as Qt's are.
         p.setPen(QPen(Qt::black, 0));
-        for (const TPieShape& s : PieShapes()) {
+        for (const TPieShape& s : pies) {
             const int sweep = (s.End - s.Begin + 360000) % 360000;
             p.setBrush(ToQt(s.Color));
             p.drawPie(QRectF(s.Full.Left, s.Full.Top, s.Full.Width() - 1, s.Full.Height() - 1), s.Begin * 16 / 1000,
                       sweep * 16 / 1000);
         }
         size_t i = 0;
-        for (const THexagonShape& s : HexagonShapes()) {
+        for (const THexagonShape& s : hexagonShapes) {
             p.setBrush(ToQt(s.Color));
             p.drawPolygon(hexagons[i++]);
         }
@@ -327,6 +335,7 @@ void PeerRepaint(benchmark::State& state, TScene scene, const char* png)
 }
 
 void BM_QPainterDrawPath(benchmark::State& state) { PeerRepaint(state, scWhole, "curves_peer.png"); }
+void BM_QPainterCurvesAlone(benchmark::State& state) { PeerRepaint(state, scCurves, "curves_alone_peer.png"); }
 void BM_QPainterPiesAndPolygons(benchmark::State& state) { PeerRepaint(state, scPiesAndHexagons, "pies_peer.png"); }
 
 void BM_MouseMoveOverEmptyCanvas(benchmark::State& state)
@@ -350,6 +359,8 @@ void BM_MouseMoveOverEmptyCanvas(benchmark::State& state)
 
 BENCHMARK(BM_VelartCurvesRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterDrawPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelartCurvesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterCurvesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelartPiesAndHexagons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterPiesAndPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MouseMoveOverEmptyCanvas)->Unit(benchmark::kMicrosecond);
@@ -363,6 +374,9 @@ int main(int argc, char** argv)
     const double ours = reporter.Time("BM_VelartCurvesRepaint"), peer = reporter.Time("BM_QPainterDrawPath");
     if (ours > 0 && peer > 0)
         std::printf("curves repaint: ours / QPainter::drawPath = %.2fx (goal < 1)\n", ours / peer);
+    const double curves = reporter.Time("BM_VelartCurvesAlone"), curvesPeer = reporter.Time("BM_QPainterCurvesAlone");
+    if (curves > 0 && curvesPeer > 0)
+        std::printf("curves alone: ours / QPainter::drawPath = %.2fx (goal < 1)\n", curves / curvesPeer);
     const double pies = reporter.Time("BM_VelartPiesAndHexagons"), piesPeer = reporter.Time("BM_QPainterPiesAndPolygons");
     if (pies > 0 && piesPeer > 0)
         std::printf("pies and hexagons alone: ours / QPainter drawPie + drawPolygon = %.2fx (goal < 1)\n",
