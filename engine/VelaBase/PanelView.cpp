@@ -128,20 +128,32 @@ void TVelaView::WindowResized()
 
 // --- conversions -------------------------------------------------------------------------------
 
+// Beyond the 32-bit range the conversions saturate: at a high zoom a far corner of a control stays
+// far outside the window instead of folding onto -1 (MulDiv's answer to an overflow).
+static int32_t DocToClientValue(int32_t v, int32_t scale, int32_t origin)
+{
+    return SaturateToInt32(MulDivWide(v, scale, 100000) - origin);
+}
+
+static int32_t ClientToDocValue(int32_t v, int32_t origin, int32_t scale)
+{
+    return SaturateToInt32(MulDivWide(SaturateToInt32(int64_t(v) + origin), 100000, scale));
+}
+
 TPoint TVelaView::DocToClient(TPoint p) const
 {
-    return {MulDiv(p.X, FScale, 100000) - FOriginX, MulDiv(p.Y, FScale, 100000) - FOriginY};
+    return {DocToClientValue(p.X, FScale, FOriginX), DocToClientValue(p.Y, FScale, FOriginY)};
 }
 
 TPoint TVelaView::ClientToDoc(TPoint p) const
 {
-    return {MulDiv(p.X + FOriginX, 100000, FScale), MulDiv(p.Y + FOriginY, 100000, FScale)};
+    return {ClientToDocValue(p.X, FOriginX, FScale), ClientToDocValue(p.Y, FOriginY, FScale)};
 }
 
 TRect TVelaView::DocToClientRect(const TRect& r) const
 {
-    return {MulDiv(r.Left, FScale, 100000) - FOriginX, MulDiv(r.Top, FScale, 100000) - FOriginY,
-            MulDiv(r.Right, FScale, 100000) - FOriginX, MulDiv(r.Bottom, FScale, 100000) - FOriginY};
+    return {DocToClientValue(r.Left, FScale, FOriginX), DocToClientValue(r.Top, FScale, FOriginY),
+            DocToClientValue(r.Right, FScale, FOriginX), DocToClientValue(r.Bottom, FScale, FOriginY)};
 }
 
 TRect TVelaView::ClientToDocRect(const TRect& r) const

@@ -16,7 +16,7 @@ int64_t MulDiv64(int64_t a, int64_t b, int64_t c)
     return int64_t(neg ? -q : q);
 }
 
-int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+int64_t MulDivWide(int32_t a, int32_t b, int32_t c)
 {
     if (c == 0)
         return -1;
@@ -26,10 +26,16 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c)
     bool neg = (p < 0) != (c < 0);
     uint64_t ap = p < 0 ? uint64_t(-(p + 1)) + 1 : uint64_t(p);
     uint64_t ac = c < 0 ? uint64_t(-(int64_t(c))) : uint64_t(c);
-    uint64_t q = (ap + ac / 2) / ac;
-    if (q > (neg ? uint64_t(std::numeric_limits<int32_t>::max()) + 1 : uint64_t(std::numeric_limits<int32_t>::max())))
+    uint64_t q = (ap + ac / 2) / ac;  // at most 2^62: fits the result
+    return neg ? -int64_t(q) : int64_t(q);
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    if (c == 0)
         return -1;
-    return neg ? int32_t(-int64_t(q)) : int32_t(q);
+    const int64_t q = MulDivWide(a, b, c);
+    return q < std::numeric_limits<int32_t>::min() || q > std::numeric_limits<int32_t>::max() ? -1 : int32_t(q);
 }
 
 static int32_t Clamp32(double v)

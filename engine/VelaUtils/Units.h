@@ -11,6 +11,9 @@
 // a * b / c rounded to the nearest integer, halves away from zero, with a 64-bit intermediate.
 // c = 0 gives -1, and a result outside 32 bits gives -1, as the window system's MulDiv does.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+// The same rounded quotient as a 64-bit value (it always fits): for callers that saturate or go
+// on in 64 bits instead of taking -1. c = 0 gives -1.
+int64_t MulDivWide(int32_t a, int32_t b, int32_t c);
 // The same for 64-bit operands whose product fits in 64 bits; no overflow check.
 int64_t MulDiv64(int64_t a, int64_t b, int64_t c);
 

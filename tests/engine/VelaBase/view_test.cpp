@@ -54,6 +54,20 @@ TEST(View, SolidBoxCoversExactlyItsRectangleAtEveryScale)
     }
 }
 
+// Client points beyond what 32 bits of document units hold (at 1 %, past 21 474 pixels) saturate
+// instead of folding onto -1, MulDiv's answer to an overflow.
+TEST(View, ConversionsSaturateBeyondTheDocumentRange)
+{
+    TVelaPanel panel;
+    panel.SetScale(1);
+    const int32_t ox = panel.View().OriginX();
+    EXPECT_EQ(panel.View().ClientToDoc({30000 - ox, 0}).X, INT32_MAX);
+    EXPECT_EQ(panel.View().ClientToDoc({-30000 - ox, 0}).X, INT32_MIN);
+    EXPECT_EQ(panel.View().ClientToDoc({20000 - ox, 0}).X, 2000000000);
+    panel.SetScale(50000);
+    EXPECT_EQ(panel.View().DocToClient({INT32_MAX, 0}).X, 1073741824 - panel.View().OriginX());
+}
+
 TEST(View, LaterControlsPaintOnTopAndRoundCornersStayInside)
 {
     TVelaPanel panel;
