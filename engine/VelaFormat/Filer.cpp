@@ -241,17 +241,14 @@ void TVelaFiler::Flush()
         WriteError("");
 }
 
-char* TVelaFiler::OutReserve(size_t n)
+void TVelaFiler::GrowOut(size_t n)
 {
-    if (FOutLen + n > FOutCap) {
-        size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
-        std::unique_ptr<char[]> buf(new char[cap]);
-        if (FOutLen)
-            std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
-        FOutBuf = std::move(buf);
-        FOutCap = cap;
-    }
-    return FOutBuf.get() + FOutLen;
+    size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
+    std::unique_ptr<char[]> buf(new char[cap]);
+    if (FOutLen)
+        std::memcpy(buf.get(), FOutBuf.get(), FOutLen);
+    FOutBuf = std::move(buf);
+    FOutCap = cap;
 }
 
 void TVelaFiler::EndAnsiLine(size_t start)

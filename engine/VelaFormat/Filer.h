@@ -174,7 +174,13 @@ private:
     [[gnu::noinline]] bool PeekPastBuffer(std::string_view& line, unsigned char& next);
     bool PeekByte(unsigned char& c);
     // Room for n more bytes of output.
-    char* OutReserve(size_t n);
+    char* OutReserve(size_t n)
+    {
+        if (FOutCap - FOutLen < n) [[unlikely]]
+            GrowOut(n);
+        return FOutBuf.get() + FOutLen;
+    }
+    [[gnu::noinline]] void GrowOut(size_t n);
     // A line made of count parts, with its line break, on to the stream when no scope is open or
     // enough has collected (defined in FilerOutput.h for the coders that build lines).
     void WriteParts(const std::string_view* parts, size_t count);
