@@ -114,7 +114,20 @@ private:
     void RenderValue(std::string_view name);
 
     // Writing.
-    [[noreturn]] void WriteFault(const std::string& what);
+    // What keeps a record from being written, for the message of its "Stream write error".
+    enum TWriteFault : uint8_t {
+        wfNone,                // the bare message
+        wfReadingSection,
+        wfStringTooLong,       // a: the string's length
+        wfRecordTooLarge,      // a: the record's size
+        wfCurrencyRange,
+        wfInt64,
+        wfListStringTooLong,
+        wfIntegerRange,        // a: the integer
+        wfObjectWithoutClass,
+        wfNoStatement,         // text: the line
+    };
+    [[noreturn, gnu::cold, gnu::noinline]] void WriteFault(TWriteFault what, int64_t a = 0, std::string_view text = {});
     void StartWriting();
     // Writes the header and string items of a record whose payload (payloadSize bytes) the
     // caller puts at the returned place, then calls EndRecord. A record too large for the form
@@ -126,6 +139,20 @@ private:
     // bytes that put writes.
     template <class Put>
     void PutValue(std::string_view name, const std::string_view* text, TVelaValueCode code, uint64_t size, Put&& put);
+    // A value record whose payload after the type code is size bytes (0, 1, 2, 4 or 8) of bits;
+    // text: the record's string item after the name.
+    [[gnu::noinline]] void PutSmallValue(std::string_view name, const std::string_view* text, TVelaValueCode code,
+                                         uint64_t bits, unsigned size);
+    // A fixed-size value by its bits as they lie in memory; a string in the item after the name,
+    // which the payload names.
+    template <class T>
+    void PutFixed(std::string_view name, TVelaValueCode code, T value);
+    void PutString(std::string_view name, std::string_view text);
+    // The member names of a set, in brackets, as a string value.
+    void PutSet(std::string_view name, const TVariant& value);
+    // Value records of string lists and bytes (Empty: none; another type: nothing is written).
+    void PutStrList(std::string_view name, const TVariant& value);
+    void PutBytes(std::string_view name, const TVariant& value);
 
     TVelaFiler& FFiler;
     TMode FMode = bdNone;
@@ -149,13 +176,14 @@ private:
     std::vector<std::string> FConverted;  // texts of this record outside the dictionary, in UTF-8
     std::deque<std::string> FLines;       // lines of a rendered value not yet returned
 
-    // The record being written: each string's text in the stream's code page and its entry.
-    struct TPlan {
-        std::string_view Text;
-        uint32_t Number = 0;     // the entry it refers to, or kNotFound: written as text
-        bool Appended = false;  // written as text by this record
-    };
-    std::vector<TPlan> FPlan;        // for records of more than two strings
-    std::vector<std::string> FAnsi;  // converted texts the plan points into
+    // The ANSI form of string index of a record of count strings, kept in FAnsi.
+    [[gnu::noinline]] std::string_view ToAnsi(std::string_view text, size_t index, size_t count);
+    // The size a record may take, measured with its strings as they will be written; raises
+    // "Stream write error" for a record too large for the form.
+    [[gnu::noinline]] uint64_t CheckedSize(const std::string_view* strings, size_t count, uint64_t payloadSize);
+    // Writes a trim record first when the record's strings would take the dictionary beyond its
+    // limit.
+    [[gnu::noinline]] void MakeRoom(const std::string_view* strings, size_t count);
+    std::vector<std::string> FAnsi;  // the converted strings of the record being written
     size_t FRecordSize = 0;
 };
