@@ -1,12 +1,17 @@
 // Curves: a full repaint at 1920 x 1080 of 1 000 open curves (ten cubic segments each, a 2-pixel
-// pen, a circle at the start and a filled arrow at the end) and 200 closed filled curves, beside
-// the same paths, symbols included, drawn by QPainter::drawPath into a QImage of the same size and
-// format (the peer). And a mouse move over the same scene with the pointer on empty canvas, where
-// every curve is hit-tested.
+// pen, a circle at the start and a filled arrow at the end), 200 closed filled curves, 200 filled
+// pies and 200 filled hexagons, beside the same paths, symbols, pies and polygons drawn by QPainter
+// (drawPath, drawPie, drawPolygon) into a QImage of the same size and format (the peer); the
+// curves alone and the pies and hexagons alone are timed apart, each beside its peer. And a
+// mouse move over the same scene with the pointer on empty canvas, where every shape is
+// hit-tested.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaControls/Curve.h"
+#include "VelaControls/Ellipse.h"
 #include "VelaControls/LineCaps.h"
+#include "VelaControls/RegularPolygon.h"
+#include "VelaPath/RegularPolygon.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/LineCapProp.h"
 #include "VelaProps/PenProp.h"
@@ -33,6 +38,8 @@ namespace {
 const int kW = 1920, kH = 1080, kStrip = 100;  // the empty strip below the curves
 int OpenCurves() { return BenchTiny() ? 50 : 1000; }
 int ClosedCurves() { return BenchTiny() ? 10 : 200; }
+int Pies() { return BenchTiny() ? 10 : 200; }
+int Hexagons() { return BenchTiny() ? 10 : 200; }
 const int kSegments = 10;
 
 struct TCurveShape {
@@ -95,12 +102,74 @@ const std::vector<TCurveShape>& Shapes()
     return shapes;
 }
 
-std::unique_ptr<TVelaPanel> MakePanel()
+// Pies (a full ellipse in pixels and two angles in thousandths of a degree) and hexagons (a box
+// in pixels and a turn in degrees).
+struct TPieShape {
+    TRect Full;
+    int32_t Begin = 0, End = 0;
+    TColor Color = 0;
+};
+struct THexagonShape {
+    TRect Box;
+    int32_t Angle = 0;
+    TColor Color = 0;
+};
+
+const std::vector<TPieShape>& PieShapes()
+{
+    static std::vector<TPieShape> v = [] {
+        std::vector<TPieShape> r;
+        std::mt19937 rng(13);
+        std::uniform_int_distribution<int> x(0, kW - 90), y(0, kH - 90), size(20, 80), angle(0, 359), sweep(30, 300);
+        std::uniform_int_distribution<int> colour(0, 0xFFFFFF);
+        for (int i = 0; i < Pies(); ++i) {
+            TPieShape p;
+            p.Full = Bounds(x(rng), y(rng), size(rng), size(rng));
+            p.Begin = angle(rng) * 1000;
+            p.End = (p.Begin + sweep(rng) * 1000) % 360000;
+            p.Color = colour(rng) | 0x202020;
+            r.push_back(p);
+        }
+        return r;
+    }();
+    return v;
+}
+
+const std::vector<THexagonShape>& HexagonShapes()
+{
+    static std::vector<THexagonShape> v = [] {
+        std::vector<THexagonShape> r;
+        std::mt19937 rng(17);
+        std::uniform_int_distribution<int> x(0, kW - 90), y(0, kH - 90), size(20, 80), angle(0, 59);
+        std::uniform_int_distribution<int> colour(0, 0xFFFFFF);
+        for (int i = 0; i < Hexagons(); ++i) {
+            THexagonShape h;
+            const int side = size(rng);
+            h.Box = Bounds(x(rng), y(rng), side, side);
+            h.Angle = angle(rng);
+            h.Color = colour(rng) | 0x202020;
+            r.push_back(h);
+        }
+        return r;
+    }();
+    return v;
+}
+
+TRect ToDoc(const TRect& r) { return {r.Left * 1000, r.Top * 1000, r.Right * 1000, r.Bottom * 1000}; }
+
+// The whole scene, or only its curves, or only its pies and hexagons (each timed apart as well,
+// to show its share).
+enum TScene { scWhole, scCurves, scPiesAndHexagons };
+
+bool HasCurves(TScene scene) { return scene != scPiesAndHexagons; }
+bool HasPiesAndHexagons(TScene scene) { return scene != scCurves; }
+
+std::unique_ptr<TVelaPanel> MakePanel(TScene scene = scWhole)
 {
     auto panel = std::make_unique<TVelaPanel>();
     panel->SetDocWidth(kW * 1000);
     panel->SetDocHeight((kH + kStrip) * 1000);
-    for (const TCurveShape& s : Shapes()) {
+    for (const TCurveShape& s : HasCurves(scene) ? Shapes() : std::vector<TCurveShape>()) {
         TPointArray doc;
         for (const TPoint& p : s.Points)
             doc.push_back({p.X * 1000, p.Y * 1000});
@@ -115,6 +184,21 @@ std::unique_ptr<TVelaPanel> MakePanel()
             c->EndCap()->SetCapStyle(lcLongFilledArrow);
         }
     }
+    for (const TPieShape& s : HasPiesAndHexagons(scene) ? PieShapes() : std::vector<TPieShape>()) {
+        const TRect d = ToDoc(s.Full);
+        auto* e = panel->CreateControl<TVelaEllipse>(d.Left, d.Top, d.Width(), d.Height());
+        e->Brush()->SetColor(s.Color);
+        e->SetBeginAngle(s.Begin);
+        e->SetEndAngle(s.End);
+    }
+    for (const THexagonShape& s : HasPiesAndHexagons(scene) ? HexagonShapes() : std::vector<THexagonShape>()) {
+        const TRect d = ToDoc(s.Box);
+        auto* h = panel->CreateControl<TVelaRegularPolygon>(d.Left, d.Top, d.Width(), d.Height());
+        h->SetSides(6);
+        h->SetAngle(s.Angle);
+        h->SetHeight(d.Height());  // the box as laid out, whatever the sides did to it
+        h->Brush()->SetColor(s.Color);
+    }
     return panel;
 }
 
@@ -125,15 +209,19 @@ std::string PngPath(const char* name)
     return dir && *dir ? std::string(dir) + "/" + name : std::string();
 }
 
-void BM_VelartCurvesRepaint(benchmark::State& state)
+void VelartRepaint(benchmark::State& state, TScene scene, const char* png)
 {
-    auto panel = MakePanel();
+    auto panel = MakePanel(scene);
     TBitmap bmp(kW, kH);
     for (auto _ : state)
         panel->PaintTo(&bmp.Canvas(), Rect(0, 0, kW, kH), {0, 0}, 100, nullptr, false, false, false, false);
-    if (std::string png = PngPath("curves_ours.png"); !png.empty())
-        SaveBitmapAsPng(bmp, png);
+    if (std::string path = PngPath(png); !path.empty())
+        SaveBitmapAsPng(bmp, path);
 }
+
+void BM_VelartCurvesRepaint(benchmark::State& state) { VelartRepaint(state, scWhole, "curves_ours.png"); }
+void BM_VelartCurvesAlone(benchmark::State& state) { VelartRepaint(state, scCurves, "curves_alone_ours.png"); }
+void BM_VelartPiesAndHexagons(benchmark::State& state) { VelartRepaint(state, scPiesAndHexagons, "pies_ours.png"); }
 
 QColor ToQt(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -185,10 +273,30 @@ std::vector<TPeerShape> PeerShapes()
     return v;
 }
 
-void BM_QPainterDrawPath(benchmark::State& state)
+// The hexagons' corners in pixels, as the shape fits them into its box.
+std::vector<QPolygon> PeerHexagons()
+{
+    std::vector<QPolygon> v;
+    for (const THexagonShape& s : HexagonShapes()) {
+        TUnitPolygon u;
+        BuildUnitPolygon(6, s.Angle, u);
+        TPointArray pts;
+        FitPolygon(u, s.Box, pts);
+        QPolygon poly;
+        for (const TPoint& p : pts)
+            poly << QPoint(p.X, p.Y);
+        v.push_back(poly);
+    }
+    return v;
+}
+
+void PeerRepaint(benchmark::State& state, TScene scene, const char* png)
 {
     EnsureGuiApplication();
-    const std::vector<TPeerShape> shapes = PeerShapes();
+    const std::vector<TPeerShape> shapes = HasCurves(scene) ? PeerShapes() : std::vector<TPeerShape>();
+    const std::vector<TPieShape> pies = HasPiesAndHexagons(scene) ? PieShapes() : std::vector<TPieShape>();
+    const std::vector<THexagonShape> hexagonShapes = HasPiesAndHexagons(scene) ? HexagonShapes() : std::vector<THexagonShape>();
+    const std::vector<QPolygon> hexagons = PeerHexagons();
     QImage img(kW, kH, QImage::Format_RGB32);
     for (auto _ : state) {
         img.fill(Qt::white);
@@ -207,10 +315,28 @@ void BM_QPainterDrawPath(benchmark::State& state)
             p.drawPath(s.Start);
             p.drawPath(s.End);
         }
+        // A w x h ellipse of the document covers w - 1 x h - 1 of Qt's; its angles are the
+        // ellipse's parameter, as Qt's are.
+        p.setPen(QPen(Qt::black, 0));
+        for (const TPieShape& s : pies) {
+            const int sweep = (s.End - s.Begin + 360000) % 360000;
+            p.setBrush(ToQt(s.Color));
+            p.drawPie(QRectF(s.Full.Left, s.Full.Top, s.Full.Width() - 1, s.Full.Height() - 1), s.Begin * 16 / 1000,
+                      sweep * 16 / 1000);
+        }
+        size_t i = 0;
+        for (const THexagonShape& s : hexagonShapes) {
+            p.setBrush(ToQt(s.Color));
+            p.drawPolygon(hexagons[i++]);
+        }
     }
-    if (std::string png = PngPath("curves_peer.png"); !png.empty())
-        img.save(QString::fromStdString(png), "PNG");
+    if (std::string path = PngPath(png); !path.empty())
+        img.save(QString::fromStdString(path), "PNG");
 }
+
+void BM_QPainterDrawPath(benchmark::State& state) { PeerRepaint(state, scWhole, "curves_peer.png"); }
+void BM_QPainterCurvesAlone(benchmark::State& state) { PeerRepaint(state, scCurves, "curves_alone_peer.png"); }
+void BM_QPainterPiesAndPolygons(benchmark::State& state) { PeerRepaint(state, scPiesAndHexagons, "pies_peer.png"); }
 
 void BM_MouseMoveOverEmptyCanvas(benchmark::State& state)
 {
@@ -233,6 +359,10 @@ void BM_MouseMoveOverEmptyCanvas(benchmark::State& state)
 
 BENCHMARK(BM_VelartCurvesRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterDrawPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelartCurvesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterCurvesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VelartPiesAndHexagons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterPiesAndPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MouseMoveOverEmptyCanvas)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -244,6 +374,13 @@ int main(int argc, char** argv)
     const double ours = reporter.Time("BM_VelartCurvesRepaint"), peer = reporter.Time("BM_QPainterDrawPath");
     if (ours > 0 && peer > 0)
         std::printf("curves repaint: ours / QPainter::drawPath = %.2fx (goal < 1)\n", ours / peer);
+    const double curves = reporter.Time("BM_VelartCurvesAlone"), curvesPeer = reporter.Time("BM_QPainterCurvesAlone");
+    if (curves > 0 && curvesPeer > 0)
+        std::printf("curves alone: ours / QPainter::drawPath = %.2fx (goal < 1)\n", curves / curvesPeer);
+    const double pies = reporter.Time("BM_VelartPiesAndHexagons"), piesPeer = reporter.Time("BM_QPainterPiesAndPolygons");
+    if (pies > 0 && piesPeer > 0)
+        std::printf("pies and hexagons alone: ours / QPainter drawPie + drawPolygon = %.2fx (goal < 1)\n",
+                    pies / piesPeer);
     if (const double move = reporter.Time("BM_MouseMoveOverEmptyCanvas"); move > 0)
         std::printf("mouse move over empty canvas: %.1f us per move (goal < 100)\n", move);
     benchmark::Shutdown();

@@ -4,6 +4,9 @@
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Curve.h"
+#include "VelaControls/Ellipse.h"
+#include "VelaControls/Picture.h"
+#include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
 
 void InitializeVelart()
@@ -13,6 +16,9 @@ void InitializeVelart()
     // The shapes register in a fixed order: box, ellipse, arc, picture, text, curve, connector,
     // regular polygon.
     RegisterBoxShape();
+    RegisterEllipseShapes();
+    RegisterPictureShape();
     RegisterTextShape();
     RegisterCurveShape();
+    RegisterRegularPolygonShape();
 }

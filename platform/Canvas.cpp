@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/qt/CosmeticPen.h"
+#include "platform/qt/WidePen.h"
 #include "platform/qt/QtPrivate.h"
 
 #include <cmath>
@@ -314,6 +315,10 @@ void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         StrokeCosmetic(c, p, path, c.Pen);
         return;
     }
+    if (!IsDashed(c.Pen.Style) && pen.joinStyle() == Qt::RoundJoin) {
+        StrokeRoundJoined(c, p, path, c.Pen);
+        return;
+    }
     QPainterPath shifted = path.translated(0.5, 0.5);
     p->setBrush(Qt::NoBrush);
     if (IsDashed(c.Pen.Style) && c.BkMode() == OPAQUE) {
@@ -332,10 +337,32 @@ TRect Normalize(int l, int t, int r, int b)
 
 }  // namespace
 
+static QPainterPath RectShape(const QRectF& r)
+{
+    QPainterPath p;
+    p.addRect(r);
+    return p;
+}
+static QPainterPath EllipseShape(const QRectF& r)
+{
+    QPainterPath p;
+    p.addEllipse(r);
+    return p;
+}
+
+// What an inside-frame pen strokes: the figure's shape shrunk by half the pen, so that the stroke
+// stays within the figure's rectangle. A box's corners are mitred to fill that rectangle's
+// corners; an ellipse has none and keeps the pen's joins.
+struct TInsideFrame {
+    QPainterPath (*Shape)(const QRectF&);
+    bool Mitred;
+};
+constexpr TInsideFrame kBoxFrame{RectShape, true}, kEllipseFrame{EllipseShape, false};
+
 // Fills and strokes a closed figure. inside: the figure's rectangle when the pen is an
-// inside-frame pen, so that the stroke stays within it.
-static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const TRect* inside,
-                       QPainterPath (*insideShape)(const QRectF&))
+// inside-frame pen, and how that pen strokes it.
+static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const TRect* inside = nullptr,
+                       const TInsideFrame* frame = nullptr)
 {
     QPainter* p = PreparePainter(c, c.Pen.Mode);
     if (!p)
@@ -350,27 +377,15 @@ static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const 
             // A figure no wider or higher than the pen is all pen. Stroking the flat figure left
             // would turn back on itself, and its mitred ends would reach beyond the figure.
             if (pen.style() != Qt::NoPen)
-                p->fillPath(insideShape(QRectF(ToQRect(*inside))), pen.color());
+                p->fillPath(frame->Shape(QRectF(ToQRect(*inside))), pen.color());
             return;
         }
-        pen.setJoinStyle(Qt::MiterJoin);
-        StrokeWithPen(c, p, insideShape(box).translated(-0.5, -0.5), pen);
+        if (frame->Mitred)
+            pen.setJoinStyle(Qt::MiterJoin);
+        StrokeWithPen(c, p, frame->Shape(box).translated(-0.5, -0.5), pen);
         return;
     }
     StrokeWithPen(c, p, (figure), pen);
-}
-
-static QPainterPath RectShape(const QRectF& r)
-{
-    QPainterPath p;
-    p.addRect(r);
-    return p;
-}
-static QPainterPath EllipseShape(const QRectF& r)
-{
-    QPainterPath p;
-    p.addEllipse(r);
-    return p;
 }
 
 void TCanvas::MoveTo(int x, int y)
@@ -425,7 +440,7 @@ void TCanvas::Polygon(const TPoint* pts, int count)
         FImpl->Path.addPath(path);
         return;
     }
-    DrawFigure(*this, path, true, nullptr, nullptr);
+    DrawFigure(*this, path, true);
 }
 
 static void AddBeziers(QPainterPath& path, const TPoint* pts, int count)
@@ -484,7 +499,7 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
     if (Pen.Width > 1 && Pen.Style != psClear) {
         QPainterPath path;
         path.addRect(figure);
-        DrawFigure(*this, path, true, &n, RectShape);
+        DrawFigure(*this, path, true, &n, &kBoxFrame);
         return;
     }
     // The common box: an exact rectangle fill and the one-pixel outline's walk around the
@@ -512,7 +527,7 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, true, nullptr, nullptr);
+    DrawFigure(*this, path, true);
 }
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
@@ -526,7 +541,7 @@ void TCanvas::Ellipse(int l, int t, int r, int b)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, true, &n, EllipseShape);
+    DrawFigure(*this, path, true, &n, &kEllipseFrame);
 }
 
 namespace {
@@ -538,9 +553,13 @@ QPainterPath ArcPath(int l, int t, int r, int b, int x3, int y3, int x4, int y4,
     TRect n = Normalize(l, t, r, b);
     QRectF box(n.Left, n.Top, n.Width() - 1, n.Height() - 1);
     QPointF c = box.center();
-    // Angles on the screen, counter-clockwise, with y pointing down.
+    // The arc starts and ends where the rays from the centre through the two points cross the
+    // ellipse. Qt's arcs take the ellipse's parameter, not the ray's angle: on an ellipse that is
+    // not a circle the two differ, so the ray is stretched onto the circle first. Counter-clockwise
+    // on the screen, with y pointing down.
+    const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
     auto angle = [&](int x, int y) {
-        double a = std::atan2(-(y - c.y()), x - c.x()) * 180.0 / std::numbers::pi;
+        double a = std::atan2(-(y - c.y()) / ry, (x - c.x()) / rx) * 180.0 / std::numbers::pi;
         return a < 0 ? a + 360.0 : a;
     };
     double a1 = angle(x3, y3), a2 = angle(x4, y4);
@@ -581,7 +600,7 @@ void TCanvas::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, true, nullptr, nullptr);
+        DrawFigure(*this, path, true);
 }
 
 void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
@@ -590,7 +609,7 @@ void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, true, nullptr, nullptr);
+        DrawFigure(*this, path, true);
 }
 
 void TCanvas::FillRect(const TRect& r)

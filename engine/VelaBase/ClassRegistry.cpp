@@ -14,6 +14,15 @@ std::vector<TVelaControlClassEntry>& Registry()
     return classes;
 }
 
+// The class found last: a document names the same class for object after object. Reset
+// whenever the registry changes (its entries may move).
+const TVelaControlClassEntry* g_lastFound = nullptr;
+
+bool NamesClass(const TVelaControlClassEntry& e, std::string_view name)
+{
+    return e.Name.size() == name.size() && (e.Name == name || CompareText(e.Name, name) == 0);
+}
+
 }  // namespace
 
 void RegisterControlClass(const std::string& name, TVelaControlClass create)
@@ -21,6 +30,7 @@ void RegisterControlClass(const std::string& name, TVelaControlClass create)
     for (const auto& e : Registry())
         if (e.Name == name)
             return;
+    g_lastFound = nullptr;
     Registry().push_back({name, create});
 }
 
@@ -38,10 +48,16 @@ const std::vector<TVelaControlClassEntry>& ControlClasses() { return Registry();
 
 const TVelaControlClassEntry* FindControlClass(std::string_view name)
 {
+    if (g_lastFound && NamesClass(*g_lastFound, name))
+        return g_lastFound;
     for (const auto& e : Registry())
-        if (e.Name.size() == name.size() && (e.Name == name || CompareText(e.Name, name) == 0))
-            return &e;
+        if (NamesClass(e, name))
+            return g_lastFound = &e;
     return nullptr;
 }
 
-void ClearControlClasses() { Registry().clear(); }
+void ClearControlClasses()
+{
+    g_lastFound = nullptr;
+    Registry().clear();
+}

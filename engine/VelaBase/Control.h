@@ -118,8 +118,10 @@ public:
     // --- tree ------------------------------------------------------------------------------
     TVelaPanel* Owner() const { return FOwner; }
     TVelaControl* Parent() const { return FParent; }
-    // Whether a change of this control's properties now goes unannounced (a load nobody hears).
-    bool ChangesGoUnheard() const;
+    // Whether a change of this control's properties now goes unannounced: the owner loads a
+    // document with no event or link listening, and neither a link nor linked points follow this
+    // control (defined in Panel.h).
+    inline bool ChangesGoUnheard() const;
     void SetParent(TVelaControl* parent);
     TVelaLayer* Layer() const { return FLayer; }
     void SetLayer(TVelaLayer* layer);
@@ -412,9 +414,6 @@ private:
     bool IsHistoryRecording() const;
     // The statements of the control's block up to its "end": properties and child objects.
     void ReadBody(TVelaFiler& filer);
-    // True while the owner loads a document with no event or link listening, and neither a link
-    // nor linked points follow this control: its property changes are then not announced.
-    bool IsChangeUnheard() const;
     void ChangeOwner(TVelaPanel* panel);
 
     TVelaPanel* FOwner;

@@ -36,22 +36,19 @@ void TVelaControl::ReadFromFiler(TVelaFiler& filer)
 
 void TVelaControl::ReadBody(TVelaFiler& filer)
 {
-    TVelaStatement st;
-    while (filer.ReadStatement(st)) {
-        switch (st.Kind) {
-        case skEnd:
-            return;
-        case skObject:
-            if (FOwner)
-                FOwner->LoadControl(filer, this, st, false);
+    // The properties' statements go to the list, the objects among them become children.
+    struct TChildren final : TPropList::TObjectReader {
+        explicit TChildren(TVelaControl& parent) : Parent(parent) {}
+        void ReadObject(TVelaFiler& f, const TVelaStatement& header) override
+        {
+            if (Parent.FOwner)
+                Parent.FOwner->LoadControl(f, &Parent, header, false);
             else
-                filer.SkipBlock();
-            break;
-        default:
-            FProps.LoadProp(filer, st, true);
-            break;
+                f.SkipBlock();
         }
-    }
+        TVelaControl& Parent;
+    } children(*this);
+    FProps.ReadStatements(filer, &children);
 }
 
 TVelaControl::TQuietLoad::TQuietLoad(TVelaControl& control) : FControl(control)

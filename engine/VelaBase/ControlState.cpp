@@ -6,17 +6,9 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 
-// Asked twice for every property change: defined here, where it is used, to be inlined.
-inline bool TVelaControl::IsChangeUnheard() const
-{
-    return FOwner && FOwner->Document().IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
-}
-
-bool TVelaControl::ChangesGoUnheard() const { return IsChangeUnheard(); }
-
 void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
 {
-    if (IsChangeUnheard()) {
+    if (ChangesGoUnheard()) {
         if (prop == FID)
             FOldID = ID();
         return;
@@ -44,7 +36,7 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
 {
     // A value read from a document while nothing listens changes what it must (IDs, the
     // minimal size) and leaves the announcements out.
-    const bool heard = !IsChangeUnheard();
+    const bool heard = !ChangesGoUnheard();
     if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
         if (prop == FWidth && FWidth->Value() <= 0)
             FWidth->SetValue(1);  // runs the protocol again, which notifies
@@ -189,7 +181,7 @@ void TVelaControl::SendNotify(TVelaNotify kind)
     // panel only notes what they change there. Bounds, linked points and a parent change outside
     // the loading itself still take the whole way (they move other controls).
     if (kind != nkBoundsChanged && kind != nkLinkPointsChanged && kind != nkControlDestroying &&
-        (kind != nkParentChanged || (FOwner && FOwner->IsLoading())) && IsChangeUnheard()) {
+        (kind != nkParentChanged || (FOwner && FOwner->IsLoading())) && ChangesGoUnheard()) {
         FOwner->Document().NoteNotification(kind);
         return;
     }

@@ -352,3 +352,8 @@ public:
 private:
     TVelaPanel* FPanel;
 };
+
+inline bool TVelaControl::ChangesGoUnheard() const
+{
+    return FOwner && FOwner->Document().IsLoadingUnheard() && !FNotifyLink && !FLinkedPoints;
+}

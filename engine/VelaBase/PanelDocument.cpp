@@ -175,10 +175,9 @@ bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
         return !FIdPool.Used(int32_t(newId));
     } else {
         TValueScope<TVelaControl*> guard(FIdGuard, control);
-        if (!FIdPool.Used(int32_t(newId))) {
-            if (oldId != 0)
+        if (FIdPool.Use(int32_t(newId))) {
+            if (oldId != 0 && oldId != newId)
                 FIdPool.Release(int32_t(oldId));
-            FIdPool.Use(int32_t(newId));
         } else if (oldId != 0) {
             control->SetID(oldId);
         } else {

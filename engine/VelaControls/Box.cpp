@@ -3,9 +3,9 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
 #include "VelaControls/CurveCopy.h"
+#include "VelaControls/ShapeFill.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
-#include "VelaUtils/DrawHelpers.h"
 #include "VelaUtils/Units.h"
 #include "platform/Graphics.h"
 #include "platform/Region.h"
@@ -115,16 +115,8 @@ void TVelaBox::PaintSelf(TCanvas* canvas, TRect& paintRect)
     FPen->Setup(canvas, scale);
     FBrush->Setup(canvas, scale);
     if (FBrush->IsPaintAlternate()) {
-        {
-            TRegion region = MakeRegion(paintRect, false);
-            TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, region));
-            TRect clip = Owner() ? Owner()->View().CurrentPaintRect() : paintRect;
-            FBrush->PaintAlternate(*canvas, paintRect, clip, scale, Owner() && Owner()->View().DeviceFlag2());
-        }
-        FPen->Setup(canvas, scale);
-        FBrush->Setup(canvas, scale);
-        // The fill is done: the outline goes over it without filling again.
-        canvas->Brush.Style = bsClear;
+        TRegion region = MakeRegion(paintRect, false);
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
     }
     TRect r = paintRect;
     if (FPen->ActualWidth() == 0) {

@@ -1,5 +1,6 @@
 #include "VelaFormat/Filer.h"
 
+#include "VelaFormat/FilerInput.h"
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
 #include "VelaUtils/Units.h"
@@ -17,9 +18,19 @@
 
 namespace {
 
-// The first CR or LF in [p, e), or nullptr; sets high when a byte of 0x80 or above lies before
-// it. One pass, sixteen bytes at a time: this loop is where loading a document spends its time.
-const char* FindBreak(const char* p, const char* e, bool& high)
+// Windows-1252 bytes to the engine's UTF-8, copying nothing twice when the text is plain ASCII.
+void AssignFromAnsi(std::string& out, const char* p, size_t n)
+{
+    if (!VelaFilerOutput::HasHighBytes(p, n))
+        out.assign(p, n);
+    else
+        out = AnsiToUtf8(std::string(p, n));
+}
+
+}  // namespace
+
+// One pass, sixteen bytes at a time.
+const char* TVelaFiler::FindBreak(const char* p, const char* e, bool& high)
 {
     high = false;
 #ifdef __SSE2__
@@ -49,17 +60,6 @@ const char* FindBreak(const char* p, const char* e, bool& high)
     }
     return nullptr;
 }
-
-// Windows-1252 bytes to the engine's UTF-8, copying nothing twice when the text is plain ASCII.
-void AssignFromAnsi(std::string& out, const char* p, size_t n)
-{
-    if (!VelaFilerOutput::HasHighBytes(p, n))
-        out.assign(p, n);
-    else
-        out = AnsiToUtf8(std::string(p, n));
-}
-
-}  // namespace
 
 TVelaFiler::TVelaFiler(TStream* stream) : FStream(stream), FBuffer(new char[kBufferSize])
 {
@@ -161,64 +161,8 @@ bool TVelaFiler::PeekPastBuffer(std::string_view& line, unsigned char& next)
     return PeekByte(next);
 }
 
-// One body for both forms of reading a line, inlined into each: the line split is the floor
-// every loader is measured against.
-[[gnu::always_inline]] inline bool TVelaFiler::ReadLineCore(std::string_view& line)
+void TVelaFiler::TWriteScope::EndOutermost()
 {
-    line = {};
-    // 1. Leading spaces.
-    for (;;) {
-        if (FPos >= FFill && !Fill())
-            return false;
-        while (FPos < FFill && FBuffer[FPos] == ' ')
-            ++FPos;
-        if (FPos < FFill)
-            break;
-    }
-    // 2. Up to the next CR or LF. Most lines lie inside the buffer and are plain ASCII: the view
-    // then points into the buffer and nothing is copied.
-    const char* start = FBuffer.get() + FPos;
-    const char* end = FBuffer.get() + FFill;
-    bool high;
-    const char* brk = FindBreak(start, end, high);
-    bool ok;
-    if (brk && !high) {
-        line = std::string_view(start, size_t(brk - start));
-        FPos = size_t(brk - FBuffer.get());
-    } else if (!TakeUnusualLine(line, start, end, brk)) {
-        return false;  // the stream ended inside the line
-    }
-    // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two. Peeking past the buffer's
-    // end refills it, which would move the bytes under a view into the buffer: such a line is
-    // copied first.
-    char first = FBuffer[FPos++];
-    unsigned char next;
-    if (FPos < FFill) {
-        next = static_cast<unsigned char>(FBuffer[FPos]);
-        ok = true;
-    } else {
-        ok = PeekPastBuffer(line, next);  // false: the break was the stream's last byte
-    }
-    if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
-        ++FPos;
-    LoadProgress();
-    // 6. The binary signature switches the reader.
-    if (ok && line.size() == 10 && line == kwBinarySignature)
-        SetBinary(true);
-    return ok;
-}
-
-// Only the outermost scope flushes, so only it needs to know the exceptions in flight.
-TVelaFiler::TWriteScope::TWriteScope(TVelaFiler& filer)
-    : FFiler(filer), FUncaught(filer.FWriteDepth == 0 ? std::uncaught_exceptions() : 0)
-{
-    ++FFiler.FWriteDepth;
-}
-
-TVelaFiler::TWriteScope::~TWriteScope() noexcept(false)
-{
-    if (--FFiler.FWriteDepth > 0)
-        return;
     if (std::uncaught_exceptions() > FUncaught) {
         // What was written before the error still reaches the stream, as it would have line by
         // line; a second error is not raised over the first.
@@ -241,7 +185,7 @@ void TVelaFiler::Flush()
         WriteError("");
 }
 
-void TVelaFiler::GrowOut(size_t n)
+void TVelaFiler::GrowOutput(size_t n)
 {
     size_t cap = std::max<size_t>(FOutCap ? FOutCap * 2 : kBufferSize + 256, FOutLen + n);
     std::unique_ptr<char[]> buf(new char[cap]);

@@ -13,6 +13,7 @@
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -95,6 +96,7 @@ public:
     // binary, the next record as a line of the text form (TVelaBinaryData::ReadLine).
     bool ReadLine(std::string& line);
     // A line of the text form, as a view that stays valid until the next read from this filer.
+    // A line read (true) is followed by a readable byte below the blank: its break, or a NUL.
     bool ReadLineView(std::string_view& line);
     // A line; while binary, a statement line (header, object, property, "end") as its record.
     void WriteLine(std::string_view text);
@@ -134,12 +136,22 @@ public:
     // line goes to the stream at once.
     class TWriteScope {
     public:
-        explicit TWriteScope(TVelaFiler& filer);
-        ~TWriteScope() noexcept(false);
+        // Only the outermost scope flushes, so only it needs to know the exceptions in flight.
+        explicit TWriteScope(TVelaFiler& filer)
+            : FFiler(filer), FUncaught(filer.FWriteDepth == 0 ? std::uncaught_exceptions() : 0)
+        {
+            ++FFiler.FWriteDepth;
+        }
+        ~TWriteScope() noexcept(false)
+        {
+            if (--FFiler.FWriteDepth == 0)
+                EndOutermost();
+        }
         TWriteScope(const TWriteScope&) = delete;
         TWriteScope& operator=(const TWriteScope&) = delete;
 
     private:
+        void EndOutermost();
         TVelaFiler& FFiler;
         int FUncaught;
     };
@@ -169,18 +181,21 @@ private:
     friend class TVelaTextCoder;
     friend class TVelaBinaryData;
     bool Fill();  // refills the read buffer; false at the end of the stream
+    // Reads a line (see ReadLineView); defined in FilerInput.h for the coders that read lines.
     bool ReadLineCore(std::string_view& line);
+    // The first CR or LF in [p, e), or nullptr; high: whether a byte of 0x80 or above lies before it.
+    [[gnu::noinline]] static const char* FindBreak(const char* p, const char* e, bool& high);
     [[gnu::noinline]] bool TakeUnusualLine(std::string_view& line, const char* start, const char* end, const char* brk);
     [[gnu::noinline]] bool PeekPastBuffer(std::string_view& line, unsigned char& next);
     bool PeekByte(unsigned char& c);
     // Room for n more bytes of output.
     char* OutReserve(size_t n)
     {
-        if (FOutCap - FOutLen < n) [[unlikely]]
-            GrowOut(n);
+        if (FOutLen + n > FOutCap)
+            GrowOutput(n);
         return FOutBuf.get() + FOutLen;
     }
-    [[gnu::noinline]] void GrowOut(size_t n);
+    [[gnu::noinline]] void GrowOutput(size_t n);
     // A line made of count parts, with its line break, on to the stream when no scope is open or
     // enough has collected (defined in FilerOutput.h for the coders that build lines).
     void WriteParts(const std::string_view* parts, size_t count);

@@ -1,37 +1,31 @@
 #include "VelaFormat/TextCoder.h"
 
 #include "VelaFormat/Filer.h"
+#include "VelaFormat/FilerInput.h"
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
-// An integer written as integers are written: an optional "-", then "0" or up to 18 digits
-// without a leading zero (so that the integer's decimal text is the text itself).
-bool ReadWrittenInteger(std::string_view text, int64_t& v)
+// The place of the first blank, control character or "=" among the eight bytes at p (read as a
+// little-endian word), 8 when there is none.
+size_t NameEnd8(const char* p)
 {
-    const char* p = text.data();
-    const char* const e = p + text.size();
-    const bool negative = p != e && *p == '-';
-    p += negative;
-    const ptrdiff_t digits = e - p;
-    if (digits <= 0 || digits > 18 || (*p == '0' && (digits > 1 || negative)))
-        return false;
-    uint64_t x = 0;
-    for (; p < e; ++p) {
-        const unsigned d = unsigned(*p - '0');
-        if (d > 9)
-            return false;
-        x = x * 10 + d;
-    }
-    v = negative ? -int64_t(x) : int64_t(x);
-    return true;
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const uint64_t eq = x ^ (ones * '=');
+    // The lowest byte flagged by each test is exact (a borrow only flags bytes above it).
+    const uint64_t stops = (((eq - ones) & ~eq) | ((x - ones * 0x21) & ~x)) & highs;
+    return stops ? size_t(std::countr_zero(stops)) / 8 : 8;
 }
 
 // The word after the first run of spaces: the name of "property Name" and the like.
@@ -54,13 +48,17 @@ std::string_view SecondWord(std::string_view line)
 {
     // "Name = value": split at the first "=", both sides trimmed of blanks and control
     // characters; a line without "=" is a name without a value. A line as the writer makes it
-    // (a name of one word, blanks, "=") is split in one pass over the name.
+    // (a name of one word, blanks, "=") is split in one pass over the name, which the byte after
+    // the line ends (see TVelaFiler::ReadLineView).
     st.Kind = skValue;
     const char* const p = line.data();
     const size_t n = line.size();
     size_t word = 0;
-    while (word < n && static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
-        ++word;
+    if (std::endian::native == std::endian::little && n >= 8)
+        word = NameEnd8(p);  // most names end within the line's first word
+    if (word == 0 || word == 8)
+        while (static_cast<unsigned char>(p[word]) > ' ' && p[word] != '=')
+            ++word;
     size_t eq = word;
     while (eq < n && static_cast<unsigned char>(p[eq]) <= ' ')
         ++eq;
@@ -120,7 +118,7 @@ void TVelaTextCoder::ReadHeader(TVelaStatement& st)
 {
     // The header line counts even when the stream ends right after it.
     std::string_view line;
-    FFiler.ReadLineView(line);
+    FFiler.ReadLineCore(line);
     st = TVelaStatement{};
     st.Kind = skOther;
     // The keyword rule lets a beginning of a keyword pass too; an empty first line (an empty or
@@ -145,7 +143,7 @@ void TVelaTextCoder::ReadHeader(TVelaStatement& st)
 bool TVelaTextCoder::ReadStatement(TVelaStatement& st)
 {
     std::string_view line;
-    if (!FFiler.ReadLineView(line))
+    if (!FFiler.ReadLineCore(line))
         return false;
     ParseLine(line, st);
     return true;
@@ -157,7 +155,7 @@ void TVelaTextCoder::ReadValueBlock(char closing, Take&& take)
     std::string_view line;
     bool last = false;
     while (!last) {
-        if (!FFiler.ReadLineView(line))
+        if (!FFiler.ReadLineCore(line))
             break;  // the stream ended: what was read last is not taken
         if (line.empty())
             continue;
@@ -188,36 +186,17 @@ void TVelaTextCoder::ReadData(std::vector<uint8_t>& bytes)
     });
 }
 
-TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st, bool integers)
-{
-    const std::string_view v = st.ValueText;
-    if (v.empty())
-        return {};
-    switch (v.front()) {
-    case '(':
-    case '{':
-        return ReadBlockValue(v);
-    case '\'':
-        if (v.back() == '\'')
-            return {TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()), vfSimple};
-        break;
-    default:
-        break;
-    }
-    int64_t i;
-    if (integers && ReadWrittenInteger(v, i))
-        return {TVariant(i), vfSimple};
-    return {TVariant(v), vfSimple};
-}
-
 TVelaValue TVelaTextCoder::ReadBlockValue(std::string_view v)
 {
     if (v.front() == '(') {
         if (EndsWith(v, ')'))
             return {TVariant(), vfStrList};
-        std::vector<std::string> items;
-        ReadStrList(items);
-        return {items.empty() ? TVariant() : TVariant(std::move(items)), vfStrList};
+        // The lines are read into the holder that the value and its property share.
+        auto items = std::allocate_shared<std::vector<std::string>>(TPoolAllocator<std::vector<std::string>>());
+        ReadStrList(*items);
+        if (items->empty())
+            return {TVariant(), vfStrList};
+        return {TVariant(std::shared_ptr<const std::vector<std::string>>(std::move(items))), vfStrList};
     }
     if (EndsWith(v, '}'))
         return {TVariant(), vfData};
@@ -232,7 +211,7 @@ void TVelaTextCoder::SkipBlock()
     // "'" or a hexadecimal digit.
     int level = 1;
     std::string_view line;
-    while (level > 0 && FFiler.ReadLineView(line)) {
+    while (level > 0 && FFiler.ReadLineCore(line)) {
         if (MatchesKeyword(line, kwEnd))
             --level;
         else if (MatchesKeyword(line, kwObject) || MatchesKeyword(line, kwProperty))
@@ -252,13 +231,7 @@ bool TVelaTextCoder::SkipIfBlock(std::string_view line)
 
 // --- writing -----------------------------------------------------------------------------------
 
-std::string_view TVelaTextCoder::Indent()
-{
-    size_t n = size_t(FDepth) * 2;
-    if (FIndent.size() < n)
-        FIndent.assign(n + 16, ' ');
-    return std::string_view(FIndent.data(), n);
-}
+void TVelaTextCoder::GrowIndent(size_t n) { FIndent.assign(n + 16, ' '); }
 
 void TVelaTextCoder::Reset() { FDepth = 0; }
 

@@ -5,6 +5,8 @@
 
 #include "VelaFormat/Coder.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +39,19 @@ private:
     [[gnu::noinline]] static void ParseKeywordLine(std::string_view line, TVelaStatement& st);
     // A string list or data value, whose lines follow (v is the value text on the statement's line).
     [[gnu::noinline]] TVelaValue ReadBlockValue(std::string_view v);
+    // Whether text is an integer as integers are written (an optional "-", then "0" or up to 18
+    // digits without a leading zero, so that the integer's decimal text is the text itself), and
+    // which.
+    static bool ReadWrittenInteger(std::string_view text, int64_t& v);
     // The indentation of the current nesting level.
-    std::string_view Indent();
+    std::string_view Indent()
+    {
+        const size_t n = size_t(FDepth) * 2;
+        if (FIndent.size() < n)
+            GrowIndent(n);
+        return std::string_view(FIndent.data(), n);
+    }
+    [[gnu::noinline]] void GrowIndent(size_t n);
     // Reads the lines of a multi-line value up to the one that ends with closing (which is taken
     // off with the blanks before it), handing each non-empty line to take.
     template <class Take>
@@ -52,3 +65,47 @@ private:
     int FDepth = 0;
     std::string FIndent;  // spaces, two per level, grown as blocks nest
 };
+
+// A value on the statement's own line is read where it is asked for (the value of almost every
+// statement is); only string lists and data read further lines.
+inline TVelaValue TVelaTextCoder::ReadValue(const TVelaStatement& st, bool integers)
+{
+    const std::string_view v = st.ValueText;
+    if (v.empty())
+        return {};
+    switch (v.front()) {
+    case '(':
+    case '{':
+        return ReadBlockValue(v);
+    case '\'':
+        if (v.back() == '\'')
+            return {TVariant(v.size() >= 2 ? v.substr(1, v.size() - 2) : std::string_view()), vfSimple};
+        break;
+    default:
+        break;
+    }
+    int64_t i;
+    if (integers && ReadWrittenInteger(v, i))
+        return {TVariant(i), vfSimple};
+    return {TVariant(v), vfSimple};
+}
+
+inline bool TVelaTextCoder::ReadWrittenInteger(std::string_view text, int64_t& v)
+{
+    const char* p = text.data();
+    const char* const e = p + text.size();
+    const bool negative = p != e && *p == '-';
+    p += negative;
+    const ptrdiff_t digits = e - p;
+    if (digits <= 0 || digits > 18 || (*p == '0' && (digits > 1 || negative)))
+        return false;
+    uint64_t x = 0;
+    for (; p < e; ++p) {
+        const unsigned d = unsigned(*p - '0');
+        if (d > 9)
+            return false;
+        x = x * 10 + d;
+    }
+    v = negative ? -int64_t(x) : int64_t(x);
+    return true;
+}

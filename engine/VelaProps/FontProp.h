@@ -32,7 +32,13 @@ public:
     int32_t Height() const { return FHeight; }
     void SetHeight(int32_t v);
     std::string Name() const { return FFont.Name; }
-    void SetName(const std::string& v) { StoreValue(FFont.Name, v); }
+    // A font always has a name: an empty one is ignored. (An empty string sub-value is never
+    // written, so a font left without a name would come back as the default one.)
+    void SetName(const std::string& v)
+    {
+        if (!v.empty())
+            StoreValue(FFont.Name, v);
+    }
     TFontPitch Pitch() const { return FFont.Pitch; }
     void SetPitch(TFontPitch v) { StoreValue(FFont.Pitch, v); }
     int32_t Size() const;

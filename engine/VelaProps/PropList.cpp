@@ -67,12 +67,12 @@ const char* const kReservedNames[] = {kwDocument, kwClipboard, kwLibrary, kwObje
                                      kwBinarySignature};
 
 // Open-addressed hash of folded names: each used slot holds the name's hash in its high half and
-// its index + 1 in the low half; 0 is a free slot.
+// its index + 1 in the low half; 0 is a free slot. Four slots to a name keep the probes short.
 template <class NameAt>
 void BuildNameIndex(std::vector<uint64_t>& index, size_t count, NameAt nameAt)
 {
     size_t size = 8;
-    while (size < count * 2)
+    while (size < count * 4)
         size *= 2;
     index.assign(size, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -193,28 +193,29 @@ size_t TPropList::LowerBound(std::string_view name) const
     return lo;
 }
 
-TCustomProp* TPropList::ByName(std::string_view name) const
+TCustomProp* TPropList::ByName(std::string_view name) const { return FindProp(name); }
+
+// The names are looked for in the layout, which every list of the class shares, so that a lookup
+// reads no property and a list still in the order of its adds needs no sorting. A document lists
+// a control's stored properties in the order of their names: the one after the property found
+// last is looked at first, every other name is found through the hash.
+[[gnu::always_inline]] inline TCustomProp* TPropList::FindProp(std::string_view name) const
+{
+    if (FLayout && FNextGuess < FCount && SameFolded(FLayout->Names[FNextGuess], name))
+        return SortedItem(FNextGuess++);
+    return FindPropHashed(name);
+}
+
+TCustomProp* TPropList::FindPropHashed(std::string_view name) const
 {
     if (!FLayout)
         return ByOwnIndex(name);
-    // The names are looked for in the layout, which every list of the class shares, so that a
-    // lookup reads no property and a list still in the order of its adds needs no sorting. A
-    // document lists a control's properties in the order of their names: a few places after the
-    // last one found are looked at before the hash.
-    const std::string_view* names = FLayout->Names.data();
-    for (uint32_t k = FNextGuess, end = std::min(FCount, FNextGuess + 8); k < end; ++k)
-        if (SameFolded(names[k], name)) {
-            FNextGuess = k + 1;
-            return SortedItem(k);
-        }
     const int i = FLayout->Find(name);
     if (i < 0)
         return nullptr;
     FNextGuess = uint32_t(i) + 1;
     return SortedItem(uint32_t(i));
 }
-
-TCustomProp* TPropList::SortedItem(uint32_t k) const { return FUnsorted ? FItems[FLayout->Order[k]] : FItems[k]; }
 
 TCustomProp* TPropList::ByOwnIndex(std::string_view name) const
 {
@@ -457,12 +458,14 @@ private:
 
 void TPropList::SaveProps(TVelaFiler& filer, bool saveAll)
 {
-    if (FUnsorted)
-        Settle();
+    // In the order of the names, read through the layout while the list is still in the order
+    // of its adds (saving does not put it in order).
     TModeScope saving(*this, lmSaving);
     TVelaFiler::TWriteScope batch(filer);
-    for (uint32_t i = 0; i < FCount; ++i)
-        WriteProp(filer, FItems[i], saveAll, FItems[i]->Name());
+    for (uint32_t i = 0; i < FCount; ++i) {
+        TCustomProp* prop = SortedItem(i);
+        WriteProp(filer, prop, saveAll, prop->Name());
+    }
 }
 
 bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)
@@ -536,15 +539,8 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
 {
     TModeScope loading(*this, lmLoading, !inLoad);
     switch (st.Kind) {
-    case skProperty: {
-        TCustomProp* prop = ByName(st.Name);
-        if (!prop) {
-            filer.SkipBlock();
-            return nullptr;
-        }
-        ReadBlock(filer, prop);
-        return prop;
-    }
+    case skProperty:
+        return LoadPropBlock(filer, st);
     case skValue:
         return LoadValue(filer, nullptr, st);
     case skObject:
@@ -553,6 +549,42 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
     default:
         return nullptr;
     }
+}
+
+void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
+{
+    TVelaStatement st;
+    while (filer.ReadStatement(st)) {
+        switch (st.Kind) {
+        case skEnd:
+            return;
+        case skValue:
+            LoadValue(filer, nullptr, st);
+            break;
+        case skProperty:
+            LoadPropBlock(filer, st);
+            break;
+        case skObject:
+            if (objects)
+                objects->ReadObject(filer, st);
+            else
+                filer.SkipBlock();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st)
+{
+    TCustomProp* prop = ByName(st.Name);
+    if (!prop) {
+        filer.SkipBlock();
+        return nullptr;
+    }
+    ReadBlock(filer, prop);
+    return prop;
 }
 
 void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
@@ -591,7 +623,7 @@ void TPropList::LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCusto
     // value is read (a list or data value reads further lines).
     if (owner)
         return LoadSubValue(filer, owner, st);
-    TCustomProp* target = ByName(st.Name);
+    TCustomProp* target = FindProp(st.Name);
     if (!target) {
         filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;

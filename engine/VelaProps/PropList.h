@@ -139,8 +139,22 @@ public:
     TCustomProp* LoadProp(TVelaFiler& filer, const TVelaStatement& st, bool inLoad);
     void LoadPropDeferred(TVelaFiler& filer, const TVelaStatement& st, TPropRefList* refList);
 
+    // Who reads the object blocks among a block's property statements (a control, its children).
+    class TObjectReader {
+    public:
+        virtual void ReadObject(TVelaFiler& filer, const TVelaStatement& header) = 0;
+
+    protected:
+        ~TObjectReader() = default;
+    };
+    // Reads the statements of a block up to its end: each property statement as LoadProp reads
+    // it, each object block through objects (skipped when there is none). The list is in loading
+    // mode (see TDeferredLoading).
+    void ReadStatements(TVelaFiler& filer, TObjectReader* objects);
+
     // Holds the list in loading mode with refList for deferred values (as LoadPropDeferred does
-    // for one statement) while a reader hands it a block of statements with LoadProp(.., true).
+    // for one statement) while a reader hands it a block of statements (ReadStatements, or
+    // LoadProp(.., true)).
     class TDeferredLoading {
     public:
         TDeferredLoading(TPropList& list, TPropRefList* refList) : FList(list), FSaved(list.RefList)
@@ -233,7 +247,10 @@ private:
     bool AskReadOnly(TCustomProp* prop);
     void Settle() const;
     // The property at a place in the order of the names, sorted or not.
-    TCustomProp* SortedItem(uint32_t k) const;
+    TCustomProp* SortedItem(uint32_t k) const { return FUnsorted ? FItems[FLayout->Order[k]] : FItems[k]; }
+    // ByName: the place after the last one found, else FindPropHashed.
+    TCustomProp* FindProp(std::string_view name) const;
+    [[gnu::noinline]] TCustomProp* FindPropHashed(std::string_view name) const;
     // ByName for a list that keeps its own hash of the names.
     [[gnu::noinline]] TCustomProp* ByOwnIndex(std::string_view name) const;
     // Index of the first item whose name is not below name (case-insensitive order).
@@ -248,6 +265,9 @@ private:
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name);
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
+    // A property block whose header st was read: its statements, or the whole block skipped
+    // when no property has its name.
+    TCustomProp* LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st);
     void LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner);
     TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
     TCustomProp* LoadSubValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);

@@ -210,11 +210,11 @@ TVariant TStrListProp::GetPropValue(const std::string&)
 
 void TStrListProp::SetPropValue(const std::string&, const TVariant& value)
 {
-    if (value.Type() == TVarType::varStrArray) {
+    if (const auto* lines = value.StrArrayIf()) {
         if (IsReadOnlyNow())
             return;
-        auto shared = value.ArrayCount() ? value.SharedStrArray() : nullptr;
-        Change([&] { FLines = std::move(shared); });
+        // The property shares the variant's lines; it keeps none for an empty list.
+        Change([&] { FLines = (*lines)->empty() ? nullptr : *lines; });
         return;
     }
     SetOtherValue(value);

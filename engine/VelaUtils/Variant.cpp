@@ -122,7 +122,7 @@ std::string FloatToText(double v)
     return s;
 }
 
-int64_t TVariant::AsInt64() const
+int64_t TVariant::ConvertToInt64() const
 {
     switch (Type()) {
     case TVarType::varEmpty: return 0;

@@ -43,7 +43,12 @@ public:
 
     // Conversions as the property classes need them; a value that cannot be converted raises
     // EConvertError ("Could not convert variant ...").
-    int64_t AsInt64() const;
+    int64_t AsInt64() const
+    {
+        if (const int64_t* v = std::get_if<int64_t>(&FValue))
+            return *v;
+        return ConvertToInt64();
+    }
     // Range-checked. An integer that fits is answered here; everything else is converted by
     // AsInt64 and checked.
     int32_t AsInteger() const
@@ -68,6 +73,11 @@ public:
     const std::vector<uint8_t>& AsByteArray() const;     // raises unless a byte array
     // The shared array itself, for a holder that keeps it; raises unless the array is one.
     std::shared_ptr<const std::vector<std::string>> SharedStrArray() const;
+    // The same, or nullptr when the variant holds no string array.
+    const std::shared_ptr<const std::vector<std::string>>* StrArrayIf() const
+    {
+        return std::get_if<std::shared_ptr<const std::vector<std::string>>>(&FValue);
+    }
     // Number of elements of an array value, 0 otherwise.
     size_t ArrayCount() const;
 
@@ -75,6 +85,7 @@ public:
     friend bool operator==(const TVariant& a, const TVariant& b);
 
 private:
+    int64_t ConvertToInt64() const;
     int32_t ConvertToInteger() const;
     uint32_t ConvertToLongWord() const;
     std::variant<std::monostate, NullTag, int64_t, double, bool, std::string,

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Sheet {
@@ -311,4 +318,152 @@ TEST(CanvasConventions, ClipChangesReachTheNextDrawing)
     s.C.Brush.Color = clGreen;
     s.C.FillRect({0, 0, 40, 40});
     EXPECT_EQ(CountColor(s.Bmp, clGreen, {0, 0, 40, 40}), 1600);
+}
+
+namespace {
+
+// The inked pixels of each row, as "y:l-r" runs, top to bottom and left to right.
+std::string InkedRuns(const TBitmap& bmp)
+{
+    std::string out;
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x) {
+            if (bmp.Pixel(x, y) == clWhite || (x > 0 && bmp.Pixel(x - 1, y) != clWhite))
+                continue;
+            int r = x;
+            while (r + 1 < bmp.Width() && bmp.Pixel(r + 1, y) != clWhite)
+                ++r;
+            if (!out.empty())
+                out += ' ';
+            out += std::to_string(y);
+            out += ':';
+            out += std::to_string(x);
+            out += '-';
+            out += std::to_string(r);
+        }
+    return out;
+}
+
+// Squared distance from p to the segment a-b.
+double Distance2(double px, double py, const TPoint& a, const TPoint& b)
+{
+    const double ux = b.X - a.X, uy = b.Y - a.Y, len2 = ux * ux + uy * uy;
+    const double t = len2 == 0 ? 0 : std::clamp(((px - a.X) * ux + (py - a.Y) * uy) / len2, 0.0, 1.0);
+    const double dx = px - a.X - t * ux, dy = py - a.Y - t * uy;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+// A wide round pen's edges: on a straight edge a pixel centre counts on the edge's lower and
+// right side, so a 2-pixel line on row y inks rows y and y + 1; on a round cap a centre exactly on
+// the circle stays out. Flat and square caps (geometric pens) end at the end point or half the
+// width beyond it.
+TEST(CanvasConventions, WideRoundPenInksItsEdgesByTheHalfOpenRule)
+{
+    struct Case {
+        const char* What;
+        TPoint A, B;
+        int Width;
+        TPenCap Cap;
+        bool Geometric;
+        const char* Runs;
+    };
+    const Case cases[] = {
+        {"a 2-pixel round pen on row 5 inks rows 5 and 6", {3, 5}, {13, 5}, 2, pcRound, false, "5:3-13 6:4-13"},
+        {"a 2-pixel round pen on column 5 inks columns 5 and 6", {5, 3}, {5, 6}, 2, pcRound, false,
+         "3:5-5 4:5-6 5:5-6 6:5-6"},
+        {"a 3-pixel round pen inks its row and one on either side", {3, 5}, {13, 5}, 3, pcRound, false,
+         "4:2-14 5:2-14 6:2-14"},
+        {"a 4-pixel round pen inks two rows above and two below", {3, 5}, {13, 5}, 4, pcRound, false,
+         "4:2-14 5:2-14 6:2-14 7:4-13"},
+        {"a drawn backwards line inks the same pixels", {13, 5}, {3, 5}, 2, pcRound, false, "5:3-13 6:4-13"},
+        {"a flat cap ends at the end points", {3, 5}, {13, 5}, 2, pcFlat, true, "5:4-13 6:4-13"},
+        {"a square cap reaches half the width beyond them", {3, 5}, {13, 5}, 2, pcSquare, true, "5:3-14 6:3-14"},
+        {"a line without length draws nothing", {6, 6}, {6, 6}, 4, pcRound, false, ""},
+    };
+    for (const Case& k : cases) {
+        Sheet s;
+        s.C.Pen = TPen{clBlack, k.Width, psSolid, pmCopy, k.Geometric, k.Cap, pjsRound};
+        const TPoint pts[] = {k.A, k.B};
+        s.C.Polyline(pts, 2);
+        EXPECT_EQ(InkedRuns(s.Bmp), k.Runs) << k.What;
+    }
+}
+
+// Lines, corners, reversals and closed figures of wide round pens: a pixel is inked when its
+// centre lies nearer to the line than half the pen's width, and never when it lies farther.
+TEST(CanvasConventions, WideRoundPenInksThePixelsWithinHalfItsWidth)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coord(4, 36), step(-5, 5);
+    for (int round = 0; round < 300; ++round) {
+        const int width = 2 + round % 5;
+        const bool closed = round % 4 == 3;
+        std::vector<TPoint> pts{{coord(rng), coord(rng)}};
+        const int n = 2 + int(rng() % 5);
+        for (int i = 1; i < n; ++i)
+            pts.push_back(round % 2 ? TPoint{coord(rng), coord(rng)}
+                                    : TPoint{std::clamp(pts.back().X + step(rng), 4, 36),
+                                             std::clamp(pts.back().Y + step(rng), 4, 36)});
+        Sheet s;
+        s.C.Pen.Width = width;
+        s.C.Brush.Style = bsClear;
+        if (closed)
+            s.C.Polygon(pts.data(), n);
+        else
+            s.C.Polyline(pts.data(), n);
+        const double r2 = width * width / 4.0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                double d2 = 1e9;
+                for (int i = 0; i + 1 < n + (closed ? 1 : 0); ++i)
+                    d2 = std::min(d2, Distance2(x, y, pts[size_t(i)], pts[size_t(i + 1) % size_t(n)]));
+                if (std::abs(d2 - r2) < 1e-6 || (n == 2 && pts[0] == pts[1]))
+                    continue;  // on the edge: the half-open rule above decides
+                ASSERT_EQ(s.Bmp.Pixel(x, y) != clWhite, d2 < r2)
+                    << "width " << width << (closed ? " polygon" : " polyline") << " round " << round << " at " << x
+                    << "," << y;
+            }
+    }
+}
+
+// A wide pen sets each pixel once where its figure overlaps itself, in every raster operation,
+// and stays inside the clip, also one of several rectangles.
+TEST(CanvasConventions, WideRoundPenSetsOverlapsOnceInsideTheClip)
+{
+    const TPoint zigzag[] = {{4, 20}, {36, 20}, {6, 22}, {34, 8}, {20, 36}, {20, 4}};
+    TRegion ell = CreateRectRgn(0, 0, 15, 40);
+    ell.Combine(CreateRectRgn(0, 25, 40, 40), RGN_OR);
+    for (const TRegion* clip : {static_cast<const TRegion*>(nullptr), static_cast<const TRegion*>(&ell)}) {
+        Sheet copy, inverted;
+        for (Sheet* s : {&copy, &inverted}) {
+            s->C.SelectClipRgn(clip);
+            s->C.Pen.Width = 5;
+            s->C.Pen.Mode = s == &copy ? pmCopy : pmNot;
+            s->C.Polyline(zigzag, 6);
+        }
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(copy.Bmp.Pixel(x, y), inverted.Bmp.Pixel(x, y)) << x << "," << y;
+                if (copy.Bmp.Pixel(x, y) != clWhite) {
+                    ++n;
+                    EXPECT_TRUE(!clip || clip->Contains(x, y)) << x << "," << y;
+                }
+            }
+        EXPECT_GT(n, 100);
+    }
+}
+
+// Points far outside the device, as a deep zoom gives them, still ink the rows they cross.
+TEST(CanvasConventions, WideRoundPenFromFarAwayPoints)
+{
+    Sheet s;
+    s.C.Pen.Width = 2;
+    const TPoint pts[] = {{INT32_MIN, 5}, {INT32_MAX, 5}, {INT32_MAX, INT32_MAX}};
+    s.C.Polyline(pts, 3);
+    int n;
+    EXPECT_EQ(s.Inked(&n), (TRect{0, 5, 40, 7}));
+    EXPECT_EQ(n, 80);
 }

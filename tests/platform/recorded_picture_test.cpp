@@ -76,6 +76,14 @@ const TDrawingCase kCases[] = {
          const TPoint pts[] = {{2, 2}, {60, 10}, {30, 45}, {2, 20}};
          c.Polyline(pts, 4);
      }},
+    {"wide polyline crossing itself in not-xor",
+     [](TCanvas& c) {
+         c.Pen.Width = 5;
+         c.Pen.Mode = pmNotXor;
+         c.Pen.Color = clRed;
+         const TPoint pts[] = {{4, 30}, {60, 12}, {50, 44}, {8, 6}, {30, 46}};
+         c.Polyline(pts, 5);
+     }},
     {"vertical and horizontal lines",
      [](TCanvas& c) {
          c.Pen.Color = clGreen;

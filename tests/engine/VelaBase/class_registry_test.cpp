@@ -41,9 +41,10 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
 {
     TRegistrySnapshot snapshot;
     ClearControlClasses();
-    const std::vector<std::string> order{"TVelaLayer", "TVelaScheme", "TVelaControl", "TVelaServiceControl",
-                                         "TVelaGroup", "TVelaClone",  "TVelaBox",     "TVelaText",
-                                         "TVelaCurve"};
+    const std::vector<std::string> order{"TVelaLayer", "TVelaScheme",  "TVelaControl", "TVelaServiceControl",
+                                         "TVelaGroup", "TVelaClone",   "TVelaBox",     "TVelaEllipse",
+                                         "TVelaArc",   "TVelaPicture", "TVelaText",    "TVelaCurve",
+                                         "TVelaRegularPolygon"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();

@@ -52,7 +52,7 @@ TEST(TextShape, NewTextShowsItsNameWithoutPenAndIsRegisteredAfterTheBox)
     auto pos = [&](const char* n) {
         return std::find_if(classes.begin(), classes.end(), [&](const auto& e) { return e.Name == n; }) - classes.begin();
     };
-    EXPECT_EQ(pos("TVelaText"), pos("TVelaBox") + 1);
+    EXPECT_GT(pos("TVelaText"), pos("TVelaBox"));
     ASSERT_NE(FindControlClass("tvelatext"), nullptr);
 }
 

@@ -50,6 +50,13 @@ TEST(TextCoder, LinesInsideBlocksReadAsTheKeywordRuleSays)
         {"Caption = ", {skValue, "Caption", "", ""}},
         {"Lonely", {skValue, "Lonely", "", ""}},
         {"Hint = (", {skValue, "Hint", "", "("}},
+        // Names ending before, at and after the eighth byte, or holding characters beyond ASCII.
+        {"AB=CDEFGHIJ", {skValue, "AB", "", "CDEFGHIJ"}},
+        {"Abcdefg = 1", {skValue, "Abcdefg", "", "1"}},
+        {"Abcdefgh = 2", {skValue, "Abcdefgh", "", "2"}},
+        {"Transparency=40", {skValue, "Transparency", "", "40"}},
+        {"\xC4nderung\x80 = 3", {skValue, "\xC3\x84nderung\xE2\x82\xAC", "", "3"}},
+        {"Tabbed\tName = 4", {skValue, "Tabbed\tName", "", "4"}},
     };
     for (const auto& c : cases) {
         TRead r = Parse(c.line);

@@ -63,6 +63,11 @@ TEST(FontProp, OnlySizeIsWrittenAndEverythingRoundTrips)
     Load(back, "property Font\r\n  Charset = 300\r\nend\r\n");
     EXPECT_EQ(f2->Charset(), 255);
     EXPECT_THROW(Load(back, "property Font\r\n  Style = [fsBold,fsShadow]\r\nend\r\n"), EConvertError);
+    // An empty name is no name: the font keeps the one it has, so what is saved loads back the same.
+    const std::string before = Save(back);
+    Load(back, "property Font\r\n  Name = ''\r\nend\r\n");
+    EXPECT_EQ(f2->Name(), "Times New Roman");
+    EXPECT_EQ(Save(back), before);
 }
 
 TEST(FontProp, AssignFontAndTheInstalledDialog)
