@@ -6,11 +6,13 @@
 #include "VelaFormat/Filer.h"
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
+#include "VelaUtils/PoolAllocator.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -292,7 +294,9 @@ TVariant TVelaBinaryData::DecodeArray(uint32_t code, const char* p, size_t n)
         Fault(rfListCount, items, n);
     if (items == 0)
         return TVariant();
-    std::vector<std::string> list;
+    // The strings are read into the holder that the value and its property share.
+    auto holder = std::allocate_shared<std::vector<std::string>>(TPoolAllocator<std::vector<std::string>>());
+    std::vector<std::string>& list = *holder;
     list.reserve(items);
     for (uint32_t i = 0; i < items; ++i) {
         if (end - q < 4)
@@ -307,7 +311,7 @@ TVariant TVelaBinaryData::DecodeArray(uint32_t code, const char* p, size_t n)
             list.emplace_back(q, len);
         q += len;
     }
-    return TVariant(std::move(list));
+    return TVariant(std::shared_ptr<const std::vector<std::string>>(std::move(holder)));
 }
 
 [[gnu::always_inline]] inline TVariant TVelaBinaryData::DecodeValue(int& typeCode)
