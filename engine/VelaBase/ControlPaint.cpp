@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 void TVelaControl::PaintSelf(TCanvas*, TRect&) {}
 
@@ -96,6 +97,10 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     TAlphaBufferPaint bufferPaint(buffer, canvas, owner ? owner->View().CurrentPaintRect() : TRect{});
     TValueScope<TAlphaBuffer*> current(FAlphaBuffer, bufferPaint.Buffer());
     TCanvas* target = FAlphaBuffer ? FAlphaBuffer->Canvas() : canvas;
+    // A buffer begun here lies over the paint area with its corner at (0, 0).
+    std::optional<TVelaView::TAreaAtCorner> atCorner;
+    if (bufferPaint.Buffer())
+        atCorner.emplace(owner->View(), target);
     if (!FNoPaintSelf) {
         TRect pr{paintX, paintY, SaturateToInt32(int64_t(paintX) + Width()), SaturateToInt32(int64_t(paintY) + Height())};
         if (owner)

@@ -166,6 +166,20 @@ TVelaPaintContext TVelaView::GetPaintContext() const
     return c;
 }
 
+TVelaView::TAreaAtCorner::TAreaAtCorner(TVelaView& view, TCanvas* canvas) : FView(view), FSaved(view.GetPaintContext())
+{
+    TVelaPaintContext c = FSaved;
+    const int32_t dx = c.PaintRect.Left, dy = c.PaintRect.Top;
+    c.Canvas = canvas;
+    c.OriginX = SaturateToInt32(int64_t(c.OriginX) + dx);
+    c.OriginY = SaturateToInt32(int64_t(c.OriginY) + dy);
+    c.PaintRect = OffsetRect(c.PaintRect, -dx, -dy);
+    view.SetPaintContext(c);
+    // Patterns keep lining up with those painted on the target.
+    if (canvas)
+        canvas->SetBrushOrigin({-c.OriginX, -c.OriginY});
+}
+
 void TVelaView::SetPaintContext(const TVelaPaintContext& c)
 {
     FPaintCanvas = c.Canvas;

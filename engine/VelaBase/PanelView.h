@@ -99,6 +99,19 @@ public:
     uint8_t DeviceFlag2() const { return FDeviceFlag2; }
     TVelaPaintContext GetPaintContext() const;
     void SetPaintContext(const TVelaPaintContext& c);
+    // For a scope, the view maps the document onto a canvas whose (0, 0) is the corner of the
+    // paint area (an alpha buffer laid over it), and gives back the paint context as it was.
+    class TAreaAtCorner {
+    public:
+        TAreaAtCorner(TVelaView& view, TCanvas* canvas);
+        ~TAreaAtCorner() { FView.SetPaintContext(FSaved); }
+        TAreaAtCorner(const TAreaAtCorner&) = delete;
+        TAreaAtCorner& operator=(const TAreaAtCorner&) = delete;
+
+    private:
+        TVelaView& FView;
+        TVelaPaintContext FSaved;
+    };
     TVelaPaintList& PaintList() { return FPaintList; }
 
     // Where translucent controls are composed; the view's own unless one is given.

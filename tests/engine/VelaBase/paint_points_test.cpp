@@ -93,6 +93,31 @@ TEST(Painting, TransparencyOfControlAndLayerCombine)
     panel.View().SetAlphaBuffer(nullptr);
 }
 
+TEST(Painting, ATranslucentControlLandsWhereItIsOverAnyPaintArea)
+{
+    // The buffer covers the paint area; what is painted into it is placed as on the target, also
+    // when the area does not begin at the target's corner.
+    TVelaPanel panel;
+    TAlphaBuffer buffer;
+    panel.View().SetAlphaBuffer(&buffer);
+    auto* box = panel.CreateControl<TFilled>(0, 0, 20000, 20000);
+    box->Color = clBlack;
+    box->SetTransparency(50);
+    for (const TRect& area : {Rect(0, 0, 40, 40), Rect(10, 10, 40, 40), Rect(15, 5, 35, 30)}) {
+        Canvas c(panel);
+        TVelaPaintContext context = panel.View().GetPaintContext();
+        context.PaintRect = area;
+        panel.View().SetPaintContext(context);
+        panel.ActiveScheme()->PaintTree(&c.bmp.Canvas(), 0, 0);
+        const std::string where = std::to_string(area.Left) + "," + std::to_string(area.Top);
+        EXPECT_NEAR(GetRValue(c.bmp.Pixel(std::max(area.Left, 2) + 1, std::max(area.Top, 2) + 1)), 128, 2) << where;
+        EXPECT_NEAR(GetRValue(c.bmp.Pixel(19, 19)), 128, 2) << where;
+        EXPECT_EQ(c.bmp.Pixel(21, 21), clWhite) << where;
+        EXPECT_EQ(c.bmp.Pixel(25, 25), clWhite) << where;
+    }
+    panel.View().SetAlphaBuffer(nullptr);
+}
+
 TEST(Painting, TheAlphaModeDecidesWhenTheBufferIsUsed)
 {
     TVelaPanel panel;
