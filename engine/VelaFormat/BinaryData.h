@@ -52,9 +52,9 @@ public:
     // stream. Faults in the record raise "Stream read error".
     bool Next();
     uint16_t Kind() const { return FKind; }
-    uint16_t StringCount() const { return uint16_t(FItems.size()); }
+    uint16_t StringCount() const { return FItemCount; }
     // The text of the current record's string item index; empty when there is none.
-    std::string_view GetString(size_t index) const { return index < FItems.size() ? FItems[index] : std::string_view(); }
+    std::string_view GetString(size_t index) const { return index < FItemCount ? FItems[index] : std::string_view(); }
     // The value of the current value record and its type code; -1 when its payload holds none.
     int ReadValue(TVariant& value);
     // The next record as a line of the text form (a value's further lines follow); false at the
@@ -70,15 +70,64 @@ private:
 
     // Reading.
     bool StartReading();
-    [[noreturn]] void Fault(const std::string& what);
-    // n bytes of the record, in the filer's buffer when they lie there whole, else gathered in
-    // FGathered; false when the stream ends first.
-    const char* TakeBytes(size_t n);
-    void ReadItems(const char* p, size_t size, uint16_t count);
+    // What is wrong with a record read, for the message of its "Stream read error".
+    enum TReadFault : uint8_t {
+        rfHeaderCut,
+        rfRecordCut,
+        rfShorterThanHeader,   // a: the record's size
+        rfPastStream,          // a: the record's size
+        rfTooManyItems,        // a: the record's size, b: its item count
+        rfItemPastRecord,
+        rfSizeCodeZero,
+        rfTextPastRecord,      // a: the text's length
+        rfNoSuchEntry,         // a: the number referred to, b: the dictionary's entries
+        rfDictionaryFull,
+        rfTrimWithoutCount,
+        rfValueCut,            // a: the type code, b: the bytes it needs, c: the bytes there are
+        rfInt64,
+        rfListCount,           // a: the count, b: the bytes that hold the list
+        rfListItemPastRecord,
+        rfListTextPastRecord,  // a: the string's length
+    };
+    [[noreturn, gnu::cold, gnu::noinline]] void Fault(TReadFault what, uint64_t a = 0, uint64_t b = 0, uint64_t c = 0);
+    // The body of Next, inlined into the statement reader.
+    bool NextRecord();
+    // The next record whole (header, items and payload) when it does not lie in the filer's
+    // buffer: gathered in FGathered as the bytes arrive, after its size is checked against the
+    // rest of the stream. nullptr at a clean end between records.
+    [[gnu::noinline]] const char* GatherRecord();
+    // Appends n bytes of the stream to FGathered; false when the stream ends first.
+    bool Gather(size_t n);
+    // The string items of the record in [p, end); answers where its payload begins.
+    const char* ReadItems(const char* p, const char* end, uint16_t count);
+    // A text item of length bytes at p, taken into item (and the dictionary unless flagged
+    // otherwise); answers where the next item begins.
+    [[gnu::noinline]] const char* ReadText(const char* p, const char* end, uint8_t flags, uint32_t length,
+                                           std::string_view& item, uint16_t count);
+    // A trim or end-of-data record just read: the dictionary is trimmed, or the section ends
+    // (false).
+    [[gnu::noinline]] bool TakeSectionRecord();
+    // The value of the current value record; code: its type code, -1 when the payload holds none.
+    TVariant DecodeValue(int& code);
+    // A string list or bytes value of n payload bytes at p.
+    [[gnu::noinline]] TVariant DecodeArray(uint32_t code, const char* p, size_t n);
     void RenderValue(std::string_view name);
 
     // Writing.
-    [[noreturn]] void WriteFault(const std::string& what);
+    // What keeps a record from being written, for the message of its "Stream write error".
+    enum TWriteFault : uint8_t {
+        wfNone,                // the bare message
+        wfReadingSection,
+        wfStringTooLong,       // a: the string's length
+        wfRecordTooLarge,      // a: the record's size
+        wfCurrencyRange,
+        wfInt64,
+        wfListStringTooLong,
+        wfIntegerRange,        // a: the integer
+        wfObjectWithoutClass,
+        wfNoStatement,         // text: the line
+    };
+    [[noreturn, gnu::cold, gnu::noinline]] void WriteFault(TWriteFault what, int64_t a = 0, std::string_view text = {});
     void StartWriting();
     // Writes the header and string items of a record whose payload (payloadSize bytes) the
     // caller puts at the returned place, then calls EndRecord. A record too large for the form
@@ -90,6 +139,20 @@ private:
     // bytes that put writes.
     template <class Put>
     void PutValue(std::string_view name, const std::string_view* text, TVelaValueCode code, uint64_t size, Put&& put);
+    // A value record whose payload after the type code is size bytes (0, 1, 2, 4 or 8) of bits;
+    // text: the record's string item after the name.
+    [[gnu::noinline]] void PutSmallValue(std::string_view name, const std::string_view* text, TVelaValueCode code,
+                                         uint64_t bits, unsigned size);
+    // A fixed-size value by its bits as they lie in memory; a string in the item after the name,
+    // which the payload names.
+    template <class T>
+    void PutFixed(std::string_view name, TVelaValueCode code, T value);
+    void PutString(std::string_view name, std::string_view text);
+    // The member names of a set, in brackets, as a string value.
+    void PutSet(std::string_view name, const TVariant& value);
+    // Value records of string lists and bytes (Empty: none; another type: nothing is written).
+    void PutStrList(std::string_view name, const TVariant& value);
+    void PutBytes(std::string_view name, const TVariant& value);
 
     TVelaFiler& FFiler;
     TMode FMode = bdNone;
@@ -105,20 +168,22 @@ private:
 
     // The current record.
     uint16_t FKind = 0;
-    std::vector<std::string_view> FItems;
+    uint16_t FItemCount = 0;
+    std::vector<std::string_view> FItems;  // FItemCount of them are the record's; grown, never shrunk
     const char* FPayload = nullptr;
     size_t FPayloadSize = 0;
     std::string FGathered;                // a record that crossed the filer's buffer
     std::vector<std::string> FConverted;  // texts of this record outside the dictionary, in UTF-8
     std::deque<std::string> FLines;       // lines of a rendered value not yet returned
 
-    // The record being written: each string's text in the stream's code page and its entry.
-    struct TPlan {
-        std::string_view Text;
-        uint32_t Number = 0;     // the entry it refers to, or kNotFound: written as text
-        bool Appended = false;  // written as text by this record
-    };
-    std::vector<TPlan> FPlan;        // for records of more than two strings
-    std::vector<std::string> FAnsi;  // converted texts the plan points into
+    // The ANSI form of string index of a record of count strings, kept in FAnsi.
+    [[gnu::noinline]] std::string_view ToAnsi(std::string_view text, size_t index, size_t count);
+    // The size a record may take, measured with its strings as they will be written; raises
+    // "Stream write error" for a record too large for the form.
+    [[gnu::noinline]] uint64_t CheckedSize(const std::string_view* strings, size_t count, uint64_t payloadSize);
+    // Writes a trim record first when the record's strings would take the dictionary beyond its
+    // limit.
+    [[gnu::noinline]] void MakeRoom(const std::string_view* strings, size_t count);
+    std::vector<std::string> FAnsi;  // the converted strings of the record being written
     size_t FRecordSize = 0;
 };

@@ -6,11 +6,13 @@
 #include "VelaFormat/Filer.h"
 #include "VelaFormat/FilerOutput.h"
 #include "VelaFormat/Keywords.h"
+#include "VelaUtils/PoolAllocator.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,16 +30,68 @@ void TVelaBinaryData::Reset()
     FReadStrings.Reset();
     FWriteStrings.Reset();
     FKind = 0;
-    FItems.clear();
+    FItemCount = 0;
     FPayload = nullptr;
     FPayloadSize = 0;
     FLines.clear();
 }
 
-void TVelaBinaryData::Fault(const std::string& what)
+void TVelaBinaryData::Fault(TReadFault what, uint64_t a, uint64_t b, uint64_t c)
 {
-    FFiler.ReadError("Stream read error: " + what);
-    throw EReadError("Stream read error: " + what);  // for a filer whose ReadError returns
+    std::string m;
+    switch (what) {
+    case rfHeaderCut:
+        m = "the stream ends inside a record header";
+        break;
+    case rfRecordCut:
+        m = "the stream ends inside a record";
+        break;
+    case rfShorterThanHeader:
+        m = "a record of " + Number(a) + " bytes is shorter than its header";
+        break;
+    case rfPastStream:
+        m = "a record of " + Number(a) + " bytes is longer than the rest of the stream";
+        break;
+    case rfTooManyItems:
+        m = "a record of " + Number(a) + " bytes cannot hold its " + Number(b) + " strings";
+        break;
+    case rfItemPastRecord:
+        m = "a string item runs past the end of its record";
+        break;
+    case rfSizeCodeZero:
+        m = "a string item of size code 0";
+        break;
+    case rfTextPastRecord:
+        m = "a string of " + Number(a) + " bytes runs past the end of its record";
+        break;
+    case rfNoSuchEntry:
+        m = "a reference to string " + Number(a) + " of a dictionary of " + Number(b);
+        break;
+    case rfDictionaryFull:
+        m = "the string dictionary grows beyond " + Number(TVelaBinaryDictionary::kLimit) + " entries";
+        break;
+    case rfTrimWithoutCount:
+        m = "a dictionary trim record without its count";
+        break;
+    case rfValueCut:
+        m = "a value of type " + Number(a) + " needs " + Number(b) + " bytes, its record holds " + Number(c);
+        break;
+    case rfInt64:
+        m = "64-bit integer values are not supported";
+        break;
+    case rfListCount:
+        m = "a list of " + Number(a) + " strings in " + Number(b) + " bytes";
+        break;
+    case rfListItemPastRecord:
+        m = "a list's string runs past the end of its record";
+        break;
+    case rfListTextPastRecord:
+        m = "a list's string of " + Number(a) + " bytes runs past the end of its record";
+        break;
+    }
+    m.insert(0, "Stream read error: ");
+    FFiler.ReadError(m);
+    throw EReadError(m);  // for a filer whose ReadError returns
 }
 
 bool TVelaBinaryData::StartReading()
@@ -51,76 +105,161 @@ bool TVelaBinaryData::StartReading()
     return true;
 }
 
-const char* TVelaBinaryData::TakeBytes(size_t n)
+bool TVelaBinaryData::Gather(size_t n)
 {
     TVelaFiler& f = FFiler;
-    if (f.FFill - f.FPos >= n) {
-        const char* p = f.FBuffer.get() + f.FPos;
-        f.FPos += n;
-        return p;
-    }
-    // Gathered as the bytes arrive, so that what is held is what the stream had.
-    FGathered.clear();
     while (n > 0) {
         if (f.FPos >= f.FFill && !f.Fill())
-            return nullptr;
+            return false;
         const size_t take = std::min(n, f.FFill - f.FPos);
         FGathered.append(f.FBuffer.get() + f.FPos, take);
         f.FPos += take;
         n -= take;
     }
-    if (FGathered.capacity() > (size_t(1) << 20) && FGathered.size() < (size_t(1) << 16))
-        FGathered.shrink_to_fit();
-    return FGathered.data();
+    return true;
 }
 
-bool TVelaBinaryData::Next()
+const char* TVelaBinaryData::GatherRecord()
 {
-    if (!StartReading())
-        return false;
-    FItems.clear();
-    FPayload = nullptr;
-    FPayloadSize = 0;
     TVelaFiler& f = FFiler;
     // A clean end lies between records.
     if (f.FPos >= f.FFill && !f.Fill())
-        return false;
-    const char* h = TakeBytes(kRecordHeaderSize);
-    if (!h)
-        Fault("the stream ends inside a record header");
-    FKind = LoadLE16(h);
-    const uint16_t count = LoadLE16(h + 2);
-    const uint32_t size = LoadLE32(h + 4);
+        return nullptr;
+    if (FGathered.capacity() > (size_t(1) << 20))
+        std::string().swap(FGathered);  // don't keep a huge buffer after one huge record
+    FGathered.clear();
+    if (!Gather(kRecordHeaderSize))
+        Fault(rfHeaderCut);
+    const uint32_t size = LoadLE32(FGathered.data() + 4);
     if (size < kRecordHeaderSize)
-        Fault("a record of " + Number(size) + " bytes is shorter than its header");
+        Fault(rfShorterThanHeader, size);
     const size_t body = size - kRecordHeaderSize;
     if (FStreamSize > 0 && int64_t(body) > FStreamSize - f.Position())
-        Fault("a record of " + Number(size) + " bytes is longer than the rest of the stream");
-    if (size_t(count) * 2 > body)
-        Fault("a record of " + Number(size) + " bytes cannot hold its " + Number(count) + " strings");
-    const char* p = TakeBytes(body);
-    if (!p)
-        Fault("the stream ends inside a record");
+        Fault(rfPastStream, size);
+    if (!Gather(body))
+        Fault(rfRecordCut);
+    return FGathered.data();
+}
+
+const char* TVelaBinaryData::ReadText(const char* p, const char* end, uint8_t flags, uint32_t length,
+                                      std::string_view& item, uint16_t count)
+{
+    if (length > size_t(end - p))
+        Fault(rfTextPastRecord, length);
+    std::string_view text(p, length);
+    const bool high = VelaFilerOutput::HasHighBytes(text.data(), text.size());
+    if (flags & sfNotForDictionary) {
+        if (high) {
+            // Reserved for the whole record, so that the texts already taken stay where they are.
+            FConverted.reserve(count);
+            FConverted.push_back(AnsiToUtf8(std::string(text)));
+            text = FConverted.back();
+        }
+        item = text;
+    } else {
+        if (FReadStrings.Count() >= TVelaBinaryDictionary::kLimit)
+            Fault(rfDictionaryFull);
+        item = high ? FReadStrings.Append(AnsiToUtf8(std::string(text))) : FReadStrings.Append(text);
+    }
+    return p + length;
+}
+
+[[gnu::always_inline]] inline const char* TVelaBinaryData::ReadItems(const char* p, const char* const end, uint16_t count)
+{
+    if (FItems.size() < count)
+        FItems.resize(count);
+    std::string_view* const items = FItems.data();
+    if (!FConverted.empty())
+        FConverted.clear();
+    for (uint16_t i = 0; i < count; ++i) {
+        // An item is its flags, a number of 1, 2 or 4 bytes and, for a text, the text.
+        if (end - p < 2)
+            Fault(rfItemPastRecord);
+        const uint8_t flags = uint8_t(p[0]);
+        uint32_t number;
+        switch (flags & sfSizeMask) {
+        case 1:
+            number = uint8_t(p[1]);
+            p += 2;
+            break;
+        case 2:
+            if (end - p < 3)
+                Fault(rfItemPastRecord);
+            number = LoadLE16(p + 1);
+            p += 3;
+            break;
+        case 3:
+            if (end - p < 5)
+                Fault(rfItemPastRecord);
+            number = LoadLE32(p + 1);
+            p += 5;
+            break;
+        default:
+            Fault(rfSizeCodeZero);
+        }
+        if (flags & sfReference) {
+            if (number >= FReadStrings.Count())
+                Fault(rfNoSuchEntry, number, FReadStrings.Count());
+            items[i] = FReadStrings[number];
+        } else {
+            p = ReadText(p, end, flags, number, items[i], count);
+        }
+    }
+    FItemCount = count;
+    return p;
+}
+
+[[gnu::always_inline]] inline bool TVelaBinaryData::NextRecord()
+{
+    if (FMode != bdReading || FEnded) [[unlikely]] {
+        if (!StartReading())
+            return false;
+    }
+    FItemCount = 0;
+    FPayloadSize = 0;
+    // Most records lie whole in the filer's buffer: they are decoded where they lie.
+    TVelaFiler& f = FFiler;
+    const char* rec = f.FBuffer.get() + f.FPos;
+    const size_t avail = f.FFill - f.FPos;
+    uint32_t size;
+    if (avail >= kRecordHeaderSize && (size = LoadLE32(rec + 4)) <= avail && size >= kRecordHeaderSize) [[likely]] {
+        f.FPos += size;
+    } else {
+        rec = GatherRecord();
+        if (!rec)
+            return false;
+        size = LoadLE32(rec + 4);
+    }
+    FKind = LoadLE16(rec);
+    const uint16_t count = LoadLE16(rec + 2);
+    const char* const end = rec + size;
+    // Every item takes two bytes at least: the count is checked before anything is made for it.
+    if (size_t(count) * 2 > size - kRecordHeaderSize)
+        Fault(rfTooManyItems, size, count);
     f.LoadProgress();
-    ReadItems(p, body, count);
-    switch (FKind) {
-    case rkTrim: {
-        if (FPayloadSize < 4)
-            Fault("a dictionary trim record without its count");
-        const uint32_t n = LoadLE32(FPayload);
-        const uint32_t have = FReadStrings.Count();
-        FReadStrings.TrimTo(n >= have ? 1 : have - n);
-        break;
-    }
-    case rkEndOfData:
-        FEnded = true;
-        f.SetBinary(false);
-        return false;
-    default:
-        break;
-    }
+    FPayload = count ? ReadItems(rec + kRecordHeaderSize, end, count) : rec + kRecordHeaderSize;
+    FPayloadSize = size_t(end - FPayload);
+    if (FKind == rkTrim || FKind == rkEndOfData) [[unlikely]]
+        return TakeSectionRecord();
     return true;
 }
+
+bool TVelaBinaryData::TakeSectionRecord()
+{
+    if (FKind == rkEndOfData) {
+        FEnded = true;
+        FFiler.SetBinary(false);
+        return false;
+    }
+    if (FPayloadSize < 4)
+        Fault(rfTrimWithoutCount);
+    const uint32_t n = LoadLE32(FPayload);
+    const uint32_t have = FReadStrings.Count();
+    FReadStrings.TrimTo(n >= have ? 1 : have - n);
+    return true;
+}
+
+bool TVelaBinaryData::Next() { return NextRecord(); }
 
 void TVelaBinaryData::TakeEndOfData()
 {
@@ -139,162 +278,116 @@ void TVelaBinaryData::TakeEndOfData()
     f.SetBinary(false);
 }
 
-void TVelaBinaryData::ReadItems(const char* p, size_t size, uint16_t count)
+TVariant TVelaBinaryData::DecodeArray(uint32_t code, const char* p, size_t n)
 {
-    const char* const end = p + size;
-    FConverted.clear();
-    FItems.reserve(count);
-    for (uint16_t i = 0; i < count; ++i) {
-        if (end - p < 1)
-            Fault("a string item runs past the end of its record");
-        const uint8_t flags = uint8_t(*p++);
-        const unsigned code = flags & sfSizeMask;
-        if (code == 0)
-            Fault("a string item of size code 0");
-        const size_t width = code == 1 ? 1 : code == 2 ? 2 : 4;
-        if (size_t(end - p) < width)
-            Fault("a string item runs past the end of its record");
-        const uint32_t number = width == 1 ? uint8_t(*p) : width == 2 ? LoadLE16(p) : LoadLE32(p);
-        p += width;
-        if (flags & sfReference) {
-            if (number >= FReadStrings.Count())
-                Fault("a reference to string " + Number(number) + " of a dictionary of " +
-                      Number(FReadStrings.Count()));
-            FItems.push_back(FReadStrings[number]);
-            continue;
-        }
-        if (number > size_t(end - p))
-            Fault("a string of " + Number(number) + " bytes runs past the end of its record");
-        std::string_view text(p, number);
-        p += number;
-        const bool high = VelaFilerOutput::HasHighBytes(text.data(), text.size());
-        if (flags & sfNotForDictionary) {
-            if (high) {
-                // Reserved for the whole record, so that the texts already taken stay where they are.
-                FConverted.reserve(count);
-                FConverted.push_back(AnsiToUtf8(std::string(text)));
-                text = FConverted.back();
-            }
-            FItems.push_back(text);
-            continue;
-        }
-        if (FReadStrings.Count() >= TVelaBinaryDictionary::kLimit)
-            Fault("the string dictionary grows beyond " + Number(TVelaBinaryDictionary::kLimit) + " entries");
-        FItems.push_back(high ? FReadStrings.Append(AnsiToUtf8(std::string(text))) : FReadStrings.Append(text));
+    if (code == vcBytes) {
+        if (n == 0)
+            return TVariant();
+        return TVariant(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(p), reinterpret_cast<const uint8_t*>(p) + n));
     }
-    FPayload = p;
-    FPayloadSize = size_t(end - p);
+    if (n < 4)
+        return TVariant();  // no count: an empty list
+    const uint32_t items = LoadLE32(p);
+    const char* q = p + 4;
+    const char* const end = p + n;
+    if (items > size_t(end - q) / 4)
+        Fault(rfListCount, items, n);
+    if (items == 0)
+        return TVariant();
+    // The strings are read into the holder that the value and its property share.
+    auto holder = std::allocate_shared<std::vector<std::string>>(TPoolAllocator<std::vector<std::string>>());
+    std::vector<std::string>& list = *holder;
+    list.reserve(items);
+    for (uint32_t i = 0; i < items; ++i) {
+        if (end - q < 4)
+            Fault(rfListItemPastRecord);
+        const uint32_t len = LoadLE32(q);
+        q += 4;
+        if (len > size_t(end - q))
+            Fault(rfListTextPastRecord, len);
+        if (VelaFilerOutput::HasHighBytes(q, len))
+            list.push_back(AnsiToUtf8(std::string(q, len)));
+        else
+            list.emplace_back(q, len);
+        q += len;
+    }
+    return TVariant(std::shared_ptr<const std::vector<std::string>>(std::move(holder)));
 }
 
-int TVelaBinaryData::ReadValue(TVariant& value)
+[[gnu::always_inline]] inline TVariant TVelaBinaryData::DecodeValue(int& typeCode)
 {
-    value = TVariant();
+    typeCode = -1;
     if (FPayloadSize < 4)
-        return -1;
+        return TVariant();
     const char* p = FPayload + 4;
     const size_t n = FPayloadSize - 4;
     const uint32_t code = LoadLE32(FPayload);
+    typeCode = int(code);
     auto need = [&](size_t bytes) {
-        if (n < bytes)
-            Fault("a value of type " + Number(code) + " needs " + Number(bytes) + " bytes, its record holds " +
-                  Number(n));
+        if (n < bytes) [[unlikely]]
+            Fault(rfValueCut, code, bytes, n);
     };
     switch (code) {
     case vcEmpty:
-        break;
+        return TVariant();
     case vcNull:
-        value = TVariant::Null();
-        break;
+        return TVariant::Null();
     case vcShortint:
         need(1);
-        value = TVariant(int32_t(int8_t(*p)));
-        break;
+        return TVariant(int32_t(int8_t(*p)));
     case vcByte:
         need(1);
-        value = TVariant(int32_t(uint8_t(*p)));
-        break;
+        return TVariant(int32_t(uint8_t(*p)));
     case vcSmallint:
         need(2);
-        value = TVariant(int32_t(int16_t(LoadLE16(p))));
-        break;
+        return TVariant(int32_t(int16_t(LoadLE16(p))));
     case vcWord:
         need(2);
-        value = TVariant(int32_t(LoadLE16(p)));
-        break;
+        return TVariant(int32_t(LoadLE16(p)));
     case vcInteger:
         need(4);
-        value = TVariant(int32_t(LoadLE32(p)));
-        break;
+        return TVariant(int32_t(LoadLE32(p)));
     case vcLongWord:
         // As the unsigned value it is, not the signed integer of the same bits.
         need(4);
-        value = TVariant(LoadLE32(p));
-        break;
+        return TVariant(LoadLE32(p));
     case vcBoolean:
         need(4);
-        value = TVariant(LoadLE32(p) != 0);
-        break;
+        return TVariant(LoadLE32(p) != 0);
     case vcSingle: {
         need(4);
         float v;
         std::memcpy(&v, p, 4);
-        value = TVariant(double(v));
-        break;
+        return TVariant(double(v));
     }
     case vcDouble:
     case vcDate: {
         need(8);
         double v;
         std::memcpy(&v, p, 8);
-        value = TVariant(v);
-        break;
+        return TVariant(v);
     }
     case vcCurrency:
         need(8);
-        value = TVariant(double(int64_t(LoadLE64(p))) / 10000.0);
-        break;
+        return TVariant(double(int64_t(LoadLE64(p))) / 10000.0);
     case vcInt64:
-        Fault("64-bit integer values are not supported");
-    case vcString: {
+        Fault(rfInt64);
+    case vcString:
         need(4);
-        value = TVariant(GetString(LoadLE32(p)));
-        break;
-    }
-    case vcStrList: {
-        if (n < 4)
-            break;  // no count: an empty list
-        const uint32_t items = LoadLE32(p);
-        const char* q = p + 4;
-        const char* const end = p + n;
-        if (items > size_t(end - q) / 4)
-            Fault("a list of " + Number(items) + " strings in " + Number(n) + " bytes");
-        std::vector<std::string> list;
-        list.reserve(items);
-        for (uint32_t i = 0; i < items; ++i) {
-            if (end - q < 4)
-                Fault("a list's string runs past the end of its record");
-            const uint32_t len = LoadLE32(q);
-            q += 4;
-            if (len > size_t(end - q))
-                Fault("a list's string of " + Number(len) + " bytes runs past the end of its record");
-            if (VelaFilerOutput::HasHighBytes(q, len))
-                list.push_back(AnsiToUtf8(std::string(q, len)));
-            else
-                list.emplace_back(q, len);
-            q += len;
-        }
-        if (!list.empty())
-            value = TVariant(std::move(list));
-        break;
-    }
+        return TVariant(GetString(LoadLE32(p)));
+    case vcStrList:
     case vcBytes:
-        if (n > 0)
-            value = TVariant(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(p), reinterpret_cast<const uint8_t*>(p) + n));
-        break;
+        return DecodeArray(code, p, n);
     default:
-        break;  // an unknown code reads as Empty
+        return TVariant();  // an unknown code reads as Empty
     }
-    return int(code);
+}
+
+int TVelaBinaryData::ReadValue(TVariant& value)
+{
+    int code;
+    value = DecodeValue(code);
+    return code;
 }
 
 // --- statements --------------------------------------------------------------------------------
@@ -327,7 +420,7 @@ void TVelaBinaryData::ReadHeader(TVelaStatement& st)
 
 bool TVelaBinaryData::ReadStatement(TVelaStatement& st)
 {
-    if (!Next())
+    if (!NextRecord())
         return false;
     st.HasName = false;
     st.Name = GetString(0);
@@ -362,10 +455,10 @@ bool TVelaBinaryData::ReadStatement(TVelaStatement& st)
 
 TVelaValue TVelaBinaryData::ReadValue(const TVelaStatement&, bool)
 {
-    TVelaValue v;
     if (FKind != rkValue)
-        return v;
-    const int code = ReadValue(v.Value);
+        return {};
+    int code;
+    TVelaValue v{DecodeValue(code)};
     v.Form = code == vcStrList ? vfStrList : code == vcBytes ? vfData : vfSimple;
     return v;
 }

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
 // How many bytes a string item's number takes, as its size code says.
 inline unsigned SizeCode(uint32_t number) { return number < 256 ? 1 : number <= 65535 ? 2 : 3; }
-inline size_t NumberBytes(unsigned code) { return code == 1 ? 1 : code == 2 ? 2 : 4; }
 
 inline char* PutNumber(char* p, unsigned code, uint32_t number)
 {
@@ -32,9 +32,41 @@ inline char* PutNumber(char* p, unsigned code, uint32_t number)
 
 }  // namespace
 
-void TVelaBinaryData::WriteFault(const std::string& what)
+void TVelaBinaryData::WriteFault(TWriteFault what, int64_t a, std::string_view text)
 {
-    const std::string message = what.empty() ? "Stream write error" : "Stream write error: " + what;
+    std::string m;
+    switch (what) {
+    case wfNone:
+        break;
+    case wfReadingSection:
+        m = "a binary section that is being read cannot be written";
+        break;
+    case wfStringTooLong:
+        m = "a string of " + std::to_string(a) + " bytes is longer than the binary form allows";
+        break;
+    case wfRecordTooLarge:
+        m = "a record of " + std::to_string(a) + " bytes is larger than the binary form allows";
+        break;
+    case wfCurrencyRange:
+        m = "a currency value out of range";
+        break;
+    case wfInt64:
+        m = "64-bit integer values are not supported";
+        break;
+    case wfListStringTooLong:
+        m = "a string too long for the binary form";
+        break;
+    case wfIntegerRange:
+        m = "the integer " + std::to_string(a) + " does not fit the binary form's 32 bits";
+        break;
+    case wfObjectWithoutClass:
+        m = "an object line without a class";
+        break;
+    case wfNoStatement:
+        m = "'" + std::string(text) + "' is no statement the binary form writes as a line";
+        break;
+    }
+    const std::string message = m.empty() ? "Stream write error" : "Stream write error: " + m;
     FFiler.WriteError(message);
     throw EWriteError(message);  // for a filer whose WriteError returns
 }
@@ -44,7 +76,7 @@ void TVelaBinaryData::StartWriting()
     if (FMode == bdWriting)
         return;
     if (FMode == bdReading)
-        WriteFault("a binary section that is being read cannot be written");
+        WriteFault(wfReadingSection);
     FMode = bdWriting;
     FEnded = false;
     static const char kSignature[] = "velabinary\r\n";
@@ -53,94 +85,87 @@ void TVelaBinaryData::StartWriting()
     FFiler.FOutLen += n;
 }
 
-void TVelaBinaryData::WriteTrim()
+std::string_view TVelaBinaryData::ToAnsi(std::string_view text, size_t index, size_t count)
 {
-    char* p = BeginRecord(rkTrim, nullptr, 0, 4);
-    StoreLE32(p, TVelaBinaryDictionary::kTrimAmount);
-    EndRecord();
-    FWriteStrings.TrimTo(FWriteStrings.Count() - TVelaBinaryDictionary::kTrimAmount);
+    if (FAnsi.size() < count)
+        FAnsi.resize(count);
+    FAnsi[index] = Utf8ToAnsi(std::string(text));
+    return FAnsi[index];
 }
 
-char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view* strings, size_t count,
-                                   uint64_t payloadSize)
+uint64_t TVelaBinaryData::CheckedSize(const std::string_view* strings, size_t count, uint64_t payloadSize)
 {
-    // The statements' records hold two strings at most: their plan stays on the stack.
-    TPlan local[2];
-    TPlan* plan = local;
-    if (count > 2) {
-        if (FPlan.size() < count)
-            FPlan.resize(count);
-        plan = FPlan.data();
-    }
     uint64_t upper = kRecordHeaderSize + payloadSize;
     for (size_t i = 0; i < count; ++i) {
-        std::string_view text = strings[i];
-        if (VelaFilerOutput::HasHighBytes(text.data(), text.size())) [[unlikely]] {
-            if (FAnsi.size() < count)
-                FAnsi.resize(count);
-            FAnsi[i] = Utf8ToAnsi(std::string(text));
-            text = FAnsi[i];
-        }
-        if (text.size() > kMaxBinaryString) [[unlikely]]
-            WriteFault("a string of " + std::to_string(text.size()) +
-                              " bytes is longer than the binary form allows");
-        plan[i].Text = text;
-        upper += 5 + text.size();
+        const std::string_view text = strings[i];
+        const size_t n = VelaFilerOutput::HasHighBytes(text.data(), text.size()) ? Utf8ToAnsi(std::string(text)).size()
+                                                                                : text.size();
+        if (n > kMaxBinaryString)
+            WriteFault(wfStringTooLong, int64_t(n));
+        upper += 5 + n;
     }
-    if (count > 65535 || upper > UINT32_MAX) [[unlikely]]
-        WriteFault("a record of " + std::to_string(upper) +
-                          " bytes is larger than the binary form allows");
+    if (count > 65535 || upper > UINT32_MAX)
+        WriteFault(wfRecordTooLarge, int64_t(upper));
+    return upper;
+}
+
+void TVelaBinaryData::MakeRoom(const std::string_view* strings, size_t count)
+{
+    // The strings this record would add, each counted once, in the form the dictionary holds.
+    std::unordered_set<std::string> added;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view raw = strings[i];
+        std::string text = VelaFilerOutput::HasHighBytes(raw.data(), raw.size()) ? Utf8ToAnsi(std::string(raw))
+                                                                                : std::string(raw);
+        if (!text.empty() && FWriteStrings.Find(text) == TVelaBinaryDictionary::kNotFound)
+            added.insert(std::move(text));
+    }
+    if (FWriteStrings.Count() + added.size() > TVelaBinaryDictionary::kLimit)
+        WriteTrim();
+}
+
+[[gnu::always_inline]] inline char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view* strings,
+                                                                 size_t count, uint64_t payloadSize)
+{
+    // 1. The record's size, at most: every string taken as text with a four-byte length. A string
+    // with characters beyond ASCII only gets shorter in the stream's code page; only a record
+    // that may be too large for the form is measured in it.
+    uint64_t upper = kRecordHeaderSize + payloadSize;
+    size_t longest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        upper += 5 + strings[i].size();
+        longest = std::max(longest, strings[i].size());
+    }
+    if (longest > kMaxBinaryString || count > 65535 || upper > UINT32_MAX) [[unlikely]]
+        upper = CheckedSize(strings, count, payloadSize);
     if (FMode != bdWriting) [[unlikely]]
         StartWriting();
-
-    // The strings the dictionary has are references; each new one (counted once) must fit in it.
-    auto lookUp = [&] {
-        uint32_t added = 0;
-        for (size_t i = 0; i < count; ++i) {
-            TPlan& it = plan[i];
-            it.Appended = false;
-            it.Number = it.Text.empty() ? 0 : FWriteStrings.Find(it.Text);
-            if (it.Number != TVelaBinaryDictionary::kNotFound)
-                continue;
-            bool repeated = false;
-            for (size_t k = 0; k < i && !repeated; ++k)
-                repeated = plan[k].Number == TVelaBinaryDictionary::kNotFound && plan[k].Text == it.Text;
-            added += !repeated;
-        }
-        return added;
-    };
-    const uint32_t added = lookUp();
-    if (added > 0 && FWriteStrings.Count() + added > TVelaBinaryDictionary::kLimit) [[unlikely]] {
-        WriteTrim();
-        lookUp();
-    }
-
+    // 2. Near the dictionary's limit, a trim first when the new strings would not fit.
+    if (FWriteStrings.Count() + count > TVelaBinaryDictionary::kLimit) [[unlikely]]
+        MakeRoom(strings, count);
+    // 3. The items: a string the dictionary has is a reference, any other one its text, appended
+    // to the dictionary (a repeat within the record then refers to it). A name found where it was
+    // found before is known and plain ASCII; other strings are converted first when they hold
+    // characters beyond ASCII.
     char* const start = FFiler.OutReserve(upper);
     char* p = start + kRecordHeaderSize;
     for (size_t i = 0; i < count; ++i) {
-        TPlan& it = plan[i];
-        if (it.Number == TVelaBinaryDictionary::kNotFound) {
-            // A repeat of a string that this record brought refers to it.
-            for (size_t k = 0; k < i; ++k)
-                if (plan[k].Appended && plan[k].Text == it.Text) {
-                    it.Number = plan[k].Number;
-                    break;
-                }
+        std::string_view text = strings[i];
+        uint32_t number = text.empty() ? 0 : FWriteStrings.FindRecent(text);
+        bool appended = false;
+        if (number == TVelaBinaryDictionary::kNotFound) {
+            const bool high = VelaFilerOutput::HasHighBytes(text.data(), text.size());
+            if (high) [[unlikely]]
+                text = ToAnsi(text, i, count);
+            number = FWriteStrings.FindOrAppend(text, appended, !high);
         }
-        if (it.Number == TVelaBinaryDictionary::kNotFound) {
-            const uint32_t len = uint32_t(it.Text.size());
-            const unsigned code = SizeCode(len);
-            *p++ = char(code);
-            p = PutNumber(p, code, len);
-            std::memcpy(p, it.Text.data(), len);
-            p += len;
-            it.Number = FWriteStrings.Count();
-            it.Appended = true;
-            FWriteStrings.Append(it.Text);
-        } else {
-            const unsigned code = SizeCode(it.Number);
-            *p++ = char(code | sfReference);
-            p = PutNumber(p, code, it.Number);
+        const uint32_t n = appended ? uint32_t(text.size()) : number;
+        const unsigned code = SizeCode(n);
+        *p++ = char(appended ? code : code | sfReference);
+        p = PutNumber(p, code, n);
+        if (appended) {
+            std::memcpy(p, text.data(), n);
+            p += n;
         }
     }
     FRecordSize = size_t(p - start) + payloadSize;
@@ -150,11 +175,19 @@ char* TVelaBinaryData::BeginRecord(TVelaRecordKind kind, const std::string_view*
     return p;
 }
 
-void TVelaBinaryData::EndRecord()
+[[gnu::always_inline]] inline void TVelaBinaryData::EndRecord()
 {
     FFiler.FOutLen += FRecordSize;
     if (FFiler.FWriteDepth == 0 || FFiler.FOutLen >= TVelaFiler::kBufferSize)
         FFiler.Flush();
+}
+
+void TVelaBinaryData::WriteTrim()
+{
+    char* p = BeginRecord(rkTrim, nullptr, 0, 4);
+    StoreLE32(p, TVelaBinaryDictionary::kTrimAmount);
+    EndRecord();
+    FWriteStrings.TrimTo(FWriteStrings.Count() - TVelaBinaryDictionary::kTrimAmount);
 }
 
 void TVelaBinaryData::WriteRecord(TVelaRecordKind kind, const std::string_view* strings, size_t count)
@@ -168,8 +201,8 @@ void TVelaBinaryData::WriteRecord(TVelaRecordKind kind, const std::string_view* 
 }
 
 template <class Put>
-void TVelaBinaryData::PutValue(std::string_view name, const std::string_view* text, TVelaValueCode code,
-                               uint64_t size, Put&& put)
+[[gnu::always_inline]] inline void TVelaBinaryData::PutValue(std::string_view name, const std::string_view* text,
+                                                             TVelaValueCode code, uint64_t size, Put&& put)
 {
     const std::string_view strings[2] = {name, text ? *text : std::string_view()};
     char* p = BeginRecord(rkValue, strings, text ? 2 : 1, 4 + size);
@@ -178,115 +211,145 @@ void TVelaBinaryData::PutValue(std::string_view name, const std::string_view* te
     EndRecord();
 }
 
+void TVelaBinaryData::PutSmallValue(std::string_view name, const std::string_view* text, TVelaValueCode code,
+                                    uint64_t bits, unsigned size)
+{
+    PutValue(name, text, code, size, [&](char* p) {
+        if (size == 8)
+            StoreLE64(p, bits);
+        else if (size == 4)
+            StoreLE32(p, uint32_t(bits));
+        else if (size == 2)
+            StoreLE16(p, uint16_t(bits));
+        else if (size == 1)
+            *p = char(bits);
+    });
+}
+
+template <class T>
+void TVelaBinaryData::PutFixed(std::string_view name, TVelaValueCode code, T value)
+{
+    static_assert(sizeof(T) <= 8);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    PutSmallValue(name, nullptr, code, bits, sizeof(T));
+}
+
+void TVelaBinaryData::PutString(std::string_view name, std::string_view text)
+{
+    // The payload names the string item that holds the text: the one after the name.
+    PutSmallValue(name, &text, vcString, 1, 4);
+}
+
+void TVelaBinaryData::PutStrList(std::string_view name, const TVariant& value)
+{
+    if (value.IsEmpty()) {
+        PutSmallValue(name, nullptr, vcStrList, 0, 0);
+        return;
+    }
+    if (value.Type() != TVarType::varStrArray)
+        return;
+    const std::vector<std::string>& items = value.AsStrArray();
+    // Most lists are plain ASCII and go as they are; the others are converted first.
+    std::vector<std::string> converted;
+    const std::vector<std::string>* list = &items;
+    uint64_t size = 4;
+    for (const std::string& s : items)
+        if (VelaFilerOutput::HasHighBytes(s.data(), s.size())) {
+            converted.reserve(items.size());
+            for (const std::string& t : items)
+                converted.push_back(Utf8ToAnsi(t));
+            list = &converted;
+            break;
+        }
+    for (const std::string& s : *list) {
+        if (s.size() > UINT32_MAX)
+            WriteFault(wfListStringTooLong);
+        size += 4 + s.size();
+    }
+    PutValue(name, nullptr, vcStrList, size, [&](char* p) {
+        p = StoreLE32(p, uint32_t(list->size()));
+        for (const std::string& s : *list) {
+            p = StoreLE32(p, uint32_t(s.size()));
+            std::memcpy(p, s.data(), s.size());
+            p += s.size();
+        }
+    });
+}
+
+void TVelaBinaryData::PutBytes(std::string_view name, const TVariant& value)
+{
+    if (value.IsEmpty()) {
+        PutSmallValue(name, nullptr, vcBytes, 0, 0);
+        return;
+    }
+    if (value.Type() != TVarType::varByteArray)
+        return;
+    const std::vector<uint8_t>& bytes = value.AsByteArray();
+    PutValue(name, nullptr, vcBytes, bytes.size(), [&](char* p) {
+        if (!bytes.empty())
+            std::memcpy(p, bytes.data(), bytes.size());
+    });
+}
+
+void TVelaBinaryData::PutSet(std::string_view name, const TVariant& value)
+{
+    // Never quoted: the brackets keep the names together.
+    std::string set(1, '[');
+    set.append(value.AsString()).push_back(']');
+    PutString(name, set);
+}
+
 void TVelaBinaryData::WriteValue(std::string_view name, TVelaValueCode code, const TVariant& value)
 {
-    auto none = [](char*) {};
     switch (code) {
     case vcEmpty:
     case vcNull:
-        PutValue(name, nullptr, code, 0, none);
+        PutSmallValue(name, nullptr, code, 0, 0);
         return;
     case vcShortint:
-    case vcByte: {
-        const uint8_t v = uint8_t(value.AsInt64());
-        PutValue(name, nullptr, code, 1, [&](char* p) { *p = char(v); });
+    case vcByte:
+        PutFixed(name, code, uint8_t(value.AsInt64()));
         return;
-    }
     case vcSmallint:
-    case vcWord: {
-        const uint16_t v = uint16_t(value.AsInt64());
-        PutValue(name, nullptr, code, 2, [&](char* p) { StoreLE16(p, v); });
+    case vcWord:
+        PutFixed(name, code, uint16_t(value.AsInt64()));
         return;
-    }
     case vcInteger:
-    case vcLongWord: {
-        const uint32_t v = uint32_t(value.AsInt64());
-        PutValue(name, nullptr, code, 4, [&](char* p) { StoreLE32(p, v); });
+    case vcLongWord:
+        PutFixed(name, code, uint32_t(value.AsInt64()));
         return;
-    }
-    case vcBoolean: {
-        const uint32_t v = value.AsBoolean() ? 1 : 0;
-        PutValue(name, nullptr, code, 4, [&](char* p) { StoreLE32(p, v); });
+    case vcBoolean:
+        PutFixed(name, code, uint32_t(value.AsBoolean() ? 1 : 0));
         return;
-    }
-    case vcSingle: {
-        const float v = float(value.AsDouble());
-        PutValue(name, nullptr, code, 4, [&](char* p) { std::memcpy(p, &v, 4); });
+    case vcSingle:
+        PutFixed(name, code, float(value.AsDouble()));
         return;
-    }
     case vcDouble:
-    case vcDate: {
-        const double v = value.AsDouble();
-        PutValue(name, nullptr, code, 8, [&](char* p) { std::memcpy(p, &v, 8); });
+    case vcDate:
+        PutFixed(name, code, value.AsDouble());
         return;
-    }
     case vcCurrency: {
         const double scaled = std::nearbyint(value.AsDouble() * 10000.0);
         if (!(std::fabs(scaled) < 9.2e18))
-            WriteFault("a currency value out of range");
-        const uint64_t v = uint64_t(int64_t(scaled));
-        PutValue(name, nullptr, code, 8, [&](char* p) { StoreLE64(p, v); });
+            WriteFault(wfCurrencyRange);
+        PutFixed(name, code, uint64_t(int64_t(scaled)));
         return;
     }
     case vcInt64:
-        WriteFault("64-bit integer values are not supported");
+        WriteFault(wfInt64);
+    case vcString:
+        if (value.Type() == TVarType::varString)
+            PutString(name, value.StringRef());
+        else
+            PutString(name, value.AsString());
         return;
-    case vcString: {
-        std::string computed;
-        const std::string_view text =
-            value.Type() == TVarType::varString ? std::string_view(value.StringRef()) : (computed = value.AsString());
-        PutValue(name, &text, code, 4, [](char* p) { StoreLE32(p, 1); });
+    case vcStrList:
+        PutStrList(name, value);
         return;
-    }
-    case vcStrList: {
-        if (value.IsEmpty()) {
-            PutValue(name, nullptr, code, 0, none);
-            return;
-        }
-        if (value.Type() != TVarType::varStrArray)
-            return;
-        const std::vector<std::string>& items = value.AsStrArray();
-        // Most lists are plain ASCII and go as they are; the others are converted first.
-        std::vector<std::string> converted;
-        const std::vector<std::string>* list = &items;
-        uint64_t size = 4;
-        for (const std::string& s : items)
-            if (VelaFilerOutput::HasHighBytes(s.data(), s.size())) {
-                converted.reserve(items.size());
-                for (const std::string& t : items)
-                    converted.push_back(Utf8ToAnsi(t));
-                list = &converted;
-                break;
-            }
-        for (const std::string& s : *list) {
-            if (s.size() > UINT32_MAX)
-                WriteFault("a string too long for the binary form");
-            size += 4 + s.size();
-        }
-        PutValue(name, nullptr, code, size, [&](char* p) {
-            p = StoreLE32(p, uint32_t(list->size()));
-            for (const std::string& s : *list) {
-                p = StoreLE32(p, uint32_t(s.size()));
-                std::memcpy(p, s.data(), s.size());
-                p += s.size();
-            }
-        });
+    case vcBytes:
+        PutBytes(name, value);
         return;
-    }
-    case vcBytes: {
-        if (value.IsEmpty()) {
-            PutValue(name, nullptr, code, 0, none);
-            return;
-        }
-        if (value.Type() != TVarType::varByteArray)
-            return;
-        const std::vector<uint8_t>& bytes = value.AsByteArray();
-        PutValue(name, nullptr, code, bytes.size(), [&](char* p) {
-            if (!bytes.empty())
-                std::memcpy(p, bytes.data(), bytes.size());
-        });
-        return;
-    }
     }
 }
 
@@ -296,53 +359,49 @@ void TVelaBinaryData::WriteValue(std::string_view name, const TVariant& value, T
 {
     switch (form) {
     case vfStrList:
-        WriteValue(name, vcStrList, value);
+        PutStrList(name, value);
         return;
     case vfData:
-        WriteValue(name, vcBytes, value);
+        PutBytes(name, value);
         return;
-    case vfSet: {
-        std::string text(1, '[');
-        text.append(value.AsString()).push_back(']');
-        WriteValue(name, vcString, TVariant(std::move(text)));
+    case vfSet:
+        PutSet(name, value);
         return;
-    }
     case vfSimple:
         break;
     }
     switch (value.Type()) {
     case TVarType::varEmpty:
-        WriteValue(name, vcEmpty, value);
+        PutSmallValue(name, nullptr, vcEmpty, 0, 0);
         return;
     case TVarType::varNull:
-        WriteValue(name, vcNull, value);
+        PutSmallValue(name, nullptr, vcNull, 0, 0);
         return;
     case TVarType::varInteger: {
         // Every integer comes back as the value it was: those of 2^31 and above as unsigned.
-        const int64_t v = value.AsInt64();
-        if (v >= INT32_MIN && v <= INT32_MAX)
-            WriteValue(name, vcInteger, value);
-        else if (v >= 0 && v <= int64_t(UINT32_MAX))
-            WriteValue(name, vcLongWord, value);
+        const int64_t i = value.AsInt64();
+        if (i >= INT32_MIN && i <= INT32_MAX)
+            PutFixed(name, vcInteger, uint32_t(i));
+        else if (i >= 0 && i <= int64_t(UINT32_MAX))
+            PutFixed(name, vcLongWord, uint32_t(i));
         else
-            WriteFault("the integer " + std::to_string(v) +
-                              " does not fit the binary form's 32 bits");
+            WriteFault(wfIntegerRange, i);
         return;
     }
     case TVarType::varBoolean:
-        WriteValue(name, vcBoolean, value);
+        PutFixed(name, vcBoolean, uint32_t(value.AsBoolean() ? 1 : 0));
         return;
     case TVarType::varDouble:
-        WriteValue(name, vcDouble, value);
+        PutFixed(name, vcDouble, value.AsDouble());
         return;
     case TVarType::varString:
-        WriteValue(name, vcString, value);
+        PutString(name, value.StringRef());
         return;
     case TVarType::varStrArray:
-        WriteValue(name, vcStrList, value);
+        PutStrList(name, value);
         return;
     case TVarType::varByteArray:
-        WriteValue(name, vcBytes, value);
+        PutBytes(name, value);
         return;
     }
 }
@@ -357,7 +416,7 @@ void TVelaBinaryData::WriteHeader(TVelaStatementKind kind, std::string_view name
         WriteRecord(rkClipboard, nullptr, 0);
         return;
     default:
-        WriteFault("");
+        WriteFault(wfNone);
     }
 }
 
@@ -394,7 +453,7 @@ void TVelaBinaryData::WriteLine(std::string_view text)
     } else if (MatchesKeyword(text, kwObject)) {
         const size_t colon = text.rfind(':');
         if (colon == std::string_view::npos)
-            WriteFault("an object line without a class");
+            WriteFault(wfObjectWithoutClass);
         const size_t from = std::min<size_t>(std::strlen(kwObject), colon);
         const std::string_view strings[2] = {TrimBlank(text.substr(from, colon - from)), TrimBlank(text.substr(colon + 1))};
         WriteRecord(rkObject, strings, 2);
@@ -402,6 +461,6 @@ void TVelaBinaryData::WriteLine(std::string_view text)
         const std::string_view name = TrimBlank(rest(kwProperty));
         WriteRecord(rkProperty, &name, 1);
     } else {
-        WriteFault("'" + std::string(text) + "' is no statement the binary form writes as a line");
+        WriteFault(wfNoStatement, 0, text);
     }
 }

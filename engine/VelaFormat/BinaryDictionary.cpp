@@ -32,9 +32,9 @@ void TVelaBinaryDictionary::Reset()
         b.Used = 0;
     FCurrent = 0;
     FEntries.push_back({"", 0, FIndexed ? Hash({}) : 0});
-    for (TRecent& r : FRecent)
-        r = {};
-    FMissData = nullptr;
+    for (auto& set : FRecent)
+        for (TRecent& r : set)
+            r = {};
     if (FIndexed) {
         FIndex.assign(1024, 0);
         IndexAdd(0);
@@ -66,7 +66,7 @@ uint32_t TVelaBinaryDictionary::Hash(std::string_view text)
     return uint32_t(h);
 }
 
-std::string_view TVelaBinaryDictionary::Append(std::string_view text)
+const char* TVelaBinaryDictionary::Store(std::string_view text)
 {
     const size_t n = text.size();
     if (FBlocks.empty())
@@ -89,30 +89,49 @@ std::string_view TVelaBinaryDictionary::Append(std::string_view text)
     if (n)
         std::memcpy(at, text.data(), n);
     b.Used += n;
-    if (FIndexed) {
-        const bool missed = text.data() == FMissData && n == FMissSize;
-        FEntries.push_back({at, uint32_t(n), missed ? FMissHash : Hash(text)});
-        FMissData = nullptr;
-        IndexAdd(uint32_t(FEntries.size() - 1));
-    } else {
-        FEntries.push_back({at, uint32_t(n), 0});
-    }
-    return {at, n};
+    return at;
 }
 
-uint32_t TVelaBinaryDictionary::FindAndRemember(std::string_view text)
+std::string_view TVelaBinaryDictionary::Append(std::string_view text)
 {
-    TRecent& recent = FRecent[RecentSlot(text)];
+    const char* at = Store(text);
+    FEntries.push_back({at, uint32_t(text.size()), 0});
+    return {at, text.size()};
+}
+
+uint32_t TVelaBinaryDictionary::FindOrAppend(std::string_view text, bool& appended, bool remember)
+{
+    // One search: where it ends without finding the text is where the new entry goes.
     const uint32_t h = Hash(text);
-    const uint32_t number = FindIndexed(text, h);
-    if (number != kNotFound) {
-        recent = {text.data(), uint32_t(text.size()), number, text.size() <= 16 ? Words(text) : TWords()};
-    } else {
-        FMissData = text.data();
-        FMissSize = text.size();
-        FMissHash = h;
+    const size_t mask = FIndex.size() - 1;
+    const uint32_t tag = h >> kNumberBits;
+    size_t slot = h & mask;
+    for (; FIndex[slot] != 0; slot = (slot + 1) & mask) {
+        const uint32_t e = FIndex[slot];
+        if (e >> kNumberBits != tag)
+            continue;
+        const uint32_t number = (e & ((1u << kNumberBits) - 1)) - 1;
+        const TEntry& entry = FEntries[number];
+        if (entry.Hash == h && SameText(entry, text)) {
+            appended = false;
+            if (remember)
+                Remember(text, number);
+            return number;
+        }
     }
+    appended = true;
+    const uint32_t number = uint32_t(FEntries.size());
+    FEntries.push_back({Store(text), uint32_t(text.size()), h});
+    IndexAdd(number, slot);
     return number;
+}
+
+void TVelaBinaryDictionary::Remember(std::string_view text, uint32_t number)
+{
+    TRecent* set = FRecent[RecentSet(text)];
+    for (int way = kWays - 1; way > 0; --way)
+        set[way] = set[way - 1];
+    set[0] = {text.data(), uint32_t(text.size()), number, text.size() <= 16 ? Words(text) : TWords()};
 }
 
 uint32_t TVelaBinaryDictionary::FindIndexed(std::string_view text, uint32_t h) const
@@ -139,9 +158,10 @@ void TVelaBinaryDictionary::TrimTo(uint32_t count)
     if (FIndexed) {
         for (uint32_t i = uint32_t(FEntries.size()); i-- > count;)
             IndexRemove(i);
-        for (TRecent& r : FRecent)
-            if (r.Number >= count)
-                r = {};
+        for (auto& set : FRecent)
+            for (TRecent& r : set)
+                if (r.Number >= count)
+                    r = {};
     }
     // Every appended text lies in a block: the stack of texts goes back to where this one began.
     const TEntry& first = FEntries[count];
@@ -155,15 +175,20 @@ void TVelaBinaryDictionary::TrimTo(uint32_t count)
     FEntries.resize(count);
 }
 
-void TVelaBinaryDictionary::IndexAdd(uint32_t number)
+void TVelaBinaryDictionary::IndexAdd(uint32_t number, size_t slot)
 {
-    if ((FEntries.size() + 1) * 2 > FIndex.size())
-        GrowIndex();
+    // At most half the slots are used: a full dictionary fits the index of 2 * kLimit slots.
+    if (FEntries.size() * 2 > FIndex.size()) {
+        RebuildIndex(FIndex.size() * 2);
+        return;
+    }
     const size_t mask = FIndex.size() - 1;
     const uint32_t h = FEntries[number].Hash;
-    size_t slot = h & mask;
-    while (FIndex[slot] != 0)
-        slot = (slot + 1) & mask;
+    if (slot == SIZE_MAX) {
+        slot = h & mask;
+        while (FIndex[slot] != 0)
+            slot = (slot + 1) & mask;
+    }
     FIndex[slot] = (h >> kNumberBits) << kNumberBits | (number + 1);
 }
 
@@ -186,18 +211,17 @@ void TVelaBinaryDictionary::IndexRemove(uint32_t number)
     FIndex[hole] = 0;
 }
 
-void TVelaBinaryDictionary::GrowIndex()
+void TVelaBinaryDictionary::RebuildIndex(size_t slots)
 {
-    std::vector<uint32_t> old;
-    old.swap(FIndex);
-    FIndex.assign(old.size() * 2, 0);
-    const size_t mask = FIndex.size() - 1;
-    for (uint32_t e : old) {
-        if (e == 0)
-            continue;
-        size_t slot = FEntries[(e & ((1u << kNumberBits) - 1)) - 1].Hash & mask;
+    // From the entries in order: their hashes are read one after the other, not where the old
+    // slots point.
+    FIndex.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (uint32_t number = 0; number < FEntries.size(); ++number) {
+        const uint32_t h = FEntries[number].Hash;
+        size_t slot = h & mask;
         while (FIndex[slot] != 0)
             slot = (slot + 1) & mask;
-        FIndex[slot] = e;
+        FIndex[slot] = (h >> kNumberBits) << kNumberBits | (number + 1);
     }
 }

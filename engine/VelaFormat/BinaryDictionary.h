@@ -28,20 +28,29 @@ public:
     void Reset();
     uint32_t Count() const { return uint32_t(FEntries.size()); }
     std::string_view operator[](uint32_t number) const { return FEntries[number].Text(); }
-    // The entry's text copied in; answers it as stored (it stays valid until it is trimmed).
+    // The entry's text copied in (the reader's copy); answers it as stored (it stays valid until
+    // it is trimmed).
     std::string_view Append(std::string_view text);
     // The number of the entry whose text equals text, with case, or kNotFound (indexed only).
+    uint32_t Find(std::string_view text) const { return FindIndexed(text, Hash(text)); }
+    // The number of the entry whose text equals text, with case; a text not yet there is appended
+    // (appended tells). remember: keep the answer for the text's address (see FindRecent); only
+    // for texts passed as they are stored.
+    uint32_t FindOrAppend(std::string_view text, bool& appended, bool remember);
     // A writer looks the same names up over and over, mostly from the same places (property and
-    // class names are literals): the last answer for a place is tried first.
-    uint32_t Find(std::string_view text)
+    // class names are literals): the entry last found for a text at this address, when the bytes
+    // there are still its text; kNotFound otherwise. Only texts that are stored as they were
+    // passed are remembered, so a text found here needs no conversion.
+    uint32_t FindRecent(std::string_view text) const
     {
-        FMissData = nullptr;
-        const TRecent& r = FRecent[RecentSlot(text)];
-        if (r.Data == text.data() && r.Size == text.size()) {
-            if (text.size() <= 16 ? r.Words == Words(text) : SameText(FEntries[r.Number], text))
+        const TRecent* set = FRecent[RecentSet(text)];
+        for (int way = 0; way < kWays; ++way) {
+            const TRecent& r = set[way];
+            if (r.Data == text.data() && r.Size == text.size() &&
+                (text.size() <= 16 ? r.Words == Words(text) : SameText(FEntries[r.Number], text)))
                 return r.Number;
         }
-        return FindAndRemember(text);
+        return kNotFound;
     }
     // Drops the entries from number count on; entry 0 always stays.
     void TrimTo(uint32_t count);
@@ -75,7 +84,6 @@ private:
         }
         return std::memcmp(e.Data, text.data(), n) == 0;
     }
-    uint32_t FindAndRemember(std::string_view text);
     // The bytes of a text of up to 16 bytes, in two words (the first and the last eight,
     // overlapping in shorter texts).
     struct TWords {
@@ -101,15 +109,22 @@ private:
                     0};
         return {};
     }
-    // Texts at nearby addresses (the literals of names) get slots far apart.
-    static size_t RecentSlot(std::string_view text)
+    // Texts at nearby addresses (the literals of names) get sets far apart.
+    static size_t RecentSet(std::string_view text)
     {
-        return size_t(((reinterpret_cast<uintptr_t>(text.data()) + text.size()) * 0x9E3779B97F4A7C15ull) >> 56);
+        return size_t(((reinterpret_cast<uintptr_t>(text.data()) + text.size()) * 0x9E3779B97F4A7C15ull) >>
+                      (64 - kRecentSetBits));
     }
+    void Remember(std::string_view text, uint32_t number);
     uint32_t FindIndexed(std::string_view text, uint32_t hash) const;
-    void IndexAdd(uint32_t number);
+    // Puts entry number, the newest, into the index; slot: where a search for its text ended,
+    // when known.
+    void IndexAdd(uint32_t number, size_t slot = SIZE_MAX);
     void IndexRemove(uint32_t number);
-    void GrowIndex();
+    // The index anew with the given number of slots, from all entries.
+    void RebuildIndex(size_t slots);
+    // Copies text into the blocks; answers where it lies.
+    const char* Store(std::string_view text);
 
     std::vector<TEntry> FEntries;
     std::vector<TBlock> FBlocks;
@@ -122,17 +137,15 @@ private:
     static_assert(kLimit < (1u << kNumberBits));
     std::vector<uint32_t> FIndex;
     // The entries last found for texts at these addresses, with the texts' bytes (a text there
-    // may have changed since). A trim forgets those it drops.
+    // may have changed since). Each set keeps the last two found for its addresses, so that two
+    // names that share a set do not push each other out. A trim forgets those it drops.
     struct TRecent {
         const char* Data = nullptr;
         uint32_t Size = 0;
         uint32_t Number = 0;
         TWords Words;
     };
-    static constexpr size_t kRecent = 256;  // RecentSlot gives 8 bits
-    TRecent FRecent[kRecent];
-    // The hash of the text last looked up and not found, which Append of that text reuses.
-    const char* FMissData = nullptr;
-    size_t FMissSize = 0;
-    uint32_t FMissHash = 0;
+    static constexpr unsigned kRecentSetBits = 7;
+    static constexpr int kWays = 2;
+    TRecent FRecent[size_t(1) << kRecentSetBits][kWays];
 };

@@ -165,6 +165,45 @@ TEST(BinaryData, OnePropertyStatementInAndOut)
     }
 }
 
+TEST(BinaryData, NamesFromOneBufferAreTakenByWhatItHoldsAtEachWrite)
+{
+    // The writer knows names by the places they come from; a buffer that holds another text at
+    // the next write, of the same length or with characters beyond ASCII whose ANSI bytes equal
+    // an earlier text's, still writes the text it holds.
+    const char* const texts[] = {"Left", "Lift", "Left", "Caf\xC3\xA9", "Caf\xC3\x83\xC2\xA9", "Caf\xC3\xA9",
+                                 "A name longer than sixteen bytes", "A name longer than sixteen bytez",
+                                 "A name longer than sixteen bytes", "\xC3\xA9", "\xC3\x83\xC2\xA9", "\xC3\xA9"};
+    TMemoryStream s;
+    {
+        TVelaFiler f(&s);
+        f.SetBinary(true);
+        std::string buffer;
+        buffer.reserve(64);
+        for (const char* t : texts) {
+            buffer.assign(t);
+            f.WriteValue(buffer, TVariant(buffer));
+            f.BeginObject(buffer, buffer);
+            f.WriteEnd();
+        }
+        f.SetBinary(false);
+    }
+    s.SetPosition(0);
+    TVelaFiler r(&s);
+    TVelaStatement st;
+    for (const char* t : texts) {
+        ASSERT_TRUE(r.ReadStatement(st));
+        EXPECT_EQ(st.Name, t);
+        EXPECT_EQ(r.ReadValue(st).Value.AsString(), t);
+        ASSERT_TRUE(r.ReadStatement(st));
+        EXPECT_EQ(st.Kind, skObject);
+        EXPECT_EQ(st.Name, t);
+        EXPECT_EQ(st.ClassName, t);
+        ASSERT_TRUE(r.ReadStatement(st));
+        EXPECT_EQ(st.Kind, skEnd);
+    }
+    EXPECT_FALSE(r.ReadStatement(st));
+}
+
 TEST(BinaryData, TheWriterTrimsItsDictionaryAsTheReaderDoes)
 {
     // More distinct strings than the dictionary holds: trims keep both sides' numbers equal.
