@@ -66,6 +66,7 @@ TformAbout::TformAbout()
     lblOSMemoryAvailable.SetAlignment(taRightJustify);
     buttonOK.SetBounds(131, 170, 75, 25);
     buttonOK.SetDefault(true);
+    buttonOK.SetCancel(true);  // Escape closes the box as OK does
     buttonOK.OnClick = [this] { SetModalResult(mrOk); };
 
     std::vector<std::string> strings{"LegalCopyright", "FileDescription", "Mail", "URL"};

@@ -133,6 +133,8 @@ TButton::TButton(void* parentWidget, const std::string& caption) : TWidgetContro
 std::string TButton::Caption() const { return static_cast<QPushButton*>(FWidget)->text().toUtf8().toStdString(); }
 void TButton::SetDefault(bool isDefault) { static_cast<QPushButton*>(FWidget)->setDefault(isDefault); }
 bool TButton::Default() const { return static_cast<QPushButton*>(FWidget)->isDefault(); }
+void TButton::SetCancel(bool isCancel) { W(FWidget)->setProperty(kCancelButtonProperty, isCancel); }
+bool TButton::Cancel() const { return W(FWidget)->property(kCancelButtonProperty).toBool(); }
 void TButton::Click()
 {
     if (OnClick)

@@ -58,6 +58,9 @@ public:
     std::string Caption() const;
     void SetDefault(bool isDefault);
     bool Default() const;
+    // A cancel button is clicked by Escape anywhere in its window that does not take the key.
+    void SetCancel(bool isCancel);
+    bool Cancel() const;
     std::function<void()> OnClick;
     void Click();
 };

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -128,8 +129,11 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (!HandleKey(e))
-            QWidget::keyPressEvent(e);
+        if (HandleKey(e))
+            return;
+        if (e->key() == Qt::Key_Escape && ClickCancelButton())
+            return;
+        QWidget::keyPressEvent(e);
     }
     void changeEvent(QEvent* e) override
     {
@@ -208,6 +212,16 @@ private:
                 return file;
         }
         return {};
+    }
+    // Escape that nothing in the window took clicks its cancel button, when one can be clicked.
+    bool ClickCancelButton()
+    {
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->property(kCancelButtonProperty).toBool() && b->isVisibleTo(this) && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        return false;
     }
     bool HandleKey(QKeyEvent* e)
     {

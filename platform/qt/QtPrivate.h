@@ -30,6 +30,9 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
 int VirtualKey(int qtKey);
 int QtKey(int virtualKey);
 
+// The widget property that marks a form's cancel button (the one Escape clicks).
+inline constexpr char kCancelButtonProperty[] = "velaCancelButton";
+
 // The Qt cursor of a cursor id: a standard shape, or one of the engine's drawn images.
 QCursor MakeQCursor(int cursor);
 

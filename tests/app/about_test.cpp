@@ -109,6 +109,21 @@ TEST(About, VersionAndMemoryFormats)
     EXPECT_EQ(about.lbEMail.Caption(), "");
 }
 
+// Escape closes the box with OK, from the button or from any label; other keys do not.
+TEST(About, EscapeClosesTheBoxAsOkDoes)
+{
+    EnsureWidgetApplication();
+    for (bool escape : {false, true}) {
+        TformAbout about;
+        EXPECT_TRUE(about.buttonOK.Cancel());
+        SendKeyDown(about.buttonOK.Widget(), escape ? VK_ESCAPE : 'A');
+        EXPECT_EQ(about.ModalResult(), escape ? mrOk : mrNone) << escape;
+        about.SetModalResult(mrNone);
+        SendKeyDown(about.lblCopyright.Widget(), escape ? VK_ESCAPE : 'A');
+        EXPECT_EQ(about.ModalResult(), escape ? mrOk : mrNone) << escape;
+    }
+}
+
 TEST(About, LinksOpenWebAndMailOnly)
 {
     EnsureWidgetApplication();
