@@ -61,3 +61,14 @@ void TCloneSources::Tell(const TVelaControl* control)
             clone->SourceChanged();
     }
 }
+
+void TCloneSources::TellPanel(const TVelaPanel* panel)
+{
+    std::vector<TVelaClone*> clones;
+    for (const auto& [source, showing] : Book())
+        if (source->Owner() == panel)
+            clones.insert(clones.end(), showing.begin(), showing.end());
+    // As in Tell, the clones told are those of the moment.
+    for (TVelaClone* clone : clones)
+        clone->SourceChanged();
+}

@@ -9,6 +9,7 @@
 
 class TVelaControl;
 class TVelaClone;
+class TVelaPanel;
 
 class TCloneSources {
 public:
@@ -25,6 +26,14 @@ public:
             Tell(control);
     }
 
+    // A visible change of every control of a panel that is not a redraw of each (a layer's
+    // visibility or transparency): the clones that show any of them repaint.
+    static void PanelRedrawn(const TVelaPanel* panel)
+    {
+        if (FSources > 0)
+            TellPanel(panel);
+    }
+
     // The redraws of a control's descendants that are part of its own.
     class TSubtreeRedraw {
     public:
@@ -36,6 +45,7 @@ public:
 
 private:
     static void Tell(const TVelaControl* control);
+    static void TellPanel(const TVelaPanel* panel);
     static inline int FSources = 0;  // the controls in the book
     static inline int FSubtreeDepth = 0;
 };

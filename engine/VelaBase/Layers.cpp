@@ -1,5 +1,6 @@
 #include "VelaBase/Layers.h"
 
+#include "VelaBase/CloneSources.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/FlagScope.h"
@@ -79,8 +80,12 @@ void TVelaLayer::BeforeFree()
 
 void TVelaLayer::Redraw()
 {
-    // A layer change affects every control on it: the whole window repaints.
-    if (Owner() && Owner()->HasWindow() && UpdateCount() == 0)
+    // A layer change affects every control on it: the whole window repaints, and so do the
+    // clones elsewhere that show any of them.
+    if (!Owner() || UpdateCount() != 0)
+        return;
+    TCloneSources::PanelRedrawn(Owner());
+    if (Owner()->HasWindow())
         Owner()->InvalidateControl(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "VelaBase/Clone.h"
 #include "VelaBase/Grid.h"
+#include "VelaBase/Layers.h"
 #include "platform/graphics/PngExport.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,24 @@ TEST(Clone, FollowsEveryVisibleChangeOfTheSourcesSubtreeWhereverItLies)
     SaveBitmapAsPng(*b, VELA_TEST_OUT "/clone_follows.png");
     EXPECT_EQ(Count(*b, clYellow, {61, 40, 71, 50}), 8 * 8);  // inside its lime outline
     EXPECT_EQ(Count(*b, clBlue, {0, 0, 110, 60}), 0);
+}
+
+// A layer's visibility and transparency change how its controls paint without a redraw of each.
+TEST(Clone, FollowsTheLayerOfItsSourceFromAnotherPanel)
+{
+    TRepaintLog panel;
+    TVelaGroup* group = TwoBoxes(panel, 0, 0);
+    auto* layer = TVelaControl::Create<TVelaLayer>(&panel, panel.Layers(), nullptr);
+    group->Children(0)->SetLayer(layer);
+    TRepaintLog remote("Remote");
+    TVelaClone* far = AddClone(remote, Rect(0, 0, 1000, 1000), group);
+    const std::function<void()> changes[] = {[&] { layer->SetVisible(false); }, [&] { layer->SetVisible(true); },
+                                             [&] { layer->SetTransparency(50); }};
+    for (const auto& change : changes) {
+        remote.Repainted.clear();
+        change();
+        EXPECT_TRUE(remote.WasRepainted(far));
+    }
 }
 
 TEST(Clone, PaintBoundsHoldTheSourcesMarginsScaledWithIt)
