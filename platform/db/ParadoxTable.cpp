@@ -140,10 +140,12 @@ TParadoxTable::TParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr
         FFieldDefs.push_back({CodePageToUtf8(f.Name, FHeader.CodePage), PxType(f.Type), f.Size});
         hasBlobs = hasBlobs || IsBlobType(f.Type);
     }
+    // Without its blob file the table still opens: only the memos kept there cannot be read.
     if (hasBlobs) {
-        if (!blobs)
-            throw EDatabaseError("Cannot open table \"" + file + "\": its blob file (.mb) is missing");
-        FBlobs = std::make_unique<TParadoxBlobFile>(std::move(blobs));
+        if (blobs)
+            FBlobs = std::make_unique<TParadoxBlobFile>(std::move(blobs));
+        else
+            FMissingMemoFile = CompanionName(file, ".mb");
     }
     FFile = FSource->OpenStdio();
     if (!FFile)
@@ -219,6 +221,9 @@ std::string TParadoxTable::BlobText(const TPxFieldInfo& f, const unsigned char* 
             throw EDatabaseError(ValueError("a memo: its reference is broken"));
         data.assign(reinterpret_cast<const char*>(p), length);
     } else {
+        if (!FBlobs)
+            throw EMemoFileMissing("Memo file \"" + FMissingMemoFile + "\" of table \"" + BaseName(FSource->Name()) +
+                                   "\" is missing");
         data = FBlobs->Read(offset, length);
     }
     data = TrimRight(data, std::string_view("\0", 1));

@@ -101,7 +101,6 @@ TEST(TableBadInput, BrokenParadoxFilesAreRefused)
         {"names without end", [](std::string& b, auto&) { std::memset(&b[0x78 + 10 + 4 + 20 + 261], 'n', 2048 - 0x78 - 295); }, "field name"},
         {"an index, not a table", [](std::string& b, auto&) { Patch(b, 4, {1}); }, "index"},
         {"foreign file", [](std::string& b, auto&) { b = std::string(4096, 'x'); }, "not a Paradox table"},
-        {"blob file missing", [](std::string&, const std::string& d) { std::filesystem::remove(d + "/known.mb"); }, "blob file"},
         {"blob file damaged", [](std::string&, const std::string& d) { dbtest::WriteBytes(d + "/known.mb", std::string(4096, '\7')); }, "damaged"},
     });
 }
@@ -137,27 +136,34 @@ TEST(TableBadInput, HandMadeFixturesAreRefused)
 // those values raise their own error, and the CSV writes them empty.
 TEST(TableBadInput, MissingMemoFileLeavesTheRestReadable)
 {
-    const std::string dir = dbtest::ScratchDir();
-    std::string file = dbtest::WriteKnown(dir, ".dbf");
-    ASSERT_TRUE(std::filesystem::remove(dir + "/known.dbt"));
-    TTable t;
-    t.SetTableName(file);
-    t.Open();
-    EXPECT_EQ(t.MissingMemoFile(), "known.dbt");
-    EXPECT_EQ(t.RecordCount(), 5);
-    EXPECT_EQ(t.Fields()[4].AsString(), "");  // no memo: nothing to miss
-    t.SetRecNo(2);
-    EXPECT_EQ(t.Fields()[0].AsString(), "Ålborg");
-    try {
-        t.Fields()[4].AsString();
-        ADD_FAILURE() << "no error";
-    } catch (const EMemoFileMissing& e) {
-        EXPECT_NE(std::string(e.what()).find("known.dbt"), std::string::npos) << e.what();
+    for (const char* ext : {".dbf", ".db"}) {
+        const std::string dir = dbtest::ScratchDir();
+        const std::string file = dbtest::WriteKnown(dir, ext);
+        const bool dbf = std::string(ext) == ".dbf";
+        const std::string memo = dbf ? "known.dbt" : "known.mb";
+        ASSERT_TRUE(std::filesystem::remove(dir + "/" + memo));
+        TTable t;
+        t.SetTableName(file);
+        t.Open();
+        EXPECT_EQ(t.MissingMemoFile(), memo);
+        EXPECT_EQ(t.RecordCount(), 5);
+        EXPECT_EQ(t.Fields()[4].AsString(), "") << ext;  // no memo: nothing to miss
+        t.SetRecNo(2);
+        EXPECT_EQ(t.Fields()[0].AsString(), "Ålborg");
+        try {
+            t.Fields()[4].AsString();
+            ADD_FAILURE() << ext << ": no error";
+        } catch (const EMemoFileMissing& e) {
+            EXPECT_NE(std::string(e.what()).find(memo), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("known" + std::string(ext)), std::string::npos) << e.what();
+        }
+        std::ostringstream csv;
+        WriteTableCsv(t, csv);
+        EXPECT_EQ(csv.str().find("<field>"), std::string::npos) << csv.str();
+        // A Paradox number is a double; a dBase one keeps its digits.
+        const std::string row = dbf ? "\r\nÅlborg,-5.50,2011-02-21,True,\r\n" : "\r\nÅlborg,-5.5,2011-02-21,True,\r\n";
+        EXPECT_NE(csv.str().find(row), std::string::npos) << ext << "\n" << csv.str();
     }
-    std::ostringstream csv;
-    WriteTableCsv(t, csv);
-    EXPECT_EQ(csv.str().find("<field>"), std::string::npos) << csv.str();
-    EXPECT_NE(csv.str().find("\r\nÅlborg,-5.50,2011-02-21,True,\r\n"), std::string::npos) << csv.str();
 }
 
 // A damaged value spoils only itself: the table opens, the value raises, and the CSV shows
