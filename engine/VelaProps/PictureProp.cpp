@@ -130,6 +130,15 @@ void TPictureProp::PictureChanged()
         FIsEmpty = true;
         FPictureWidth = FPictureHeight = 0;
     }
+    // Frame counts read in a load before the bitmap they count (its data or its linked file)
+    // belong to the bitmap that arrives in that load; any other change of the picture drops them.
+    if (FPrevIsBitmap && PropList() && PropList()->LoadingValue) {
+        if (FPendingColumns > 0)
+            FColumns = FPendingColumns;
+        if (FPendingRows > 0)
+            FRows = FPendingRows;
+    }
+    FPendingColumns = FPendingRows = 0;
     if (FFastBuffer)
         RefillFastBuffer();
     DoChanged();
@@ -216,14 +225,10 @@ void TPictureProp::SetLinkName(const std::string& v)
 
 void TPictureProp::ReapplyLoadedSettings(bool masked, TColor maskColor)
 {
-    // A document lists frames and masking before the link; they belong to the linked bitmap.
+    // A document lists masking before the link; it belongs to the linked bitmap.
     auto* bmp = dynamic_cast<TBitmap*>(FPicture.Graphic());
     if (!bmp)
         return;
-    if (FPendingColumns > 0)
-        FColumns = FPendingColumns;
-    if (FPendingRows > 0)
-        FRows = FPendingRows;
     if (masked) {
         bmp->SetTransparentColor(maskColor);
         bmp->SetTransparent(true);

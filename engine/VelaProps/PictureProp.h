@@ -82,7 +82,7 @@ private:
     bool FNotified = false;  // set by PictureChanged, so setters know the change was finished
     int32_t FColumns = 1;
     int32_t FRows = 1;
-    // Frame counts read from a document before its linked file gave them a bitmap to apply to.
+    // Frame counts read from a document before its data or linked file gave them a bitmap.
     int32_t FPendingColumns = 0;
     int32_t FPendingRows = 0;
     bool FMasked = false;

@@ -169,6 +169,19 @@ TEST_F(PictureFixture, GraphicDataRoundTripsThroughTheTextFiler)
         EXPECT_EQ(p2->PictureWidth(), 300);
         EXPECT_EQ(p2->Columns(), p->Columns());
         EXPECT_EQ(p2->Masked(), p->Masked());
+        // A document written by hand may count the frames before it gives the bitmap.
+        if (p->IsBitmap()) {
+            std::string early = text;
+            const size_t at = early.find("  Columns = 3\r\n");
+            ASSERT_NE(at, std::string::npos) << text;
+            early.erase(at, 15);
+            early.insert(early.find("  Graphic = {"), "  Columns = 3\r\n");
+            TList l3;
+            auto* p3 = new TPictureProp(&l3, "Picture");
+            Load(l3, early);
+            EXPECT_EQ(p3->Columns(), 3);
+            EXPECT_EQ(Save(l3), text);
+        }
     }
     // The data begins with the class name and a length.
     TList l;
