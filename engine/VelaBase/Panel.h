@@ -242,7 +242,11 @@ public:
     virtual void PaintSelectionMarks(TCanvas* canvas) { FView.PaintSelectionMarks(canvas); }
     virtual std::unique_ptr<TRegion> SelectionMarksRegion() { return FView.SelectionMarksRegion(); }
     virtual void PaintRubberBand(TCanvas* canvas) { FView.PaintRubberBand(canvas); }
-    virtual void PaintPlaceholder(TCanvas* canvas, TVelaControl* control) { FView.PaintPlaceholder(canvas, control); }
+    // A control with nothing to show while editing, painted at paintRect (client pixels).
+    virtual void PaintPlaceholder(TCanvas* canvas, TVelaControl* /*control*/, const TRect& paintRect)
+    {
+        FView.PaintPlaceholder(canvas, paintRect);
+    }
     bool NeedDocFrame() const { return FView.NeedDocFrame(); }
     void InvalidateDocRect(const TRect& r) { FView.InvalidateDocRect(r); }
     virtual bool InvalidateControl(TVelaControl* control) { return FView.InvalidateControl(control); }

@@ -488,14 +488,14 @@ void TVelaView::PaintRubberBand(TCanvas* canvas)
     canvas->DrawFocusRect(DocToClientRect(band));
 }
 
-void TVelaView::PaintPlaceholder(TCanvas* canvas, TVelaControl* control)
+void TVelaView::PaintPlaceholder(TCanvas* canvas, const TRect& paintRect)
 {
     canvas->Pen.Color = clBlack;
     canvas->Pen.Style = psSolid;
     canvas->Pen.Mode = pmCopy;
     canvas->Pen.Width = 1;
     canvas->Brush.Style = bsClear;
-    TRect r = control->PaintRect();
+    const TRect& r = paintRect;
     canvas->Rectangle(r);
     if (r.Width() >= 2 && r.Height() >= 2) {
         canvas->MoveTo(r.Left, r.Top);

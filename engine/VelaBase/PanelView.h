@@ -79,7 +79,8 @@ public:
     // selection is hidden.
     std::unique_ptr<TRegion> SelectionMarksRegion();
     void PaintRubberBand(TCanvas* canvas);
-    void PaintPlaceholder(TCanvas* canvas, TVelaControl* control);
+    // The outline and diagonals that stand for a control with nothing to show, at paintRect.
+    void PaintPlaceholder(TCanvas* canvas, const TRect& paintRect);
     bool NeedDocFrame() const;
     void InvalidateDocRect(const TRect& r);
     // Invalidates the control's area; true when the control lies on the scheme that is shown.

@@ -68,7 +68,7 @@ void TVelaPicture::PaintSelf(TCanvas* canvas, TRect& paintRect)
         return;
     }
     if (owner && owner->EditingEnabled && !owner->View().ForExport())
-        owner->PaintPlaceholder(canvas, this);
+        owner->PaintPlaceholder(canvas, this, paintRect);  // where it is painted now (a clone shows it elsewhere)
 }
 
 bool TVelaPicture::ContainsPoint(int x, int y)

@@ -4,6 +4,7 @@
 #include "../GoldenImage.h"
 #include "../VelaBase/PanelTestUtil.h"
 
+#include "VelaBase/Clone.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -204,6 +205,14 @@ TEST_F(PictureShape, AnEmptyPictureIsAPlaceholderWhileEditingAndNothingOtherwise
     EXPECT_EQ(editing->Pixel(2, 2), clBlack);  // the placeholder's frame and cross
     EXPECT_EQ(editing->Pixel(7, 7), clBlack);
     EXPECT_EQ(Paint(16, 16, 100, true)->Pixel(2, 2), clWhite);  // not in an export
+    // A clone shows the placeholder where the clone is.
+    auto* clone = panel.CreateControl<TVelaClone>(20000, 2000, 1000, 1000);
+    clone->SetSource(p);
+    auto cloned = Paint(32, 16);
+    EXPECT_EQ(cloned->Pixel(22, 2), clBlack);
+    EXPECT_EQ(cloned->Pixel(25, 7), clBlack);
+    EXPECT_EQ(cloned->Pixel(24, 3), clWhite);
+    clone->Free();
     panel.EditingEnabled = false;
     auto red = SolidBitmap(2, 2, clRed);
     p->Picture()->SetGraphic(red.get());
