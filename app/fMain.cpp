@@ -36,6 +36,17 @@ int TextWidthIn(TVelaControl* c, const std::string& text)
     return tmp.Canvas().TextWidth(text);
 }
 
+// The one text that every value of a column of this type shows at its widest, when it may be
+// wider than the template's cell: the column is made wide enough for it. Null for the others.
+const char* WidestFixedForm(TFieldType type, bool memoFileMissing)
+{
+    if (type == TFieldType::ftMemo && memoFileMissing)
+        return kMemoFileMissing;
+    if (type == TFieldType::ftDateTime)
+        return kDateTimeForm;
+    return nullptr;
+}
+
 std::string ProgramFolder()
 {
     std::error_code ec;
@@ -272,7 +283,6 @@ void TfmMain::OpenTable()
     TFields& fields = tblView.Fields();
     int32_t x = FTitle->Left();
     int w = -1;
-    // A memo column of a table without its memo file is wide enough to say so.
     const bool memoMissing = !tblView.MissingMemoFile().empty();
     for (int i = 0; i < fields.Count(); ++i) {
         TVelaControl* c = CloneTemplate(FTitle);
@@ -285,8 +295,8 @@ void TfmMain::OpenTable()
             // Wide string fields would overflow 32-bit document units; they stop at the limit.
             int64_t width = int64_t(fields[i].Size() + 2) * w * 1000;
             c->SetWidth(int32_t(std::min<int64_t>(width, INT32_MAX / 4)));
-        } else if (memoMissing && fields[i].DataType() == TFieldType::ftMemo) {
-            int px = TextWidthIn(FField, std::string("  ") + kMemoFileMissing) + w;
+        } else if (const char* fixed = WidestFixedForm(fields[i].DataType(), memoMissing)) {
+            int px = TextWidthIn(FField, std::string("  ") + fixed) + w;
             c->SetWidth(std::max(c->Width(), px * 1000));
         }
         c->SetLeft(x);

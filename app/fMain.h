@@ -108,6 +108,8 @@ private:
 inline constexpr const char* kSelectTablePrompt = " Select database table file";
 // Shown in a cell whose value is kept in a memo file that is missing.
 inline constexpr const char* kMemoFileMissing = "(memo file missing)";
+// The widest date-time a cell shows ("YYYY-MM-DD HH:MM:SS", its digits at their widest).
+inline constexpr const char* kDateTimeForm = "0000-00-00 00:00:00";
 
 // What a one-line cell shows of a value: line breaks and other control characters (tabs)
 // become blanks, a CR LF pair one blank.

@@ -75,7 +75,7 @@ void WriteDbfTable(const std::string& fileName, const std::vector<TWriteField>& 
     bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const TWriteField& f) { return f.Kind == 'M'; });
     auto width = [](const TWriteField& f) {
         switch (f.Kind) {
-        case 'D': return 8;
+        case 'D': case 'T': return 8;
         case 'L': return 1;
         case 'M': return 10;
         default: return f.Size;
@@ -137,6 +137,21 @@ void WriteDbfTable(const std::string& fileName, const std::vector<TWriteField>& 
                 if (ParseDate(v, y, m, d))
                     cell = v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2);
                 break;
+            case 'T': {
+                // Julian day and milliseconds since midnight, little-endian; zeros for no value.
+                int h = 0, mi = 0, s = 0;
+                cell.assign(8, '\0');
+                if (v.size() == 19 && ParseDate(v.substr(0, 10), y, m, d) &&
+                    std::sscanf(v.c_str() + 11, "%2d:%2d:%2d", &h, &mi, &s) == 3) {
+                    const uint32_t julian = uint32_t(DayNumberToJulian(DateToDayNumber(y, m, d)));
+                    const uint32_t ms = uint32_t(((h * 60 + mi) * 60 + s) * 1000);
+                    for (int k = 0; k < 4; ++k) {
+                        cell[size_t(k)] = char(julian >> (8 * k));
+                        cell[size_t(4 + k)] = char(ms >> (8 * k));
+                    }
+                }
+                break;
+            }
             case 'L':
                 cell.assign(1, v == "True" ? 'T' : v == "False" ? 'F' : '?');
                 break;

@@ -9,13 +9,13 @@
 
 struct TWriteField {
     std::string Name;
-    char Kind = 'C';   // 'C' text, 'N' number, 'D' date, 'L' logical, 'M' memo
+    char Kind = 'C';   // 'C' text, 'N' number, 'D' date, 'T' date-time (dBase), 'L' logical, 'M' memo
     int Size = 10;     // width of a text or number field
     int Decimals = 0;  // of a number field
 };
 
-// Fills values (one UTF-8 text per field: numbers as "12.50", dates as "YYYY-MM-DD", logicals
-// as "True"/"False", empty for no value) for record index.
+// Fills values (one UTF-8 text per field: numbers as "12.50", dates as "YYYY-MM-DD", date-times
+// as "YYYY-MM-DD HH:MM:SS", logicals as "True"/"False", empty for no value) for record index.
 using TRowFunc = std::function<void(int index, std::vector<std::string>& values)>;
 
 // A dBase III table with its ".dbt" memo file when a field is a memo; text in the code page

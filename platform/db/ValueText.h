@@ -25,7 +25,9 @@ std::string FormatTimeOfDay(int64_t ms);
 // "YYYY-MM-DD HH:MM:SS"; empty when the day is out of range.
 std::string FormatDayAndTime(int64_t day, int64_t msOfDay);
 // Julian day number (as FoxPro stores it) to the day number above.
-inline int64_t JulianToDayNumber(int64_t julian) { return julian - 1721425; }
+inline constexpr int64_t kJulianOfDayZero = 1721425;
+inline int64_t JulianToDayNumber(int64_t julian) { return julian - kJulianOfDayZero; }
+inline int64_t DayNumberToJulian(int64_t day) { return day + kJulianOfDayZero; }
 // Shortest text that reads back as the same double.
 std::string FormatDouble(double v);
 // v with exactly decimals digits after the point.

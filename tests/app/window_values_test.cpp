@@ -53,6 +53,28 @@ TEST_F(AppTest, MemoCellsShowOneLinePaintedLikeAPlainValue)
     EXPECT_EQ(memoRows, plainRows);
 }
 
+// A column of date-times keeps the template's width only when its values fit in it.
+TEST_F(AppTest, ADateTimeColumnShowsItsValuesWhole)
+{
+    auto w = NewWindow();
+    std::string path = TablePath("times.dbf");
+    WriteDbfTable(path, {{"NAME", 'C', 4}, {"WHEN", 'T'}, {"DAY", 'D'}, {"OK", 'L'}}, 2,
+                  [](int i, std::vector<std::string>& v) { v = {"A", i == 0 ? "2020-02-01 01:00:01" : "", "2020-02-01", "True"}; });
+    OpenViaDialog(*w, path);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    ASSERT_EQ(w->Cells().size(), 8u);
+    EXPECT_EQ(ControlText(w->Cells()[1]), "  2020-02-01 01:00:01");
+    EXPECT_EQ(ControlText(w->Cells()[5]), "  ");  // no value
+    TVelaControl* when = w->Cells()[1];
+    TBitmap tmp(1, 1);
+    dynamic_cast<TFontProp*>(when->Props().ByName("Font"))->Setup(&tmp.Canvas(), 100);
+    EXPECT_LE(tmp.Canvas().TextWidth(ControlText(when)), when->Width() / 1000);
+    EXPECT_LE(tmp.Canvas().TextWidth("  8888-88-88 88:88:88"), when->Width() / 1000);
+    // A date fits the template's width as a logical does.
+    EXPECT_EQ(w->Cells()[2]->Width(), w->Cells()[3]->Width());
+    EXPECT_GT(when->Width(), w->Cells()[3]->Width());
+}
+
 TEST_F(AppTest, MissingMemoFileIsSaidOnceAndShownInTheMemoCells)
 {
     auto w = NewWindow();
