@@ -359,16 +359,22 @@ struct TInsideFrame {
 };
 constexpr TInsideFrame kBoxFrame{RectShape, true}, kEllipseFrame{EllipseShape, false};
 
+// Where a fill looks at the figure. Straight-edged figures keep the window system's rule: a fill
+// covers the pixels whose top-left corners lie inside, so the right and bottom edges stay out. A
+// curved figure is filled where its stroke is laid, at the pixels' centres: sampled at the
+// corners, its fill sat half a pixel up and left of its outline and showed through a wide pen's
+// outer edge there.
+enum class TFillSampling { Corners, Centres };
+
 // Fills and strokes a closed figure. inside: the figure's rectangle when the pen is an
 // inside-frame pen, and how that pen strokes it.
-static void DrawFigure(TCanvas& c, const QPainterPath& figure, bool fill, const TRect* inside = nullptr,
+static void DrawFigure(TCanvas& c, const QPainterPath& figure, TFillSampling sampling, const TRect* inside = nullptr,
                        const TInsideFrame* frame = nullptr)
 {
     QPainter* p = PreparePainter(c, c.Pen.Mode);
     if (!p)
         return;
-    if (fill)
-        FillPathWithBrush(c, p, figure);
+    FillPathWithBrush(c, p, sampling == TFillSampling::Centres ? figure.translated(0.5, 0.5) : figure);
     QPen pen = MakeQPen(c.Pen);
     if (inside && c.Pen.Style == psInsideFrame && c.Pen.Width > 1) {
         qreal w = c.Pen.Width;
@@ -440,7 +446,7 @@ void TCanvas::Polygon(const TPoint* pts, int count)
         FImpl->Path.addPath(path);
         return;
     }
-    DrawFigure(*this, path, true);
+    DrawFigure(*this, path, TFillSampling::Corners);
 }
 
 static void AddBeziers(QPainterPath& path, const TPoint* pts, int count)
@@ -499,7 +505,7 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
     if (Pen.Width > 1 && Pen.Style != psClear) {
         QPainterPath path;
         path.addRect(figure);
-        DrawFigure(*this, path, true, &n, &kBoxFrame);
+        DrawFigure(*this, path, TFillSampling::Corners, &n, &kBoxFrame);
         return;
     }
     // The common box: an exact rectangle fill and the one-pixel outline's walk around the
@@ -527,7 +533,7 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, true);
+    DrawFigure(*this, path, TFillSampling::Centres);
 }
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
@@ -541,7 +547,7 @@ void TCanvas::Ellipse(int l, int t, int r, int b)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, true, &n, &kEllipseFrame);
+    DrawFigure(*this, path, TFillSampling::Centres, &n, &kEllipseFrame);
 }
 
 namespace {
@@ -600,7 +606,7 @@ void TCanvas::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, true);
+        DrawFigure(*this, path, TFillSampling::Centres);
 }
 
 void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
@@ -609,7 +615,7 @@ void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, true);
+        DrawFigure(*this, path, TFillSampling::Centres);
 }
 
 void TCanvas::FillRect(const TRect& r)

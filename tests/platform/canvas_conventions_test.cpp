@@ -155,6 +155,31 @@ TEST(CanvasConventions, EllipseStaysInsideItsBounds)
     EXPECT_LE(r.Bottom, 19);
 }
 
+// A curved figure is filled where its outline is laid: no fill pixel shows outside a wide pen's
+// ring, on any side, whether the pen is centred on the outline or kept inside the frame.
+TEST(CanvasConventions, CurvedFillsStayInsideTheirWidePensRing)
+{
+    for (TPenStyle style : {psSolid, psInsideFrame})
+        for (int width : {2, 3, 6})
+            for (int size : {9, 20, 31}) {
+                Sheet s;
+                s.C.Pen.Color = clBlack;
+                s.C.Pen.Style = style;
+                s.C.Pen.Width = width;
+                s.C.Brush.Color = clRed;
+                const int l = 5, t = 6;
+                s.C.Ellipse(l, t, l + size, t + size - 2);
+                s.C.Pie(l + 1, t + 1, l + size - 1, t + size, l + size, t, l, t);
+                int outside = 0;
+                for (int y = 1; y + 1 < 40; ++y)
+                    for (int x = 1; x + 1 < 40; ++x)
+                        if (s.Bmp.Pixel(x, y) == clRed)
+                            for (TPoint d : {TPoint{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                                outside += s.Bmp.Pixel(x + d.X, y + d.Y) == clWhite;
+                EXPECT_EQ(outside, 0) << "style " << int(style) << ", width " << width << ", size " << size;
+            }
+}
+
 TEST(CanvasConventions, PolygonFillWithoutPenExcludesRightAndBottom)
 {
     Sheet s;
