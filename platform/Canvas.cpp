@@ -286,9 +286,10 @@ void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& path)
 {
     if (!HasBrush(c))
         return;
+    const QPainterPath sampled = FillGeometry(path);
     if (c.Brush.Style != bsSolid && !c.Brush.Bitmap && c.BkMode() == OPAQUE)
-        p->fillPath(path, ToQColor(c.BkColor()));
-    p->fillPath(path, MakeQBrush(c.Brush));
+        p->fillPath(sampled, ToQColor(c.BkColor()));
+    p->fillPath(sampled, MakeQBrush(c.Brush));
 }
 
 // Fills the pixels of r with the brush: solid colours take the paint engine's rectangle fill,
@@ -359,22 +360,15 @@ struct TInsideFrame {
 };
 constexpr TInsideFrame kBoxFrame{RectShape, true}, kEllipseFrame{EllipseShape, false};
 
-// Where a fill looks at the figure. Straight-edged figures keep the window system's rule: a fill
-// covers the pixels whose top-left corners lie inside, so the right and bottom edges stay out. A
-// curved figure is filled where its stroke is laid, at the pixels' centres: sampled at the
-// corners, its fill sat half a pixel up and left of its outline and showed through a wide pen's
-// outer edge there.
-enum class TFillSampling { Corners, Centres };
-
 // Fills and strokes a closed figure. inside: the figure's rectangle when the pen is an
 // inside-frame pen, and how that pen strokes it.
-static void DrawFigure(TCanvas& c, const QPainterPath& figure, TFillSampling sampling, const TRect* inside = nullptr,
+static void DrawFigure(TCanvas& c, const QPainterPath& figure, const TRect* inside = nullptr,
                        const TInsideFrame* frame = nullptr)
 {
     QPainter* p = PreparePainter(c, c.Pen.Mode);
     if (!p)
         return;
-    FillPathWithBrush(c, p, sampling == TFillSampling::Centres ? figure.translated(0.5, 0.5) : figure);
+    FillPathWithBrush(c, p, figure);
     QPen pen = MakeQPen(c.Pen);
     if (inside && c.Pen.Style == psInsideFrame && c.Pen.Width > 1) {
         qreal w = c.Pen.Width;
@@ -383,7 +377,7 @@ static void DrawFigure(TCanvas& c, const QPainterPath& figure, TFillSampling sam
             // A figure no wider or higher than the pen is all pen. Stroking the flat figure left
             // would turn back on itself, and its mitred ends would reach beyond the figure.
             if (pen.style() != Qt::NoPen)
-                p->fillPath(frame->Shape(QRectF(ToQRect(*inside))), pen.color());
+                p->fillPath(FillGeometry(frame->Shape(QRectF(ToQRect(*inside)))), pen.color());
             return;
         }
         if (frame->Mitred)
@@ -446,7 +440,7 @@ void TCanvas::Polygon(const TPoint* pts, int count)
         FImpl->Path.addPath(path);
         return;
     }
-    DrawFigure(*this, path, TFillSampling::Corners);
+    DrawFigure(*this, path);
 }
 
 static void AddBeziers(QPainterPath& path, const TPoint* pts, int count)
@@ -505,7 +499,7 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
     if (Pen.Width > 1 && Pen.Style != psClear) {
         QPainterPath path;
         path.addRect(figure);
-        DrawFigure(*this, path, TFillSampling::Corners, &n, &kBoxFrame);
+        DrawFigure(*this, path, &n, &kBoxFrame);
         return;
     }
     // The common box: an exact rectangle fill and the one-pixel outline's walk around the
@@ -533,7 +527,7 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, TFillSampling::Centres);
+    DrawFigure(*this, path);
 }
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
@@ -547,7 +541,7 @@ void TCanvas::Ellipse(int l, int t, int r, int b)
     }
     if (n.Width() < 1 || n.Height() < 1)
         return;
-    DrawFigure(*this, path, TFillSampling::Centres, &n, &kEllipseFrame);
+    DrawFigure(*this, path, &n, &kEllipseFrame);
 }
 
 namespace {
@@ -606,7 +600,7 @@ void TCanvas::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, TFillSampling::Centres);
+        DrawFigure(*this, path);
 }
 
 void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
@@ -615,7 +609,7 @@ void TCanvas::Chord(int l, int t, int r, int b, int x3, int y3, int x4, int y4)
     if (FPathOpen)
         FImpl->Path.addPath(path);
     else
-        DrawFigure(*this, path, TFillSampling::Centres);
+        DrawFigure(*this, path);
 }
 
 void TCanvas::FillRect(const TRect& r)

@@ -66,6 +66,7 @@ void TCanvas::FillPath()
     QPainter* p = PreparePainter(*this, Pen.Mode);
     if (!p || path.isEmpty() || Brush.Style == bsClear)
         return;
+    path = FillGeometry(path);
     if (Brush.Style != bsSolid && !Brush.Bitmap && BkMode() == OPAQUE)
         p->fillPath(path, ToQColor(BkColor()));
     p->fillPath(path, MakeQBrush(Brush));
@@ -85,38 +86,11 @@ std::unique_ptr<TRegion> TCanvas::PathToRegion()
     FImpl->ClosedPath = QPainterPath();
     if (path.isEmpty())
         return nullptr;
-    // The region holds the pixels a fill would paint: rasterise into a mask. Only the device
-    // (or a generous box without one) can ever be painted, so the mask never grows beyond it.
-    QRect bounds = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    TRect dev = DeviceRect();
-    QRect limit = IsRectEmpty(dev) ? QRect(-8192, -8192, 16384, 16384) : ToQRect(InflateRect(dev, 2, 2));
-    bounds = bounds.intersected(limit);
-    if (bounds.isEmpty())
+    // The region holds the pixels a fill would paint.
+    TRegion region = FillRegion(path, DeviceRect());
+    if (region.IsEmpty())
         return nullptr;
-    QImage mask(bounds.size(), QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.translate(-bounds.left(), -bounds.top());
-        p.fillPath(path, Qt::black);
-    }
-    std::vector<TRect> runs;
-    for (int y = 0; y < mask.height(); ++y) {
-        const uchar* row = mask.constScanLine(y);
-        int x = 0;
-        while (x < mask.width()) {
-            while (x < mask.width() && row[x] < 128)
-                ++x;
-            int x1 = x;
-            while (x < mask.width() && row[x] >= 128)
-                ++x;
-            if (x > x1)
-                runs.push_back({bounds.left() + x1, bounds.top() + y, bounds.left() + x, bounds.top() + y + 1});
-        }
-    }
-    if (runs.empty())
-        return nullptr;
-    return std::make_unique<TRegion>(TRegion::FromRects(runs));
+    return std::make_unique<TRegion>(std::move(region));
 }
 
 bool TCanvas::SelectClipPath(TRegionCombine mode)

@@ -39,13 +39,48 @@ TRegion TRegion::FromRect(const TRect& r)
     return g;
 }
 
-TRegion TRegion::FromEllipse(const TRect& r)
+TRegion TRegion::FromEllipse(const TRect& r, const TRect& device)
 {
-    TRegion g;
     TRect n = Normalized(r);
-    if (!IsRectEmpty(n))
-        g.FImpl->Rgn = QRegion(ToQRect(n), QRegion::Ellipse);
-    return g;
+    if (IsRectEmpty(n))
+        return TRegion();
+    // The figure the canvas fills for an ellipse, so that a clip made of it matches that fill.
+    QPainterPath figure;
+    figure.addEllipse(QRectF(n.Left, n.Top, n.Width() - 1, n.Height() - 1));
+    return FillRegion(figure, device);
+}
+
+TRegion FillRegion(const QPainterPath& figure, const TRect& device)
+{
+    // Rasterised into a mask by the fill itself. Only the device (or a generous box without
+    // one) can ever be painted, so the mask never grows beyond it.
+    QRect bounds = figure.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    QRect limit = IsRectEmpty(device) ? QRect(-8192, -8192, 16384, 16384) : ToQRect(InflateRect(device, 2, 2));
+    bounds = bounds.intersected(limit);
+    if (bounds.isEmpty())
+        return TRegion();
+    QImage mask(bounds.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.translate(-bounds.left(), -bounds.top());
+        p.fillPath(FillGeometry(figure), Qt::black);
+    }
+    std::vector<TRect> runs;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* row = mask.constScanLine(y);
+        int x = 0;
+        while (x < mask.width()) {
+            while (x < mask.width() && row[x] < 128)
+                ++x;
+            int x1 = x;
+            while (x < mask.width() && row[x] >= 128)
+                ++x;
+            if (x > x1)
+                runs.push_back({bounds.left() + x1, bounds.top() + y, bounds.left() + x, bounds.top() + y + 1});
+        }
+    }
+    return TRegion::FromRects(runs);
 }
 
 TRegion TRegion::FromRoundRect(const TRect& r, int w, int h)

@@ -23,7 +23,10 @@ public:
     static TRegion FromRect(const TRect& r);
     // Corner ellipse of w x h pixels, as a rounded-rectangle region of the window system.
     static TRegion FromRoundRect(const TRect& r, int w, int h);
-    static TRegion FromEllipse(const TRect& r);
+    // The pixels a canvas's ellipse in r fills without a pen; only those within device (the
+    // canvas's device rectangle; empty: a generous box) are worked out, the only ones a clip
+    // made of it can ever let through.
+    static TRegion FromEllipse(const TRect& r, const TRect& device = {});
     static TRegion FromPolygon(const TPoint* pts, int count, TPolyFillMode mode = ALTERNATE);
     // Rows of rectangles; any order, overlaps allowed.
     static TRegion FromRects(const std::vector<TRect>& rects);

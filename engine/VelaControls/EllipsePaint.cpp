@@ -31,28 +31,27 @@ void TVelaEllipse::PaintFull(TCanvas* canvas, const TRect& paintRect)
     const int32_t scale = ViewScale();
     FPen->Setup(canvas, scale);
     FBrush->Setup(canvas, scale);
-    if (FBrush->IsPaintAlternate()) {
-        int pw;
-        TPenStyle style;
-        bool geometric;
-        FPen->PenParams(scale, pw, style, geometric);
-        // The pixels the ellipse's own fill covers under its outline.
-        TRect e = paintRect;
-        if (pw > 1) {
-            e.Left += 1;
-            e.Top += 1;
-        } else {
-            e.Right += 1;
-            e.Bottom += 1;
-        }
-        TRegion region = TRegion::FromEllipse(e);
-        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
-    }
     TRect r = paintRect;
     if (FPen->ActualWidth() == 0) {
         // No outline: the fill covers the same pixels as an outlined ellipse would.
         r.Right += 1;
         r.Bottom += 1;
+    }
+    if (FBrush->IsPaintAlternate()) {
+        int pw;
+        TPenStyle style;
+        bool geometric;
+        FPen->PenParams(scale, pw, style, geometric);
+        // The pixels the ellipse's own fill covers (a wide outline is laid over the top and left
+        // ones); the outline drawn next covers the rest, so the brush shows nowhere a plain
+        // colour would not.
+        TRect e = r;
+        if (pw > 1) {
+            e.Left += 1;
+            e.Top += 1;
+        }
+        TRegion region = TRegion::FromEllipse(e, canvas->DeviceRect());
+        PaintShapeFill(*canvas, *this, *FBrush, *FPen, paintRect, &region);
     }
     canvas->Ellipse(r);
 }

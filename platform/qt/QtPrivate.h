@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QRegion>
 
@@ -30,6 +31,19 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
 int VirtualKey(int qtKey);
 int QtKey(int virtualKey);
 
+// Where a fill samples a figure: at the pixels' centres, where strokes lay it (a figure point
+// (x, y) is the centre of pixel (x, y)). The raster engine works in 64ths of a pixel and leaves a
+// centre that lies exactly on a left or top edge out; nudged by a 64th less than half a pixel, an
+// edge through centres keeps the window system's half-open rule instead: a fill takes in its left
+// and top edges and leaves out its right and bottom ones. Sampled at the corners, curved and
+// slanted fills sat half a pixel up and left of their outlines and showed through a wide pen's
+// outer edge there.
+inline constexpr qreal kFillNudge = 0.5 - 1.0 / 64;
+inline QPainterPath FillGeometry(const QPainterPath& figure) { return figure.translated(kFillNudge, kFillNudge); }
+
+// The pixels a fill of figure covers, worked out only within device (empty: a generous box).
+TRegion FillRegion(const QPainterPath& figure, const TRect& device);
+
 // The widget property that marks a form's cancel button (the one Escape clicks).
 inline constexpr char kCancelButtonProperty[] = "velaCancelButton";
 
@@ -46,8 +60,6 @@ void SetBitmapImage(TBitmap& bmp, QImage img);
 
 // A canvas over a picture recording; its painter stays open until the canvas is destroyed.
 std::unique_ptr<TCanvas> CreatePictureCanvas(QPicture* picture, const TRect& bounds);
-
-#include <QPainterPath>
 
 struct TCanvasImpl {
     TBitmap* Bitmap = nullptr;

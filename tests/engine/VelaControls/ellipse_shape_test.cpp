@@ -311,6 +311,33 @@ TEST_F(EllipseShape, TheHistorySavesTheWholeGeometryInOneValue)
     panel.SetHistory(nullptr);
 }
 
+// A gradient fills the pixels a plain colour would: none shows outside the outline.
+TEST_F(EllipseShape, AGradientCoversWhatAPlainFillCovers)
+{
+    for (int32_t pen : {0, 1000, 3000})
+        for (TRect r : {TRect{3000, 4000, 43000, 34000}, TRect{2000, 2000, 13000, 9000}, TRect{5000, 3000, 36000, 38000}}) {
+            TVelaEllipse* e = Make(r.Left, r.Top, r.Width(), r.Height());
+            if (pen == 0)
+                e->Pen()->SetStyle(psClear);
+            else
+                e->Pen()->SetWidth(pen);
+            e->Brush()->SetColor(RGB(30, 90, 200));
+            TBitmap plain(50, 45), gradient(50, 45);
+            panel.PaintToBitmap(plain, 100);
+            e->Brush()->SetMethod(bmGradient);
+            e->Brush()->SetGradStyle(gsHorizontal);
+            e->Brush()->SetGradBeginColor(RGB(30, 90, 200));
+            e->Brush()->SetGradEndColor(RGB(240, 240, 255));
+            panel.PaintToBitmap(gradient, 100);
+            int differ = 0;
+            for (int y = 0; y < 45; ++y)
+                for (int x = 0; x < 50; ++x)
+                    differ += (plain.Pixel(x, y) == clWhite) != (gradient.Pixel(x, y) == clWhite);
+            EXPECT_EQ(differ, 0) << "pen " << pen << ", " << r.Width() << " x " << r.Height();
+            e->Free();
+        }
+}
+
 TEST(EllipseGolden, EllipsesArcsAndPiesWithPensAndGradients)
 {
     // Row one: whole ellipses (solid with a 2-pixel pen, two gradients, an outline only, a fill
