@@ -196,6 +196,8 @@ public:
     // --- geometry --------------------------------------------------------------------------
     TRect DocRect() const;
     TRect PaintRect() const;
+    // The scale the owner shows the document at, in percent (100 without an owner).
+    int32_t ViewScale() const;
     TPoint LocalToClient(TPoint p) const;
     TPoint ClientToLocal(TPoint p) const;
     virtual void PlaceAt(const TRect& docRect);

@@ -25,6 +25,8 @@ TRect TVelaControl::PaintRect() const
     return FOwner ? FOwner->DocToClientRect(DocRect()) : DocRect();
 }
 
+int32_t TVelaControl::ViewScale() const { return FOwner ? FOwner->Scale() : 100; }
+
 TPoint TVelaControl::LocalToClient(TPoint p) const
 {
     TRect r = DocRect();

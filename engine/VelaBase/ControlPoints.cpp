@@ -218,8 +218,7 @@ void TVelaControl::BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide)
             guide.Points = {read(segStart), read(segEnd)};
             guide.Types = {ptNode, ptEndNode};
         }
-        int32_t scale = Owner() ? Owner()->Scale() : 100;
-        int32_t tolerance = UnscaleValue(4, scale);
+        int32_t tolerance = UnscaleValue(4, ViewScale());
         selectedIndex = InsertPathPoint(guide.Points, guide.Types, 0, nullptr, tolerance, pt,
                                         int32_t(guide.Points.size()) - 1);
         if (selectedIndex < 0) {

@@ -52,7 +52,7 @@ void TVelaScheme::PaintSelf(TCanvas* canvas, TRect& paintRect)
     if (!canvas)
         return;
     TVelaPanel* owner = Owner();
-    const int32_t scale = owner ? owner->Scale() : 100;
+    const int32_t scale = ViewScale();
     const TRect clipRect = owner ? owner->View().CurrentPaintRect() : paintRect;
     // The background stays inside the area being painted.
     TClipRestorer restore(*canvas, IntersectClipRgn(*canvas, TRegion::FromRect(clipRect)));

@@ -31,8 +31,6 @@ void TVelaBox::AfterCreate()
     SetVisible(true);
 }
 
-int32_t TVelaBox::ViewScale() const { return Owner() ? Owner()->Scale() : 100; }
-
 void TVelaBox::ApplyTransform(const TVelaTransform& t)
 {
     TVelaControl::ApplyTransform(t);

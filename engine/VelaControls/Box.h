@@ -39,7 +39,6 @@ protected:
     // The box's region in client pixels: its whole area, or for hit tests of a hollow box only
     // a band along the outline.
     TRegion MakeRegion(const TRect& r, bool forHitTest);
-    int32_t ViewScale() const;
 
 private:
     TBrushProp* FBrush = nullptr;

@@ -99,7 +99,6 @@ protected:
 
     // Replaces the points and types (of equal length) as one recorded and fitted change.
     void ReplacePoints(TPointArray points, TPointTypeArray types);
-    int32_t ViewScale() const;
     // The hit tolerance in document units: four pixels at the view's scale plus half the pen.
     int32_t HitTolerance() const;
 

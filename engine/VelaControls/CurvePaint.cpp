@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-int32_t TVelaCurve::ViewScale() const { return Owner() ? Owner()->Scale() : 100; }
-
 int32_t TVelaCurve::HitTolerance() const
 {
     return SaturateToInt32(int64_t(UnscaleValue(4, ViewScale())) + FPen->ActualWidth() / 2);

@@ -79,8 +79,6 @@ bool TVelaEllipse::IsPie() const { return BeginAngle() != EndAngle() && !FBrush-
 TPoint TVelaEllipse::AngleToPoint(int32_t a, const TRect& r) { return ArcAngleToPoint(a, r); }
 int32_t TVelaEllipse::PointToAngle(const TPoint& p, const TRect& r) { return ArcPointToAngle(p, r); }
 
-int32_t TVelaEllipse::ViewScale() const { return Owner() ? Owner()->Scale() : 100; }
-
 TRect TVelaEllipse::FullEllipse() const { return FArcMode ? FAxesRect : TRect{0, 0, Width(), Height()}; }
 
 TRect TVelaEllipse::AbsoluteAxes() const

@@ -104,7 +104,6 @@ private:
     TRect AbsoluteAxes() const;
     // Records the ArcAxes value before a change of the geometry, when a history records.
     void RecordArcAxes();
-    int32_t ViewScale() const;
     // The arc's end points in client pixels for a paint at paintRect, and the full ellipse there.
     void ClientArc(const TRect& paintRect, TPoint& start, TPoint& finish, TRect& ellipse);
     void PaintFull(TCanvas* canvas, const TRect& paintRect);

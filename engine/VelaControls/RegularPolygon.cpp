@@ -57,8 +57,6 @@ void TVelaRegularPolygon::AfterCreate()
     SetVisible(true);
 }
 
-int32_t TVelaRegularPolygon::ViewScale() const { return Owner() ? Owner()->Scale() : 100; }
-
 void TVelaRegularPolygon::UpdateCorners()
 {
     FitPolygon(FUnit, {0, 0, Width(), Height()}, FPoints);

@@ -49,7 +49,6 @@ protected:
     void AfterCreate() override;
 
 private:
-    int32_t ViewScale() const;
     void UpdateCorners();
     // Whether the change in progress restores a stored shape (a load, a paste, a clone, an undo
     // or a redo): its Height was stored for its Sides and must not be rescaled.

@@ -11,7 +11,7 @@ void PaintShapeFill(TCanvas& canvas, const TVelaControl& shape, TBrushProp& brus
                     const TRect& paintRect, const TRegion* outline)
 {
     TVelaPanel* owner = shape.Owner();
-    const int32_t scale = owner ? owner->Scale() : 100;
+    const int32_t scale = shape.ViewScale();
     {
         TClipRestorer restore(canvas, outline ? IntersectClipRgn(canvas, *outline) : IntersectClipPath(canvas));
         const TRect clip = owner ? owner->View().CurrentPaintRect() : paintRect;
