@@ -17,20 +17,6 @@
 
 namespace {
 
-// Marks the shape as changing its own properties for the guard's lifetime, so that the
-// notifications it causes do not start the same work again.
-class TUpdatingGuard {
-public:
-    explicit TUpdatingGuard(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TUpdatingGuard() { FFlag = FOld; }
-    TUpdatingGuard(const TUpdatingGuard&) = delete;
-    TUpdatingGuard& operator=(const TUpdatingGuard&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
 // Pixels to document units at 100 %, held in 32 bits however long the text.
 int32_t PixelsToDocSaturated(int32_t v) { return SaturateToInt32(int64_t(v) * 1000); }
 
@@ -301,7 +287,7 @@ TPoint TVelaText::GetTextSize()
 
 void TVelaText::DoAutoSize()
 {
-    TUpdatingGuard guard(FUpdating);
+    TFlagScope updating(FUpdating);  // its own changes do not start this work again
     if (!AutoSize() || Angle() != 0) {
         SetReadOnly(WidthProp(), false);
         SetReadOnly(HeightProp(), false);
@@ -324,7 +310,7 @@ void TVelaText::DoAutoSize()
 
 void TVelaText::ScaleFontToSize(TCustomProp* sizeProp)
 {
-    TUpdatingGuard guard(FUpdating);
+    TFlagScope updating(FUpdating);  // its own changes do not start this work again
     // The limit is compared with the height at every angle.
     if (MaxFontSize() > 0 && Height() > MaxFontSize())
         FFont->SetHeight(-MaxFontSize());
@@ -366,7 +352,7 @@ void TVelaText::PropUpdated(TPropList* sender, TCustomProp* prop)
         if (size.X != 0 || size.Y != 0) {
             size = {std::max(size.X, 1), std::max(size.Y, 1)};
             if (size.X != Width() || size.Y != Height()) {
-                TUpdatingGuard guard(FUpdating);
+                TFlagScope updating(FUpdating);  // its own changes do not start this work again
                 SetReadOnly(WidthProp(), false);
                 SetReadOnly(HeightProp(), false);
                 SetHeight(size.Y);
