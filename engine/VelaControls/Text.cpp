@@ -17,9 +17,6 @@
 
 namespace {
 
-// Pixels to document units at 100 %, held in 32 bits however long the text.
-int32_t PixelsToDocSaturated(int32_t v) { return SaturateToInt32(int64_t(v) * 1000); }
-
 // A pasted text: a text control on the active scheme and layer, sized to the text.
 TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
 {
@@ -256,8 +253,8 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
     unsigned flags = PlainTextFlags(WordWrap(), Alignment());
     if (calcRect) {
         DrawTextGrayed(*canvas, r, text, flags | DT_CALCRECT, Grayed());
-        r.Right = PixelsToDocSaturated(r.Right);
-        r.Bottom = PixelsToDocSaturated(r.Bottom);
+        r.Right = PixelToDoc(r.Right);
+        r.Bottom = PixelToDoc(r.Bottom);
         return;
     }
     if (!ClipToFrame(*canvas, r, clip, noClip))

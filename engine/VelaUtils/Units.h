@@ -29,7 +29,7 @@ inline int32_t SaturateToInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v
 
 inline int32_t ScaleValue(int32_t value, int32_t scale) { return MulDiv(value, scale, 100000); }
 inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value, 100000, scale); }
-inline int32_t PixelToDoc(int32_t value) { return value * 1000; }
+inline int32_t PixelToDoc(int32_t value) { return SaturateToInt32(int64_t(value) * 1000); }  // held in 32 bits
 inline int32_t DocToPixel(int32_t value) { return value / 1000; }
 
 // The factor that scales a length from to a length to; 0 when from is 0, so that nothing
