@@ -29,7 +29,6 @@ public:
     // integers is not needed.
     TVelaValue ReadValue(const TVelaStatement& st, bool integers) override;
     void SkipBlock() override;
-    bool SkipIfBlock(std::string_view line);
 
     void WriteHeader(TVelaStatementKind kind, std::string_view name) override;
     void BeginObject(std::string_view name, std::string_view className) override;

@@ -474,16 +474,6 @@ void TVelaBinaryData::SkipBlock()
     }
 }
 
-bool TVelaBinaryData::SkipIfBlock(std::string_view line)
-{
-    for (const char* kw : {kwDocument, kwClipboard, kwLibrary, kwObject, kwProperty})
-        if (MatchesKeyword(line, kw)) {
-            SkipBlock();
-            return true;
-        }
-    return false;
-}
-
 // --- records as lines --------------------------------------------------------------------------
 
 bool TVelaBinaryData::ReadLine(std::string& line)

@@ -24,6 +24,8 @@ public:
     virtual TVelaValue ReadValue(const TVelaStatement& st, bool integers) = 0;
     // Skips the rest of the block whose first statement was read last.
     virtual void SkipBlock() = 0;
+    // When line opens a block (any header, object or property), skips it and returns true.
+    bool SkipIfBlock(std::string_view line);
 
     // Writing. Blocks nest: every header, object and property block is closed by WriteEnd.
     virtual void WriteHeader(TVelaStatementKind kind, std::string_view name) = 0;

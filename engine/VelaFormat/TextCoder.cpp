@@ -219,16 +219,6 @@ void TVelaTextCoder::SkipBlock()
     }
 }
 
-bool TVelaTextCoder::SkipIfBlock(std::string_view line)
-{
-    for (const char* kw : {kwDocument, kwClipboard, kwLibrary, kwObject, kwProperty})
-        if (MatchesKeyword(line, kw)) {
-            SkipBlock();
-            return true;
-        }
-    return false;
-}
-
 // --- writing -----------------------------------------------------------------------------------
 
 void TVelaTextCoder::GrowIndent(size_t n) { FIndent.assign(n + 16, ' '); }
