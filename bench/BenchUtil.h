@@ -38,8 +38,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (!r.error_occurred) {
-                FTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-                FCpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
+                FTimes[Plain(r.benchmark_name())] = r.GetAdjustedRealTime();
+                FCpuTimes[Plain(r.benchmark_name())] = r.GetAdjustedCPUTime();
             }
     }
     // 0 for a benchmark that did not run (filtered out or skipped).
@@ -47,6 +47,14 @@ public:
     double CpuTime(const std::string& name) const { return Find(FCpuTimes, name); }
 
 private:
+    // The name without the parts the options add ("/process_time", "/real_time", ...).
+    static std::string Plain(std::string name)
+    {
+        for (const char* option : {"/process_time", "/real_time", "/manual_time"})
+            for (size_t at; (at = name.find(option)) != std::string::npos;)
+                name.erase(at, std::strlen(option));
+        return name;
+    }
     static double Find(const std::map<std::string, double>& m, const std::string& name)
     {
         auto it = m.find(name);
