@@ -32,6 +32,7 @@ class TAlphaBuffer;
 class TLayerProp;
 class TSchemeRefProp;
 class TLinkPointProp;
+class TPaintIndex;
 
 enum TVelaControlState : uint8_t {
     csCreating = 1 << 0,
@@ -136,6 +137,8 @@ public:
     virtual void DropAllChildren();
     virtual void MoveChild(int curIndex, int newIndex);
     virtual TVelaControl* ChildAt(int x, int y);
+    // The index of where this control's children paint, for a control that keeps one (a scheme).
+    virtual TPaintIndex* ChildrenPaintIndex() { return nullptr; }
     TVelaCustomScheme* ParentScheme() const;
     TVelaControl* FindByID(uint32_t id);
     // The topmost ancestor, or the control itself.
@@ -409,6 +412,8 @@ private:
     friend class TVelaDocument;
     // A group moves, scales and re-bases its descendants' geometry and linked points.
     friend class TVelaGroup;
+    // The paint index keeps its place for each child of a scheme in the child.
+    friend class TPaintIndex;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
     void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);
@@ -422,6 +427,7 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
+    int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
     // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
     // creation or destruction group into; nullptr outside them.
     THistoryGroupScope* FHistoryGroup = nullptr;

@@ -79,6 +79,11 @@ public:
     // Counts every change that can move what lies under a point: a property changed, a control
     // notified, the scale changed. Hit tests keep what they worked out while it stays the same.
     uint64_t GeometryStamp() const { return FGeometryStamp; }
+    // Moves with every change that may move the paint bounds of many controls at once without a
+    // redraw of each: a child list changed, a load, the layer or scheme list, the scale. The
+    // schemes' paint indexes are built anew after it moved.
+    uint64_t PaintBoundsEpoch() const { return FPaintBoundsEpoch; }
+    void NoteChildListChanged() { ++FPaintBoundsEpoch; }
     // The document changed since it was last loaded or saved whole.
     bool Modified() const { return FModified; }
     void SetModified(bool v) { FModified = v; }
@@ -87,6 +92,8 @@ public:
     {
         if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
             ++FGeometryStamp;
+        if (kind == nkLayerListChanged || kind == nkSchemeListChanged || kind == nkScaleChanged)
+            ++FPaintBoundsEpoch;
         switch (kind) {
         case nkChildrenChanged:
         case nkLayerListChanged:
@@ -118,7 +125,11 @@ private:
     void IndexControlId(TVelaControl* control);
     void UnindexControlId(TVelaControl* control);
     // A control asked to be repainted while the document loads: the whole view is, at the end.
-    void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
+    void NoteRedrawWhileLoading()
+    {
+        FRedrawAfterLoading = true;
+        ++FPaintBoundsEpoch;
+    }
     // While a document loads and no event or link of the panel listens, the values controls read
     // need no announcement: each only marks the document changed, moves the geometry stamp and
     // asks for the one repaint at the end. Who listens is seen as the outermost load begins (a
@@ -129,6 +140,7 @@ private:
     void NoteUnheardChange()
     {
         ++FGeometryStamp;
+        ++FPaintBoundsEpoch;
         FModified = true;
         FRedrawAfterLoading = true;
     }
@@ -157,6 +169,7 @@ private:
     TPropRefList FRefList;
     int FLoadingCount = 0;
     uint64_t FGeometryStamp = 0;
+    uint64_t FPaintBoundsEpoch = 0;
     bool FModified = false;
     bool FRedrawAfterLoading = false;
     bool FResolvingLoad = false;
