@@ -14,6 +14,7 @@
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
+#include "VelaHistory/PanelHistory.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/PenProp.h"
 #include "VelaUtils/Units.h"
@@ -71,12 +72,12 @@ TPoint FirstDifference(const TBitmap& part, const TBitmap& whole, const TRect& r
 enum TEdit {
     edMove, edResize, edPen, edZOrder, edLayer, edLayerVisible, edLayerTransparency, edLayerSelectable,
     edVisible, edCreate, edDelete, edGroup, edUngroup, edMoveMember, edCloneSource, edReload, edText,
-    edTransparency, edNewLayer, edDeleteLayer, edCount
+    edTransparency, edNewLayer, edDeleteLayer, edUndo, edRedo, edCount
 };
 const char* const kEditNames[edCount] = {
     "move", "resize", "pen width", "z-order", "layer", "layer visibility", "layer transparency",
     "layer selectable", "visibility", "create", "delete", "group", "ungroup", "move a group member",
-    "edit a clone's source", "reload", "text", "transparency", "new layer", "delete a layer"};
+    "edit a clone's source", "reload", "text", "transparency", "new layer", "delete a layer", "undo", "undo and redo"};
 
 class TRandomDocument {
 public:
@@ -93,12 +94,14 @@ public:
         TVelaControl::Create<TVelaScheme>(&FPanel, FPanel.Schemes(), nullptr);
         for (int i = 0; i < 40; ++i)
             Create();
+        FPanel.History()->SetActive(true);
     }
 
     TVelaPanel& Panel() { return FPanel; }
     int Random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRng); }
 
-    void Edit(TEdit e)
+    // Makes the edit; false when it found nothing to do (an undo with nothing to undo).
+    bool Edit(TEdit e)
     {
         TVelaCustomScheme* page = FPanel.ActiveScheme();
         TVelaControl* c = page->ChildCount() ? page->Children(Random(0, page->ChildCount() - 1)) : nullptr;
@@ -200,9 +203,15 @@ public:
                 for (int i = 0; i < 20; ++i)
                     Create();
             break;
+        case edUndo:
+            return FPanel.History()->Undo();
+        case edRedo:
+            // The last step undone and done again.
+            return FPanel.History()->Undo() && FPanel.History()->Redo();
         case edCount:
             break;
         }
+        return true;
     }
 
 private:
@@ -333,8 +342,7 @@ TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
     const int steps = 400;
     for (int step = 0; step < steps; ++step) {
         const TEdit edit = TEdit(doc.Random(0, edCount - 1));
-        doc.Edit(edit);
-        ++counts[kEditNames[edit]];
+        ++counts[std::string(kEditNames[edit]) + (doc.Edit(edit) ? "" : " (nothing to do)")];
         SCOPED_TRACE("step " + std::to_string(step) + ", after: " + kEditNames[edit]);
         TVelaCustomScheme& page = *panel.ActiveScheme();
 
