@@ -11,11 +11,14 @@
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
+#include "VelaControls/LineCaps.h"
 #include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
 #include "VelaHistory/PanelHistory.h"
 #include "VelaProps/BrushProp.h"
+#include "VelaProps/LineCapProp.h"
 #include "VelaProps/PenProp.h"
 #include "VelaUtils/Units.h"
 
@@ -72,16 +75,16 @@ TPoint FirstDifference(const TBitmap& part, const TBitmap& whole, const TRect& r
 enum TEdit {
     edMove, edResize, edPen, edZOrder, edLayer, edLayerVisible, edLayerTransparency, edLayerSelectable,
     edVisible, edCreate, edDelete, edGroup, edUngroup, edMoveMember, edCloneSource, edReload, edText,
-    edTransparency, edNewLayer, edDeleteLayer, edUndo, edRedo, edCount
+    edTransparency, edNewLayer, edDeleteLayer, edUndo, edRedo, edPoints, edCount
 };
 const char* const kEditNames[edCount] = {
     "move", "resize", "pen width", "z-order", "layer", "layer visibility", "layer transparency",
     "layer selectable", "visibility", "create", "delete", "group", "ungroup", "move a group member",
-    "edit a clone's source", "reload", "text", "transparency", "new layer", "delete a layer", "undo", "undo and redo"};
+    "edit a clone's source", "reload", "text", "transparency", "new layer", "delete a layer", "undo", "undo and redo", "points"};
 
 class TRandomDocument {
 public:
-    // allShapes adds ellipses and polygons, whose outlines an area that cuts through them draws a
+    // allShapes adds ellipses, polygons and curves, whose outlines an area that cuts through them draws a
     // little otherwise than a paint of the whole (see the test).
     explicit TRandomDocument(bool allShapes) : FRng(20270104), FAllShapes(allShapes)
     {
@@ -122,6 +125,10 @@ public:
         case edPen:
             if (auto* b = dynamic_cast<TVelaBox*>(c))
                 b->Pen()->SetWidth(Random(0, 9) * 1000);
+            else if (auto* curve = dynamic_cast<TVelaCurve*>(c))
+                curve->Pen()->SetWidth(Random(0, 9) * 1000);
+            else
+                return false;
             break;
         case edZOrder:
             if (c)
@@ -185,8 +192,10 @@ public:
             FPanel.Grid()->SetVisible(false);
             break;
         case edText:
-            if (auto* t = dynamic_cast<TVelaText*>(c))
+            if (auto* t = RandomOf<TVelaText>())
                 t->SetText(std::string(size_t(Random(0, 30)), 'W'));
+            else
+                return false;
             break;
         case edTransparency:
             if (c)
@@ -203,6 +212,12 @@ public:
                 for (int i = 0; i < 20; ++i)
                     Create();
             break;
+        case edPoints:
+            if (auto* curve = RandomOf<TVelaCurve>(); curve && curve->PointTotal() > 0)
+                curve->WritePoint(Random(0, curve->PointTotal() - 1), {Random(-20, 90) * 1000, Random(-20, 70) * 1000});
+            else
+                return false;
+            break;
         case edUndo:
             return FPanel.History()->Undo();
         case edRedo:
@@ -215,6 +230,18 @@ public:
     }
 
 private:
+    // A child of the page of class T, any one; nullptr when there is none.
+    template <class T>
+    T* RandomOf()
+    {
+        TVelaCustomScheme* page = FPanel.ActiveScheme();
+        const int n = page->ChildCount(), start = n ? Random(0, n - 1) : 0;
+        for (int k = 0; k < n; ++k)
+            if (auto* c = dynamic_cast<T*>(page->Children((start + k) % n)))
+                return c;
+        return nullptr;
+    }
+
     // The clones' source: a group of three boxes on a page of its own, not shown; made again when
     // the layer it lay on went with its controls.
     TVelaControl* Source()
@@ -246,7 +273,7 @@ private:
     void Create()
     {
         TVelaControl* c = nullptr;
-        const int kind = Random(0, 4);
+        const int kind = Random(0, 5);
         switch (FAllShapes || kind == 2 || kind == 3 ? kind : 0) {
         case 0:
             c = Add<TVelaBox>();
@@ -264,6 +291,18 @@ private:
             auto* clone = Add<TVelaClone>();
             clone->SetSource(Source());
             c = clone;
+            break;
+        }
+        case 5: {
+            // An open curve of two Bezier segments with an arrow at its end.
+            auto* curve = Add<TVelaCurve>();
+            TPointArray points;
+            for (int i = 0; i < 7; ++i)
+                points.push_back({Random(0, 80) * 1000, Random(0, 60) * 1000});
+            curve->AssignPointsArrays(points, {ptNode, ptControl, ptControl, ptNode, ptControl, ptControl, ptEndNode});
+            curve->Pen()->SetWidth(Random(0, 4) * 1000);
+            curve->EndCap()->SetCapStyle(lcLongFilledArrow);
+            c = curve;
             break;
         }
         default: {
@@ -327,7 +366,7 @@ std::vector<TVelaControl*> PlainMeeting(TVelaCustomScheme& scheme, const TRect& 
     return v;
 }
 
-// The ellipse's and the polygon's outlines come out a little otherwise where an update area cuts
+// The outlines of ellipses, polygons and curves come out a little otherwise where an update area cuts
 // through them than in a paint of the whole view, with or without the index (a fault of the outline
 // drawing, not of the index): the document with them is held to the other checks, the one without
 // to all.
@@ -339,7 +378,7 @@ TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
     TRandomDocument doc(allShapes);
     TVelaPanel& panel = doc.Panel();
     std::map<std::string, int> counts;
-    const int steps = 400;
+    const int steps = 600;
     for (int step = 0; step < steps; ++step) {
         const TEdit edit = TEdit(doc.Random(0, edCount - 1));
         ++counts[std::string(kEditNames[edit]) + (doc.Edit(edit) ? "" : " (nothing to do)")];
