@@ -3,6 +3,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/Picture.h"
@@ -20,5 +21,6 @@ void InitializeVelart()
     RegisterPictureShape();
     RegisterTextShape();
     RegisterCurveShape();
+    RegisterConnectorShape();
     RegisterRegularPolygonShape();
 }

@@ -7,6 +7,7 @@
 // point-editing hooks) are called through the panel; this part holds their default behaviour.
 #pragma once
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
 #include "platform/Graphics.h"
@@ -42,8 +43,7 @@ public:
     void SetToolMode(TVelaToolMode mode);
     // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
     TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
-    // The class a press in tmSelect creates (nullptr: none). Its creation cursor and whether it is
-    // a connector are read once, from an instance without owner.
+    // The class a press in tmSelect creates (nullptr: none), with the traits it registered.
     TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
     void SetCreatingControlClass(TVelaControlClass controlClass);
 
@@ -104,8 +104,7 @@ private:
     TVelaToolMode FToolMode = tmSelect;
     TVelaToolMode FBaseToolMode = tmSelect;
     TVelaControlClass FCreatingClass = nullptr;
-    int FCreatingCursor = 0;
-    bool FCreatingConnector = false;
+    TVelaClassTraits FCreatingTraits{0, false};
     TVelaControl* FMouseControl = nullptr;
     TVelaControl* FMouseSubControl = nullptr;
     TVelaLinkTarget FLinkTarget;

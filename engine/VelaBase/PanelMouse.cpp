@@ -166,7 +166,7 @@ void TVelaInteraction::UpdateLinkTarget()
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
     TVelaControl* edited = FPanel.EditPointControl();
     bool search = false;
-    if (FCreatingClass && FCreatingConnector)
+    if (FCreatingClass && FCreatingTraits.IsConnector)
         search = true;
     else if (FToolMode == tmCreating && !selection.empty() && selection.front()->IsConnectorClass())
         search = true;
