@@ -63,9 +63,10 @@ bool TVelaConnector::DragPoint(int index, TPoint delta, const TSelectedArray* se
         TPointArray p = Points();
         const bool h = SegmentIntoHorizontal(p, index);  // the segment into index; the one out of it is the other way
         TPoint d = delta;
-        if (index == 1)
+        const bool inner = index > 0 && index < last;
+        if (inner && index == 1)
             (h ? d.Y : d.X) = 0;  // the first segment keeps its direction
-        if (index == last - 1)
+        if (inner && index == last - 1)
             (h ? d.X : d.Y) = 0;  // and so does the last
         const int32_t g = SnapDistance();
         const TPoint& q = p[size_t(index)];
@@ -91,7 +92,7 @@ bool TVelaConnector::DragPoint(int index, TPoint delta, const TSelectedArray* se
             (h ? p[size_t(index - 1)].Y : p[size_t(index - 1)].X) = h ? to.Y : to.X;
         if (index < last && !(index == 0 && index + 1 == last))
             (h ? p[size_t(index + 1)].X : p[size_t(index + 1)].Y) = h ? to.X : to.Y;
-        if (index > 0 && index < last)
+        if (inner)
             KeepHandShape();
         if (p != Points())
             ReplacePoints(std::move(p), Types());
