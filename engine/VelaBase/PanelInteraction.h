@@ -91,7 +91,11 @@ public:
     void ForgetControl(TVelaControl* control);
 
 private:
+    // The connector link target (PanelLinkTarget.cpp): whether it is searched now, the search, and
+    // attaching the end of a connector at point index to the target shown.
+    bool LinkTargetWanted() const;
     void UpdateLinkTarget();
+    void LinkEndToTarget(TVelaControl* connector, int index);
     void UpdateHint();
     void DragStep(TPoint p, TShiftState shift);
     void ResizeStep(TPoint p, TShiftState shift);

@@ -38,6 +38,7 @@ void TVelaConnector::AfterCreate()
     TVelaCurve::AfterCreate();
     StartWithPoints({{0, 0}, {0, 0}, {0, 0}}, {ptNode, ptNode, ptEndNode});
     SetOrtogonal(true);
+    WriteLinkPoints();  // the free ends are where the connector is
 }
 
 void TVelaConnector::BeforeFree()

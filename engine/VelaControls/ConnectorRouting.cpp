@@ -64,9 +64,9 @@ TConnectorRoute TVelaConnector::RouteInput() const
 
 void TVelaConnector::Reroute()
 {
-    // A document being read keeps its routes; a route that comes back to the connector while it
-    // routes (links made into a loop) stops here.
-    if (FRerouting || HasState(csDestroying) || (Owner() && Owner()->IsLoading()))
+    // A connector being made has no ends yet; a document being read keeps its routes; a route
+    // that comes back to the connector while it routes (links made into a loop) stops here.
+    if (FRerouting || HasState(csCreating) || HasState(csDestroying) || (Owner() && Owner()->IsLoading()))
         return;
     // Undoing or redoing a linked control's change: the history restores the connector itself.
     if (THistory* h = Owner() ? Owner()->History() : nullptr)

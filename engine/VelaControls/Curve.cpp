@@ -53,6 +53,7 @@ void TVelaCurve::StartWithPoints(TPointArray points, TPointTypeArray types)
     FPoints = std::move(points);
     FTypes = std::move(types);
     FPathInfoStale = true;
+    FNewCurve = false;
 }
 
 void TVelaCurve::BeforeFree()

@@ -99,6 +99,7 @@ protected:
     // Replaces the points and types (of equal length) as one recorded and fitted change.
     void ReplacePoints(TPointArray points, TPointTypeArray types);
     // The points a new control of a derived class starts with, set without a change (creation).
+    // They are its own: a rectangle given to it afterwards does not drag them out into a line.
     void StartWithPoints(TPointArray points, TPointTypeArray types);
     // Whether the points may move now (the layer allows moving).
     bool IsPointMovable() const;
