@@ -2,6 +2,7 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
+#include "VelaHistory/PanelHistory.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
@@ -23,4 +24,5 @@ void InitializeVelart()
     RegisterCurveShape();
     RegisterConnectorShape();
     RegisterRegularPolygonShape();
+    RegisterHistoryActions();
 }

@@ -69,10 +69,9 @@ void TVelaConnector::Reroute()
     if (FRerouting || HasState(csCreating) || HasState(csDestroying) || (Owner() && Owner()->IsLoading()))
         return;
     // Undoing or redoing a linked control's change: the history restores the connector itself.
-    if (THistory* h = Owner() ? Owner()->History() : nullptr)
-        for (TLinkPointProp* link : {FLinkA, FLinkB})
-            if (link->LinkedControl() && h->IsRestoringSource(link->LinkedControl()))
-                return;
+    for (TLinkPointProp* link : {FLinkA, FLinkB})
+        if (link->LinkedControl() && link->LinkedControl()->IsRestoredByHistory())
+            return;
     TFlagScope rerouting(FRerouting);
     const TConnectorRoute input = RouteInput();
     TPointArray points = Points();
