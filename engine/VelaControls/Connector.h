@@ -5,8 +5,9 @@
 // stays unless the reroute mode says otherwise.
 //
 // Its files: Connector.cpp (properties, links, the geometry lock, moving with the selection),
-// ConnectorRouting.cpp (rerouting and keeping the ends and the links in step), ConnectorDrag.cpp
-// (dragging points and segments, inserting and removing points, the point guide).
+// ConnectorRouting.cpp (rerouting and keeping the ends and the links in step), ConnectorPoints.cpp
+// (inserting and removing points, the end of point editing, the point guide), ConnectorDrag.cpp
+// (dragging points and segments).
 #pragma once
 
 #include "VelaControls/Curve.h"

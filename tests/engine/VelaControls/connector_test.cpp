@@ -268,6 +268,27 @@ TEST(Connector, DraggingPointsKeepsTheRouteOrthogonal)
     EXPECT_EQ(d.c->PointTotal(), 4) << "the zero-length segment beside the drag is tidied away";
 }
 
+TEST(Connector, DraggingSegments)
+{
+    Diagram d;
+    d.b->SetTop(60000);  // (100000,50000) (200000,50000) (200000,110000) (300000,110000)
+    d.c->BeginPointEditing();
+    // The vertical middle segment moves across itself only.
+    EXPECT_TRUE(d.c->DragSegment(1, 2, 0.5, {15000, 7000}));
+    EXPECT_EQ(Describe(AbsolutePoints(d.c)), "(100000,50000) (215000,50000) (215000,110000) (300000,110000) ");
+    EXPECT_EQ(d.c->RerouteMode(), rmNever);
+    // The segments at linked ends stay where the links hold them.
+    EXPECT_FALSE(d.c->DragSegment(0, 1, 0.5, {0, 5000}));
+    EXPECT_FALSE(d.c->DragSegment(2, 3, 0.5, {0, 5000}));
+    // A segment dragged near the line of its neighbour's neighbour snaps onto it.
+    d.c->AssignPointsArrays({{0, 0}, {50000, 0}, {50000, 40000}, {90000, 40000}, {90000, 42000}, {200000, 42000}},
+                            {ptNode, ptNode, ptNode, ptNode, ptNode, ptEndNode});
+    EXPECT_TRUE(d.c->DragSegment(2, 3, 0.5, {0, 1000}));
+    EXPECT_EQ(d.c->Points()[3].Y, d.c->Points()[4].Y);
+    d.c->EndPointEditing();
+    EXPECT_TRUE(IsOrthogonal(AbsolutePoints(d.c)));
+}
+
 TEST(Connector, DraggingTheEndsOfShortConnectors)
 {
     TVelaPanel panel;
@@ -348,4 +369,28 @@ TEST(Connector, DocumentsRoundTripInBothForms)
         EXPECT_EQ(AbsolutePoints(c), AbsolutePoints(d.c)) << binary;
         d.b->SetTop(60000);
     }
+}
+
+TEST(Connector, UndoAndRedoOfAMovedBoxPutTheRouteBack)
+{
+    // The box's move and the connector's new route are recorded through the points and property
+    // records (in steps of their own until the history groups a reroute with what caused it).
+    Diagram d;
+    TVelaPanelHistory& h = *d.panel.History();
+    h.SetActive(true);
+    const TPointArray before = AbsolutePoints(d.c);
+    d.b->SetTop(60000);
+    const TPointArray moved = AbsolutePoints(d.c);
+    ASSERT_NE(moved, before);
+    int steps = 0;
+    while (h.Undo())
+        ++steps;
+    EXPECT_EQ(d.b->Top(), 0);
+    EXPECT_EQ(AbsolutePoints(d.c), before);
+    EXPECT_EQ(d.c->LinkB()->LinkPoint(), before.back());
+    while (steps-- > 0)
+        ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(d.b->Top(), 60000);
+    EXPECT_EQ(AbsolutePoints(d.c), moved);
+    EXPECT_EQ(d.c->LinkB()->LinkPoint(), moved.back());
 }
