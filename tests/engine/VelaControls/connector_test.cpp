@@ -394,3 +394,39 @@ TEST(Connector, UndoAndRedoOfAMovedBoxPutTheRouteBack)
     EXPECT_EQ(AbsolutePoints(d.c), moved);
     EXPECT_EQ(d.c->LinkB()->LinkPoint(), moved.back());
 }
+
+TEST(Connector, EndsOnShapesInsideAMovedGroupGoAlong)
+{
+    TVelaPanel panel;
+    auto* g = panel.CreateControl<TVelaGroup>(0, 0, 0, 0);
+    auto* box = TVelaControl::Create<TVelaBox>(&panel, g, panel.ActiveLayer());
+    box->PlaceAt({0, 0, 100000, 100000});
+    auto* other = panel.CreateControl<TVelaBox>(300000, 0, 100000, 100000);
+    auto* c = panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+    Link(c->LinkA(), box, {100000, 50000});
+    Link(c->LinkB(), other, {300000, 50000});
+    g->SetLeft(g->Left() + 20000);
+    g->SetTop(g->Top() + 30000);
+    const TPointArray p = AbsolutePoints(c);
+    EXPECT_EQ(p.front(), (TPoint{120000, 80000}));
+    EXPECT_EQ(p.back(), (TPoint{300000, 50000}));
+    EXPECT_TRUE(IsOrthogonal(p)) << Describe(p);
+}
+
+TEST(Connector, ResizingWithAllItsLinkedControlsScalesTheShape)
+{
+    Diagram d;
+    d.b->SetTop(60000);
+    for (TVelaControl* x : {static_cast<TVelaControl*>(d.c), static_cast<TVelaControl*>(d.a),
+                            static_cast<TVelaControl*>(d.b)})
+        d.panel.Select(x);
+    d.panel.Commands().BeginResize();
+    d.panel.ResizeSelected(400000, 0, false, false, rhRight, false, false);  // twice as wide
+    d.panel.Commands().EndResize();
+    const TPointArray p = AbsolutePoints(d.c);
+    EXPECT_EQ(p.front(), d.c->LinkA()->LinkPoint());
+    EXPECT_EQ(p.back(), d.c->LinkB()->LinkPoint());
+    EXPECT_TRUE(IsOrthogonal(p)) << Describe(p);
+    EXPECT_EQ(p.front(), (TPoint{200000, 50000}));
+    EXPECT_EQ(p.back(), (TPoint{600000, 110000}));
+}
