@@ -60,6 +60,18 @@ int Mismatch(TVelaPanel& panel, const std::string& golden)
     return GoldenMismatch(bmp, golden, 0);
 }
 
+// Start moves under the oval's left end, between the routes; End turns a quarter about its centre.
+void MoveAndTurn(TVelaControl* start, TVelaControl* end)
+{
+    start->SetLeft(start->Left() + 90 * px);
+    start->SetTop(start->Top() + 40 * px);
+    TVelaTransform quarter;
+    const TRect e = end->DocRect();
+    quarter.Center = {(e.Left + e.Right) / 2, (e.Top + e.Bottom) / 2};
+    quarter.Angle = 90;
+    end->ApplyTransform(quarter);
+}
+
 }  // namespace
 
 TEST(ConnectorPaint, ADiagramBeforeAndAfterABoxMovesAndAnotherTurns)
@@ -85,12 +97,19 @@ TEST(ConnectorPaint, ADiagramBeforeAndAfterABoxMovesAndAnotherTurns)
     TMemoryStream(SaveText(panel)).SaveToFile(VELA_TEST_OUT "/connectors.vld");
     EXPECT_EQ(Mismatch(panel, "connectors_before"), 0);
 
-    start->SetLeft(start->Left() + 90 * px);  // under the oval's left end, between the routes
-    start->SetTop(start->Top() + 40 * px);
-    TVelaTransform quarter;
-    const TRect e = end->DocRect();
-    quarter.Center = {(e.Left + e.Right) / 2, (e.Top + e.Bottom) / 2};
-    quarter.Angle = 90;
-    end->ApplyTransform(quarter);
+    MoveAndTurn(start, end);
+    EXPECT_EQ(Mismatch(panel, "connectors_after"), 0);
+}
+
+TEST(ConnectorPaint, TheStoredDiagramDrawsAsItWasMadeAndFollowsItsBoxes)
+{
+    TVelaPanel panel;
+    panel.ShowDocFrame = false;
+    ASSERT_TRUE(panel.LoadFromFile(VELA_TEST_DATA "/connectors.vld"));
+    EXPECT_EQ(Mismatch(panel, "connectors_before"), 0);
+    TVelaControl* start = panel.FindControl("Start");
+    TVelaControl* end = panel.FindControl("End");
+    ASSERT_TRUE(start && end);
+    MoveAndTurn(start, end);
     EXPECT_EQ(Mismatch(panel, "connectors_after"), 0);
 }
