@@ -11,6 +11,7 @@
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/LineCaps.h"
@@ -84,7 +85,7 @@ const char* const kEditNames[edCount] = {
 
 class TRandomDocument {
 public:
-    // allShapes adds ellipses, polygons and curves, whose outlines an area that cuts through them draws a
+    // allShapes adds ellipses, polygons, curves and connectors, whose outlines an area that cuts through them draws a
     // little otherwise than a paint of the whole (see the test).
     explicit TRandomDocument(bool allShapes) : FRng(20270104), FAllShapes(allShapes)
     {
@@ -273,7 +274,7 @@ private:
     void Create()
     {
         TVelaControl* c = nullptr;
-        const int kind = Random(0, 5);
+        const int kind = Random(0, 6);
         switch (FAllShapes || kind == 2 || kind == 3 ? kind : 0) {
         case 0:
             c = Add<TVelaBox>();
@@ -303,6 +304,22 @@ private:
             curve->Pen()->SetWidth(Random(0, 4) * 1000);
             curve->EndCap()->SetCapStyle(lcLongFilledArrow);
             c = curve;
+            break;
+        }
+        case 6: {
+            // A connector between the middles of two controls of the page: it follows them.
+            TVelaCustomScheme* page = FPanel.ActiveScheme();
+            if (page->ChildCount() < 2)
+                return;
+            TVelaControl* a = page->Children(Random(0, page->ChildCount() - 1));
+            TVelaControl* b = page->Children(Random(0, page->ChildCount() - 1));
+            auto* connector = Add<TVelaConnector>();
+            const TRect ra = a->DocRect(), rb = b->DocRect();
+            connector->LinkA()->SetLinkedControl(a);
+            connector->LinkA()->SetLinkPoint({ra.Left + ra.Width() / 2, ra.Top + ra.Height() / 2});
+            connector->LinkB()->SetLinkedControl(b);
+            connector->LinkB()->SetLinkPoint({rb.Left + rb.Width() / 2, rb.Top + rb.Height() / 2});
+            c = connector;
             break;
         }
         default: {
@@ -366,7 +383,7 @@ std::vector<TVelaControl*> PlainMeeting(TVelaCustomScheme& scheme, const TRect& 
     return v;
 }
 
-// The outlines of ellipses, polygons and curves come out a little otherwise where an update area cuts
+// The outlines of ellipses, polygons, curves and connectors come out a little otherwise where an update area cuts
 // through them than in a paint of the whole view, with or without the index (a fault of the outline
 // drawing, not of the index): the document with them is held to the other checks, the one without
 // to all.
