@@ -137,8 +137,6 @@ public:
     virtual void DropAllChildren();
     virtual void MoveChild(int curIndex, int newIndex);
     virtual TVelaControl* ChildAt(int x, int y);
-    // The index of where this control's children paint, for a control that keeps one (a scheme).
-    virtual TPaintIndex* ChildrenPaintIndex() { return nullptr; }
     TVelaCustomScheme* ParentScheme() const;
     TVelaControl* FindByID(uint32_t id);
     // The topmost ancestor, or the control itself.
@@ -406,6 +404,8 @@ protected:
 
     bool FNoPaintSelf = false;
     bool FNoCulling = false;
+    // The control keeps a paint index of its children (a scheme), which their redraws mark.
+    bool FIndexesChildren = false;
     // The document rectangle before a change of the bounds: taken by LockUpdate and
     // BeginSelUpdate, and before a single change only when the history records or points are
     // linked to the control (its only readers).

@@ -94,17 +94,15 @@ void TBoundsGrid::Remove(int slot, const TRect& r)
 
 void TPaintIndex::ControlRedrawn(TVelaControl& control)
 {
-    for (TVelaControl* c = &control; c->Parent(); c = c->Parent())
-        if (TPaintIndex* index = c->Parent()->ChildrenPaintIndex()) {
-            index->Mark(c);
+    for (TVelaControl* c = &control; c->FParent; c = c->FParent)
+        if (c->FParent->FIndexesChildren) {
+            static_cast<TVelaCustomScheme*>(c->FParent)->PaintIndex().Mark(c);
             return;
         }
 }
 
-void TPaintIndex::Mark(TVelaControl* child)
+void TPaintIndex::MarkBuilt(TVelaControl* child)
 {
-    if (!FBuilt || FStale)
-        return;
     const int slot = child->FPaintIndexSlot;
     if (slot < 0 || size_t(slot) >= FEntries.size() || FEntries[size_t(slot)].Control != child) {
         // A child the index does not know: the child list changed, which builds it anew anyway.

@@ -87,7 +87,13 @@ private:
         TBoundsGrid Cells;
     };
 
-    void Mark(TVelaControl* child);
+    // A redraw of child: measured again at the next query (nothing to do before the first).
+    void Mark(TVelaControl* child)
+    {
+        if (FBuilt && !FStale)
+            MarkBuilt(child);
+    }
+    void MarkBuilt(TVelaControl* child);
     void Sync(TVelaCustomScheme& scheme);
     void Rebuild(TVelaCustomScheme& scheme);
     void Measure(TEntry& e);

@@ -13,6 +13,7 @@
 
 void TVelaCustomScheme::MakeProps()
 {
+    FIndexesChildren = true;
     TVelaServiceControl::MakeProps();
     FDefault = new TBoolProp(&Props(), "Default");
     FDefault->Options |= poNoRepaint;

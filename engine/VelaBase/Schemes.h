@@ -39,7 +39,8 @@ public:
 
     void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY) override;
     TVelaControl* ChildAt(int x, int y) override;
-    TPaintIndex* ChildrenPaintIndex() override { return &FPaintIndex; }
+    // Where the children paint (see PaintIndex.h).
+    TPaintIndex& PaintIndex() { return FPaintIndex; }
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;

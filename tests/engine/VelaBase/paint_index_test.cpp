@@ -408,7 +408,7 @@ TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
                                             : TRect{x, y, doc.Random(x + 1, kW), doc.Random(y + 1, kH)};
         std::vector<TVelaControl*> meeting;
         const TRect docArea{area.Left * 1000, area.Top * 1000, area.Right * 1000, area.Bottom * 1000};
-        page.ChildrenPaintIndex()->Meeting(page, docArea, meeting);
+        page.PaintIndex().Meeting(page, docArea, meeting);
         ASSERT_TRUE(meeting == PlainMeeting(page, docArea)) << "the index gives other controls for the area";
 
         const std::unique_ptr<TBitmap> part = PaintArea(panel, area);
