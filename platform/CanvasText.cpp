@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/GuiApp.h"
 #include "platform/qt/QtPrivate.h"
+#include "platform/qt/VectorDevice.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -206,6 +208,66 @@ static QRect GlyphInkBox(const TFontInfo& fi, quint32 glyph)
     return box;
 }
 
+// A run on a vector device: the clip goes to the device with the rest of the canvas's clip;
+// the glyphs are a glyph run where that makes text of the file's own (a PDF's), otherwise text
+// in the font, a piece for each word or wherever the advances given depart from the font's, each
+// at its glyph's place.
+static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const QString& s, const QList<quint32>& glyphs,
+                          const QList<QPointF>& pos, qreal at, const QRect& ink, const QRect* clip)
+{
+    TVectorDevice* device = c.Impl()->Vector;
+    std::optional<QRegion> rgn;
+    if (const TRegion* own = c.ClipRegion())
+        rgn = own->Impl()->Rgn;
+    if (clip)
+        rgn = rgn ? *rgn & *clip : QRegion(*clip);
+    QPainter* p = device->Prepare(rgn ? &*rgn : nullptr, ink.isEmpty() ? nullptr : &ink);
+    if (!p)
+        return;
+    p->translate(x, y);
+    if (c.Font.Escapement)
+        p->rotate(-c.Font.Escapement / 10.0);
+    if (c.BkMode() == OPAQUE)
+        p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
+    p->setPen(ToQColor(c.Font.Color));
+    if (device->HasGlyphRunText()) {
+        QGlyphRun run;
+        run.setRawFont(fi.Raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(pos);
+        run.setUnderline(c.Font.Style & fsUnderline);
+        run.setStrikeOut(c.Font.Style & fsStrikeOut);
+        p->drawGlyphRun(QPointF(0, 0), run);
+        return;
+    }
+    p->setFont(fi.Font);
+    const QList<QPointF> natural = fi.Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QString piece;
+    qreal pieceX = 0, expected = 0;
+    auto flush = [&] {
+        if (!piece.isEmpty())
+            p->drawText(QPointF(pieceX, fi.Tm.tmAscent), piece);
+        piece.clear();
+    };
+    qsizetype g = 0;
+    for (qsizetype i = 0; i < s.size() && g < glyphs.size(); ++i) {
+        if (s[i].isLowSurrogate())
+            continue;
+        const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const bool blank = s[i] == u' ' || s[i] == u'\t';
+        if (blank || std::abs(pos[g].x() - expected) > 0.25)
+            flush();
+        if (!blank) {
+            if (piece.isEmpty())
+                pieceX = pos[g].x();
+            piece += s.mid(i, len);
+        }
+        expected = pos[g].x() + (g < natural.size() ? natural[g].x() : 0);
+        ++g;
+    }
+    flush();
+}
+
 // Draws one run with its cell's top-left corner at (x, y), rotated by the font's escapement.
 static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, const QRect* clip)
 {
@@ -250,6 +312,10 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
             ink |= QRect(0, 0, int(std::ceil(at)), fi.Tm.tmHeight);
         if (!ink.isEmpty())
             ink = ink.adjusted(0, 0, 2, 1).translated(x, y);
+    }
+    if (c.RecordsVectors()) {
+        DrawVectorRun(c, fi, x, y, s, glyphs, pos, at, ink, clip);
+        return;
     }
     QPainter* p = PreparePainter(c, pmCopy, ink.isEmpty() ? nullptr : &ink);
     if (!p)

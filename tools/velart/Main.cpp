@@ -1,5 +1,6 @@
 // velart: the engine from the command line. Converts documents, prints their tree, renders them.
 #include "Dump.h"
+#include "LoadDocument.h"
 #include "Render.h"
 
 #include "VelaBase/Panel.h"
@@ -39,18 +40,6 @@ int Usage(const char* problem)
     return 2;
 }
 
-// Loads path into panel; on failure reports the panel's error and answers false.
-bool Load(TVelaPanel& panel, const std::string& path)
-{
-    try {
-        panel.LoadFromFile(path);
-        return true;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velart: %s: %s\n", path.c_str(), e.what());
-        return false;
-    }
-}
-
 int Convert(const std::vector<std::string>& args)
 {
     bool binary = false;
@@ -66,7 +55,7 @@ int Convert(const std::vector<std::string>& args)
     if (files.size() != 2)
         return Usage("convert needs IN and OUT");
     TVelaPanel panel;
-    if (!Load(panel, files[0]))
+    if (!LoadDocument(panel, files[0]))
         return 1;
     panel.SaveAsBinary = binary;
     try {
@@ -83,7 +72,7 @@ int Dump(const std::vector<std::string>& args)
     if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
         return Usage("dump needs one file");
     TVelaPanel panel;
-    if (!Load(panel, args[0]))
+    if (!LoadDocument(panel, args[0]))
         return 1;
     DumpDocument(panel, std::cout);
     std::cout.flush();
