@@ -310,8 +310,9 @@ namespace {
 
 bool HasBrush(const TCanvas& c) { return c.Brush.Style != bsClear || (c.Brush.Bitmap && !c.Brush.Bitmap->Empty()); }
 
-// A texture brush's fill as an image of the figure's bounds, for a device that takes no
-// texture brushes: the pattern stays anchored to the brush origin.
+// A texture brush's fill as an image of the figure's bounds, for a vector device: the pixels of
+// the pattern as on screen, anchored to the brush origin (a file's own patterns are scaled and
+// smoothed by whatever shows them).
 void FillWithTextureImage(TCanvas& c, QPainter* p, const QPainterPath& figure)
 {
     const QRect box = figure.boundingRect().toAlignedRect() & ToQRect(c.DeviceRect());
@@ -338,7 +339,7 @@ void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& path)
     if (c.Brush.Style != bsSolid && !c.Brush.Bitmap && c.BkMode() == OPAQUE)
         p->fillPath(sampled, ToQColor(c.BkColor()));
     const bool texture = c.Brush.Style != bsSolid || c.Brush.Bitmap;
-    if (texture && c.Impl()->Vector && !c.Impl()->Vector->HasTextureBrushes())
+    if (texture && c.Impl()->Vector)
         FillWithTextureImage(c, p, path);
     else
         p->fillPath(sampled, MakeQBrush(c.Brush));
@@ -363,9 +364,9 @@ void FillRectWithBrush(TCanvas& c, QPainter* p, const QRect& r)
 
 // Qt's stroke of a point-coordinate figure: moved onto the pixels' centres, the gaps of a dashed
 // pen first in the background colour when the background is opaque.
-void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen)
+void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen, qreal shift = 0.5)
 {
-    QPainterPath shifted = path.translated(0.5, 0.5);
+    QPainterPath shifted = path.translated(shift, shift);
     p->setBrush(Qt::NoBrush);
     if (IsDashed(c.Pen.Style) && c.BkMode() == OPAQUE) {
         QPen gap = pen;
@@ -382,13 +383,15 @@ void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
     if (pen.style() == Qt::NoPen)
         return;
     if (c.Impl()->Vector) {
-        // A file keeps the stroke as a stroke: the one-pixel pen as a line one unit wide.
+        // A file keeps the stroke as a stroke: the one-pixel pen as a line one unit wide. The
+        // pixels of an even width lie half a pixel right of and below the figure (the edge
+        // through pixel centres takes the lower and right side), so its stroke does too.
         QPen q = pen;
         if (c.Pen.Width <= 1) {
             q.setCosmetic(false);
             q.setWidthF(1);
         }
-        StrokeShifted(c, p, path, q);
+        StrokeShifted(c, p, path, q, c.Pen.Width > 1 && c.Pen.Width % 2 == 0 ? 1.0 : 0.5);
         return;
     }
     if (c.Pen.Width <= 1) {

@@ -21,9 +21,6 @@ public:
     // one: an SVG keeps it as a group; a PDF applies it to each figure of the group.
     virtual void BeginOpacity(qreal opacity) = 0;
     virtual void EndOpacity() = 0;
-    // Whether texture brushes (hatches, patterns) reach the file as they are; otherwise the
-    // canvas draws their fill as an image.
-    virtual bool HasTextureBrushes() const = 0;
     // Whether a glyph run reaches the file as text; otherwise text is drawn with the font.
     virtual bool HasGlyphRunText() const = 0;
     QRect Page() const { return FPage; }

@@ -85,7 +85,6 @@ public:
         if (!FOpacity.empty())
             FOpacity.pop_back();
     }
-    bool HasTextureBrushes() const override { return true; }
     bool HasGlyphRunText() const override { return true; }
 
 protected:
@@ -94,6 +93,8 @@ protected:
     {
         if (!FPainter.isActive())
             return;
+        // The painter takes a clip in its current coordinates: the page's, not a turned text's.
+        FPainter.resetTransform();
         if (clip)
             FPainter.setClipRegion(*clip);
         else
@@ -158,7 +159,6 @@ public:
         FBody += "</g>\n";
         --FDepth;
     }
-    bool HasTextureBrushes() const override { return false; }
     bool HasGlyphRunText() const override { return false; }
 
 protected:
