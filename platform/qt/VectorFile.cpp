@@ -64,6 +64,8 @@ public:
             FWriter->setPageSize(size);
             if (!FPainter.begin(FWriter.get()))
                 throw std::runtime_error("cannot start a PDF page");
+            // Pictures keep their pixels: the writer would store many-coloured ones as JPEG.
+            FPainter.setRenderHint(QPainter::LosslessImageRendering);
         } else {
             FWriter->setPageSize(size);
             FWriter->newPage();
@@ -219,8 +221,8 @@ private:
 
     // Takes the drawing elements of one generator's document into the body: its defs, and the
     // groups inside its outer group, without the attributes that say nothing (an identity
-    // transform, the font of a group that draws no text: a text element names its own) and
-    // without empty groups.
+    // transform, full opacities, the font of a group that draws no text: a text element names
+    // its own) and without empty groups.
     void AppendElements(const QByteArray& doc)
     {
         const qsizetype defsOpen = doc.indexOf("<defs>\n"), defsEnd = doc.indexOf("</defs>\n");
@@ -236,7 +238,10 @@ private:
         for (QByteArray line : doc.mid(start + 2, end - start - 2).split('\n')) {
             if (line.isEmpty() || line.startsWith("font-family=\""))
                 continue;
-            line.replace(" transform=\"matrix(1,0,0,1,0,0)\"", "").replace(" vector-effect=\"none\"", "");
+            line.replace(" transform=\"matrix(1,0,0,1,0,0)\"", "")
+                .replace(" vector-effect=\"none\"", "")
+                .replace(" fill-opacity=\"1\"", "")
+                .replace(" stroke-opacity=\"1\"", "");
             if (!inOpen && line.startsWith("<g ")) {
                 open.clear();
                 inOpen = true;
