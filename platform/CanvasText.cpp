@@ -208,6 +208,30 @@ static QRect GlyphInkBox(const TFontInfo& fi, quint32 glyph)
     return box;
 }
 
+// Moves the painter to a run's cell corner (x, y), turned by the font's escapement, and fills the
+// cell's background when the background is opaque.
+static void BeginRun(QPainter* p, TCanvas& c, const TFontInfo& fi, int x, int y, qreal width)
+{
+    p->translate(x, y);
+    if (c.Font.Escapement)
+        p->rotate(-c.Font.Escapement / 10.0);
+    if (c.BkMode() == OPAQUE)
+        p->fillRect(QRectF(0, 0, width, fi.Tm.tmHeight), ToQColor(c.BkColor()));
+}
+
+// The glyphs at their positions in the font's colour, with its lines.
+static void DrawGlyphs(QPainter* p, TCanvas& c, const TFontInfo& fi, const QList<quint32>& glyphs, const QList<QPointF>& pos)
+{
+    QGlyphRun run;
+    run.setRawFont(fi.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    run.setUnderline(c.Font.Style & fsUnderline);
+    run.setStrikeOut(c.Font.Style & fsStrikeOut);
+    p->setPen(ToQColor(c.Font.Color));
+    p->drawGlyphRun(QPointF(0, 0), run);
+}
+
 // A run on a vector device: the clip goes to the device with the rest of the canvas's clip;
 // the glyphs are a glyph run where that makes text of the file's own (a PDF's), otherwise text
 // in the font, a piece for each word or wherever the advances given depart from the font's, each
@@ -224,22 +248,12 @@ static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const Q
     QPainter* p = device->Prepare(rgn ? &*rgn : nullptr, ink.isEmpty() ? nullptr : &ink);
     if (!p)
         return;
-    p->translate(x, y);
-    if (c.Font.Escapement)
-        p->rotate(-c.Font.Escapement / 10.0);
-    if (c.BkMode() == OPAQUE)
-        p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
-    p->setPen(ToQColor(c.Font.Color));
+    BeginRun(p, c, fi, x, y, at);
     if (device->HasGlyphRunText()) {
-        QGlyphRun run;
-        run.setRawFont(fi.Raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(pos);
-        run.setUnderline(c.Font.Style & fsUnderline);
-        run.setStrikeOut(c.Font.Style & fsStrikeOut);
-        p->drawGlyphRun(QPointF(0, 0), run);
+        DrawGlyphs(p, c, fi, glyphs, pos);
         return;
     }
+    p->setPen(ToQColor(c.Font.Color));
     p->setFont(fi.Font);
     const QList<QPointF> natural = fi.Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     QString piece;
@@ -327,19 +341,8 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
     // Glyphs are antialiased by the text hint; the background and the lines by this one.
     if (opaque || decorated)
         p->setRenderHint(QPainter::Antialiasing, true);
-    p->translate(x, y);
-    if (c.Font.Escapement)
-        p->rotate(-c.Font.Escapement / 10.0);
-    if (opaque)
-        p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
-    QGlyphRun run;
-    run.setRawFont(fi.Raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(pos);
-    run.setUnderline(c.Font.Style & fsUnderline);
-    run.setStrikeOut(c.Font.Style & fsStrikeOut);
-    p->setPen(ToQColor(c.Font.Color));
-    p->drawGlyphRun(QPointF(0, 0), run);
+    BeginRun(p, c, fi, x, y, at);
+    DrawGlyphs(p, c, fi, glyphs, pos);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text)
