@@ -30,7 +30,9 @@ void PaintSchemeForExport(TVelaPanel& panel, TCanvas& canvas, const TRect& area,
     panel.DocSpaceFill = false;
     if (saved.Grid)
         panel.Grid()->SetVisible(false);
-    panel.PaintTo(&canvas, area, {0, 0}, scale, scheme, true, false, false, false);
+    // A file gets the curves of filled figures as curves, as a printer does, so that they stay
+    // smooth at any zoom of whatever shows the file.
+    panel.PaintTo(&canvas, area, {0, 0}, scale, scheme, true, false, false, false, canvas.RecordsVectors());
 }
 
 void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
