@@ -234,8 +234,8 @@ static void DrawGlyphs(QPainter* p, TCanvas& c, const TFontInfo& fi, const QList
 
 // A run on a vector device: the clip goes to the device with the rest of the canvas's clip;
 // the glyphs are a glyph run where that makes text of the file's own (a PDF's), otherwise text
-// in the font, a piece for each word or wherever the advances given depart from the font's, each
-// at its glyph's place.
+// in the font, a piece for each word (for the whole run when it is underlined or struck out) or
+// wherever the advances given depart from the font's, each at its glyph's place.
 static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const QString& s, const QList<quint32>& glyphs,
                           const QList<QPointF>& pos, qreal at, const QRect& ink, const QRect* clip)
 {
@@ -255,6 +255,7 @@ static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const Q
     }
     p->setPen(ToQColor(c.Font.Color));
     p->setFont(fi.Font);
+    const bool decorated = c.Font.Style & (fsUnderline | fsStrikeOut);
     const QList<QPointF> natural = fi.Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     QString piece;
     qreal pieceX = 0, expected = 0;
@@ -268,7 +269,8 @@ static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const Q
         if (s[i].isLowSurrogate())
             continue;
         const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-        const bool blank = s[i] == u' ' || s[i] == u'\t';
+        // Lines under or through the text run on across its blanks.
+        const bool blank = !decorated && (s[i] == u' ' || s[i] == u'\t');
         if (blank || std::abs(pos[g].x() - expected) > 0.25)
             flush();
         if (!blank) {

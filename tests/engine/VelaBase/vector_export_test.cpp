@@ -141,7 +141,7 @@ void AddDiagram(TVelaPanel& panel)
     auto* centred = panel.CreateControl<TVelaText>(300000, 225000, 140000, 30000);
     centred->SetText("Centred italic");
     centred->SetAlignment(taCenter);
-    centred->Font()->SetStyle(fsItalic);
+    centred->Font()->SetStyle(fsItalic | fsUnderline);
     centred->Font()->SetColor(RGB(160, 0, 0));
     centred->Font()->SetSize(12000);
     auto* turned = panel.CreateControl<TVelaText>(300000, 260000, 140000, 40000);
