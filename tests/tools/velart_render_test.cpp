@@ -117,6 +117,9 @@ TEST(VelartRender, WritesSvgAndPdfByExtensionOrFormat)
     EXPECT_EQ(svg.find("Back"), std::string::npos);
     ASSERT_EQ(RunVelart("render " + doc + " " + kDir + "/back.svg --page 2"), 0);
     EXPECT_NE(Read(kDir + "/back.svg").find(">Back</text>"), std::string::npos);
+    ASSERT_EQ(RunVelart("render " + doc + " " + kDir + "/front.png"), 0);
+    ASSERT_EQ(RunVelart("render " + doc + " " + kDir + "/back.png --page 2"), 0);
+    EXPECT_NE(Read(kDir + "/front.png"), Read(kDir + "/back.png"));
     // The form named overrides the extension.
     ASSERT_EQ(RunVelart("render --format pdf " + doc + " " + kDir + "/pages.out"), 0);
     EXPECT_EQ(Read(kDir + "/pages.out").rfind("%PDF-", 0), 0u);
