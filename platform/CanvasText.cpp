@@ -219,8 +219,8 @@ static void BeginRun(QPainter* p, TCanvas& c, const TFontInfo& fi, int x, int y,
         p->fillRect(QRectF(0, 0, width, fi.Tm.tmHeight), ToQColor(c.BkColor()));
 }
 
-// The glyphs at their positions in the font's colour, with its lines.
-static void DrawGlyphs(QPainter* p, TCanvas& c, const TFontInfo& fi, const QList<quint32>& glyphs, const QList<QPointF>& pos)
+// The glyphs at their positions, with the font's lines.
+static QGlyphRun MakeGlyphRun(TCanvas& c, const TFontInfo& fi, const QList<quint32>& glyphs, const QList<QPointF>& pos)
 {
     QGlyphRun run;
     run.setRawFont(fi.Raw);
@@ -228,8 +228,7 @@ static void DrawGlyphs(QPainter* p, TCanvas& c, const TFontInfo& fi, const QList
     run.setPositions(pos);
     run.setUnderline(c.Font.Style & fsUnderline);
     run.setStrikeOut(c.Font.Style & fsStrikeOut);
-    p->setPen(ToQColor(c.Font.Color));
-    p->drawGlyphRun(QPointF(0, 0), run);
+    return run;
 }
 
 // A run on a vector device: the clip goes to the device with the rest of the canvas's clip;
@@ -250,7 +249,8 @@ static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const Q
         return;
     BeginRun(p, c, fi, x, y, at);
     if (device->HasGlyphRunText()) {
-        DrawGlyphs(p, c, fi, glyphs, pos);
+        p->setPen(ToQColor(c.Font.Color));
+        device->DrawGlyphRun(p, MakeGlyphRun(c, fi, glyphs, pos));
         return;
     }
     p->setPen(ToQColor(c.Font.Color));
@@ -344,7 +344,8 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
     if (opaque || decorated)
         p->setRenderHint(QPainter::Antialiasing, true);
     BeginRun(p, c, fi, x, y, at);
-    DrawGlyphs(p, c, fi, glyphs, pos);
+    p->setPen(ToQColor(c.Font.Color));
+    p->drawGlyphRun(QPointF(0, 0), MakeGlyphRun(c, fi, glyphs, pos));
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text)

@@ -6,6 +6,7 @@
 
 #include "platform/qt/QtPrivate.h"
 
+#include <QGlyphRun>
 #include <QRegion>
 
 #include <optional>
@@ -18,18 +19,19 @@ public:
     // clip that contains it is not needed.
     QPainter* Prepare(const QRegion* clip, const QRect* ink);
     // Everything drawn until the matching EndOpacity is seen through at opacity (0 to 1) as
-    // one: an SVG keeps it as a group; a PDF applies it to each figure of the group.
+    // one: an SVG keeps it as a group; a PDF draws it knocked out (see TKnockoutGroup).
     virtual void BeginOpacity(qreal opacity) = 0;
     virtual void EndOpacity() = 0;
     // Whether a glyph run reaches the file as text; otherwise text is drawn with the font.
     virtual bool HasGlyphRunText() const = 0;
+    // Draws run with p (from Prepare) at its origin, in the pen's colour.
+    virtual void DrawGlyphRun(QPainter* p, const QGlyphRun& run) { p->drawGlyphRun(QPointF(0, 0), run); }
     QRect Page() const { return FPage; }
 
 protected:
     virtual QPainter* Painter() = 0;
     // Applies clip, already known to differ from the one in force; nullptr: no clip.
     virtual void ApplyClip(const QRegion* clip) = 0;
-    virtual qreal Opacity() const { return 1.0; }
 
     QRect FPage;
     std::optional<QRegion> FClip;  // the clip in force (none: unclipped), when known

@@ -6,6 +6,7 @@
 #include "platform/graphics/VectorFile.h"
 
 #include "platform/GuiApp.h"
+#include "platform/qt/KnockoutGroup.h"
 #include "platform/qt/VectorDevice.h"
 
 #include <QBuffer>
@@ -39,8 +40,8 @@ QPainter* TVectorDevice::Prepare(const QRegion* clip, const QRect* ink)
         return nullptr;
     if (!p->transform().isIdentity())
         p->resetTransform();
-    if (p->opacity() != Opacity())
-        p->setOpacity(Opacity());
+    if (p->opacity() != 1.0)
+        p->setOpacity(1.0);
     if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return p;
@@ -81,18 +82,46 @@ public:
         return FBuffer.data();
     }
 
-    void BeginOpacity(qreal opacity) override { FOpacity.push_back(Opacity() * opacity); }
+    // The writer has no groups: a translucent group is recorded and then drawn knocked out.
+    void BeginOpacity(qreal opacity) override
+    {
+        FGroups.push_back({std::make_unique<TKnockoutGroup>(FPage), opacity});
+        FClipKnown = false;
+    }
     void EndOpacity() override
     {
-        if (!FOpacity.empty())
-            FOpacity.pop_back();
+        if (FGroups.empty())
+            return;
+        TGroup group = std::move(FGroups.back());
+        FGroups.pop_back();
+        if (!FGroups.empty())
+            group.Group->DrawInto(*FGroups.back().Group, group.Opacity);
+        else if (FPainter.isActive())
+            group.Group->DrawOnto(FPainter, group.Opacity);
+        FClipKnown = false;
     }
     bool HasGlyphRunText() const override { return true; }
+    void DrawGlyphRun(QPainter* p, const QGlyphRun& run) override
+    {
+        if (FGroups.empty())
+            p->drawGlyphRun(QPointF(0, 0), run);
+        else
+            FGroups.back().Group->AddGlyphRun(run, p->pen().color());
+    }
 
 protected:
-    QPainter* Painter() override { return FPainter.isActive() ? &FPainter : nullptr; }
+    QPainter* Painter() override
+    {
+        if (!FGroups.empty())
+            return FGroups.back().Group->Painter();
+        return FPainter.isActive() ? &FPainter : nullptr;
+    }
     void ApplyClip(const QRegion* clip) override
     {
+        if (!FGroups.empty()) {
+            FGroups.back().Group->SetClip(clip);
+            return;
+        }
         if (!FPainter.isActive())
             return;
         // The painter takes a clip in its current coordinates: the page's, not a turned text's.
@@ -102,14 +131,17 @@ protected:
         else
             FPainter.setClipping(false);
     }
-    qreal Opacity() const override { return FOpacity.empty() ? 1.0 : FOpacity.back(); }
 
 private:
+    struct TGroup {
+        std::unique_ptr<TKnockoutGroup> Group;
+        qreal Opacity;
+    };
     QString FTitle;
     QBuffer FBuffer;
     std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;
-    std::vector<qreal> FOpacity;
+    std::vector<TGroup> FGroups;
 };
 
 class TSvgDevice final : public TVectorDevice {

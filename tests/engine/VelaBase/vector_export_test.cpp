@@ -1,10 +1,8 @@
 // Vector export against the PNG render: documents written as SVG and PDF, rasterised by programs
 // of their own (rsvg-convert, pdftoppm), match the same document painted into a bitmap. Edges may
 // differ by antialiasing (the files are drawn smooth, the bitmap aliased), so a picture matches
-// when enough of its pixels lie within a colour difference of 48 on each channel: 98 % for an
-// SVG; 97.5 % for a PDF, whose rasteriser smooths embedded images (a hatch's one-pixel lines
-// blur) and whose writer applies a translucent group's opacity figure by figure (an outline over
-// its own fill lets the fill show through).
+// when at least 98 % of its pixels lie within a colour difference of 48 on each channel (the PDF
+// rasteriser also smooths embedded images: a hatch's one-pixel lines blur).
 #include "../GoldenImage.h"
 #include "GroupTestUtil.h"
 #include "../VelaControls/CurveTestUtil.h"
@@ -280,7 +278,7 @@ TEST_F(VectorExport, SvgAndPdfRasterisedMatchThePngRender)
             ASSERT_EQ(got.Height(), png.Height()) << c.Name << " " << form;
             const double match = MatchPercent(got, png, 48);
             std::printf("[ vector   ] %-12s %s %6.2f %% of pixels match the PNG render\n", c.Name.c_str(), form, match);
-            EXPECT_GE(match, format == vfSvg ? 98.0 : 97.5) << c.Name << " " << form;
+            EXPECT_GE(match, 98.0) << c.Name << " " << form;
         }
     }
 }
