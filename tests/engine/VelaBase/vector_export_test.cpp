@@ -159,6 +159,8 @@ void AddDiagram(TVelaPanel& panel)
         p->Picture()->SetGraphic(g.get());
         p->Picture()->SetMasked(std::string(pl.file) == "frames.bmp");
         p->SetAutoSize(true);
+        if (std::string(pl.file) == "ring.ico" || std::string(pl.file) == "rings.jpg")
+            p->SetTransparency(50);
     }
 
     auto* group = AddGroup(panel);
