@@ -267,6 +267,7 @@ TEST_F(VectorExport, SvgAndPdfRasterisedMatchThePngRender)
     for (const TCase& c : Cases()) {
         TVelaPanel panel;
         ASSERT_TRUE(c.Make(panel)) << c.Name;
+        panel.SaveToFile(kDir + "/" + c.Name + ".vld");  // to open, or to export by hand
         const TSize size = ExportPageSize(panel, c.Scale);
         TBitmap png(size.cx, size.cy);
         panel.PaintToBitmap(png, c.Scale);
