@@ -184,12 +184,7 @@ QPainter* PreparePainter(TCanvas& canvas, TPenMode mode, const QRect* ink)
     QPainter* p = impl->Begin();
     if (!p)
         return nullptr;
-    // Every setter of the painter costs a state change in the paint engine even when the value
-    // is the same: only what differs from the wanted state is set.
-    if (!p->transform().isIdentity())
-        p->resetTransform();
-    if (p->opacity() != 1.0)
-        p->setOpacity(1.0);
+    ResetPainterPlacement(p);
     const QPainter::RenderHints hints = p->renderHints();
     if (hints & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform))
         p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);

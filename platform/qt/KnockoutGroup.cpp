@@ -97,9 +97,6 @@ public:
         return item;
     }
 
-    const QTransform& Transform() const { return FTransform; }
-    qreal Opacity() const { return FOpacity; }
-
 private:
     TKnockoutGroup& FGroup;
     QPen FPen;

@@ -90,6 +90,16 @@ QPainterPath FillShape(const TCanvas& canvas, const QPainterPath& figure);
 // background colour first).
 void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& figure);
 
+// Takes the painter back to no transform and full opacity, setting only what differs: every
+// setter costs a state change in the paint engine even when the value is the same.
+inline void ResetPainterPlacement(QPainter* p)
+{
+    if (!p->transform().isIdentity())
+        p->resetTransform();
+    if (p->opacity() != 1.0)
+        p->setOpacity(1.0);
+}
+
 // A pen as Qt draws it, or a NoPen pen for an invisible one.
 QPen MakeQPen(const TPen& pen);
 QBrush MakeQBrush(const TBrush& brush);

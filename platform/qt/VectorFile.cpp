@@ -38,10 +38,7 @@ QPainter* TVectorDevice::Prepare(const QRegion* clip, const QRect* ink)
     QPainter* p = Painter();
     if (!p)
         return nullptr;
-    if (!p->transform().isIdentity())
-        p->resetTransform();
-    if (p->opacity() != 1.0)
-        p->setOpacity(1.0);
+    ResetPainterPlacement(p);
     if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return p;
