@@ -13,6 +13,7 @@
 #include "VelaBase/PanelExport.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/LineCaps.h"
 #include "VelaControls/Picture.h"
@@ -52,8 +53,8 @@ std::unique_ptr<TGraphic> PictureFixture(const std::string& name)
 
 // A diagram with every shape: boxes (plain, rounded, gradients of every style, a hatch), ellipses,
 // arcs and pies, regular polygons, curves with caps and dashes, texts (wrapped, centred, bold,
-// turned), pictures of every kind, a group, a clone, and translucent controls and a translucent
-// layer over the rest.
+// underlined, turned), pictures of every kind, a group, a clone, a connector between them, and
+// translucent controls (pictures among them) and a translucent layer over the rest.
 void AddDiagram(TVelaPanel& panel)
 {
     panel.SetDocWidth(640000);
@@ -170,6 +171,15 @@ void AddDiagram(TVelaPanel& panel)
     g2->Brush()->SetColor(RGB(220, 120, 160));
     auto* clone = panel.CreateControl<TVelaClone>(160000, 310000, 120000, 90000);
     clone->SetSource(group);
+    // A connector routed from the group's box to its clone's ellipse.
+    auto* connector = panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+    connector->LinkA()->SetLinkedControl(group);
+    connector->LinkA()->SetLinkPoint({80000, 330000});
+    connector->LinkB()->SetLinkedControl(clone);
+    connector->LinkB()->SetLinkPoint({210000, 350000});
+    connector->Pen()->SetWidth(2000);
+    connector->Pen()->SetColor(RGB(160, 0, 0));
+    connector->EndCap()->SetCapStyle(lcLongFilledArrow);
 
     // Translucency: a control over the pictures and the gradients, and a layer of its own.
     auto* glass = panel.CreateControl<TVelaBox>(400000, 80000, 200000, 50000);
