@@ -109,6 +109,6 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
         PaintSelf(target, pr);
     }
     for (TVelaControl* c : FChildren)
-        c->PaintTree(target, paintX + c->Left(), paintY + c->Top());
+        c->PaintTree(target, SaturateToInt32(int64_t(paintX) + c->Left()), SaturateToInt32(int64_t(paintY) + c->Top()));
     bufferPaint.End(t);
 }

@@ -55,7 +55,7 @@ void TVelaCustomScheme::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paint
         FPaintIndex.Meeting(*this, area, controls);
     }
     for (TVelaControl* c : controls)
-        c->PaintTree(canvas, paintX + c->Left(), paintY + c->Top());
+        c->PaintTree(canvas, SaturateToInt32(int64_t(paintX) + c->Left()), SaturateToInt32(int64_t(paintY) + c->Top()));
 }
 
 void TVelaScheme::PaintSelf(TCanvas* canvas, TRect& paintRect)

@@ -112,8 +112,8 @@ public:
         switch (e) {
         case edMove:
             if (c) {
-                c->SetLeft(c->Left() + Random(-60, 60) * 1000);
-                c->SetTop(c->Top() + Random(-60, 60) * 1000);
+                c->SetLeft(SaturateToInt32(int64_t(c->Left()) + Random(-60, 60) * 1000));
+                c->SetTop(SaturateToInt32(int64_t(c->Top()) + Random(-60, 60) * 1000));
             }
             break;
         case edResize:
@@ -175,7 +175,7 @@ public:
             for (int i = 0; i < page->ChildCount(); ++i)
                 if (auto* g = dynamic_cast<TVelaGroup*>(page->Children(i)); g && g->ChildCount() > 0) {
                     TVelaControl* m = g->Children(Random(0, g->ChildCount() - 1));
-                    m->SetLeft(m->Left() + Random(-40, 40) * 1000);
+                    m->SetLeft(SaturateToInt32(int64_t(m->Left()) + Random(-40, 40) * 1000));
                     m->SetWidth(Random(2, 50) * 1000);
                     break;
                 }
@@ -436,5 +436,37 @@ TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PaintIndex, testing::Values(false, true));
+
+}  // namespace
+
+namespace {
+
+// A group stretched from a tiny size throws its members to the edge of the coordinate range: their
+// bounds, the index and the paint stay there instead of overflowing (the sanitizers watch).
+TEST(PaintIndexAtTheEdge, BoundsAtTheEdgeOfTheRangeStayThere)
+{
+    TVelaPanel panel;
+    panel.SetDocWidth(kW * 1000);
+    panel.SetDocHeight(kH * 1000);
+    auto* edge = AddBox(panel, panel.ActiveScheme(), {INT32_MAX - 500, INT32_MAX - 500, INT32_MAX, INT32_MAX});
+    edge->SetWidth(1000);
+    edge->SetHeight(1000);
+    edge->Pen()->SetWidth(9000);
+    TRect b;
+    edge->GetPaintBounds(edge->Left(), edge->Top(), b);
+    EXPECT_EQ(b.Right, INT32_MAX);
+    EXPECT_EQ(b.Bottom, INT32_MAX);
+    EXPECT_EQ(InflateRect({0, 0, INT32_MAX, 10}, 5, 5).Right, INT32_MAX);
+    EXPECT_EQ(OffsetRect({INT32_MIN, 0, 0, 10}, -5, 0).Left, INT32_MIN);
+    auto* group = AddGroup(panel);
+    {
+        TControlGroupFitLock fit(*group);
+        AddBox(panel, group, Bounds(10000, 10000, 1, 1));
+        AddBox(panel, group, Bounds(10001, 10001, 1, 1));
+    }
+    group->PlaceAt(Bounds(0, 0, 2000000000, 2000000000));
+    const std::unique_ptr<TBitmap> area = PaintArea(panel, {0, 0, kW, kH});
+    EXPECT_EQ(panel.ActiveScheme()->ChildAt(kW / 2, kH / 2), PlainControlAt(panel, kW / 2, kH / 2));
+}
 
 }  // namespace
