@@ -4,7 +4,7 @@
 // Peak memory is printed for the big table and for one of a thousand records.
 // VELA_BENCH_TINY=1 uses 2000 records.
 #include "Velart.h"
-#include "app/fMain.h"
+#include "apps/rowscope/fMain.h"
 #include "platform/Graphics.h"
 #include "platform/db/TableWriter.h"
 
@@ -106,7 +106,7 @@ void BM_Window(benchmark::State& state, const char* ext)
 {
     EnsureWidgetApplication();
     std::string file = Table(ext, RecordCount());
-    TfmMain w(std::string(ROWSCOPE_SOURCE_DIR) + "/app/DbTable.vld");
+    TfmMain w(std::string(ROWSCOPE_SOURCE_DIR) + "/apps/rowscope/DbTable.vld");
     TTimes win, eng;
     for (auto _ : state) {
         win = RunWindow(w, file);
@@ -124,7 +124,7 @@ void BM_Memory(benchmark::State& state)
 {
     EnsureWidgetApplication();
     for (auto _ : state) {
-        TfmMain w(std::string(ROWSCOPE_SOURCE_DIR) + "/app/DbTable.vld");
+        TfmMain w(std::string(ROWSCOPE_SOURCE_DIR) + "/apps/rowscope/DbTable.vld");
         RunWindow(w, Table(".db", 1000));
         long small = PeakKB();
         RunWindow(w, Table(".db", RecordCount()));

@@ -1,5 +1,5 @@
 // Optional arguments and the CSV output.
-#include "app/CommandLine.h"
+#include "apps/rowscope/CommandLine.h"
 #include "platform/db/TableWriter.h"
 
 #include <gtest/gtest.h>

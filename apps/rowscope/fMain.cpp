@@ -1,6 +1,6 @@
-#include "app/fMain.h"
+#include "apps/rowscope/fMain.h"
 
-#include "app/fAboutPrg.h"
+#include "apps/rowscope/fAboutPrg.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/ValueProps.h"

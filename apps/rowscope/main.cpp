@@ -1,7 +1,7 @@
 // Program start: the application object titled "Rowscope", the main window, the message loop.
 #include "Velart.h"
-#include "app/CommandLine.h"
-#include "app/fMain.h"
+#include "apps/rowscope/CommandLine.h"
+#include "apps/rowscope/fMain.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/PngExport.h"

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "apps/rowscope/CommandLine.h"
 
 #include "platform/db/ByteSource.h"
 #include "platform/db/Table.h"
