@@ -37,7 +37,7 @@ bool AllBytes(const std::string& s, char c) { return s.find_first_not_of(c) == s
 
 class TDbfTable : public TTableData {
 public:
-    TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo);
+    TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo, const TTableOptions& options);
     int RecordCount() const override { return FRecordCount; }
     void ReadRecord(int index) override;
     std::string FieldText(int field) override;
@@ -53,11 +53,12 @@ private:
     std::string Text(const TDbfField& f, const std::string& raw) const;
     std::string NumberText(const std::string& raw) const;
     std::string MemoText(const TDbfField& f, const std::string& raw) const;
+    void ReadBytes(int index, int count, char* into) const;
+    void FindDeletedRecords();
 
     std::unique_ptr<TByteSource> FSource;
     std::unique_ptr<TDbfMemo> FMemo;
     unsigned char FVersion = 0;
-    int FCodePage = 1252;
     int FHeaderSize = 0;
     int FRecordSize = 0;
     int FRecordCount = 0;
@@ -65,6 +66,11 @@ private:
     int FNullFlagsOffset = -1;        // Visual FoxPro's hidden _NullFlags field
     int FNullFlagsLength = 0;
     std::string FRecord;
+    // Records read ahead for a walk through the table: FAheadCount records from FAheadFirst.
+    std::string FAhead;
+    int FAheadFirst = 0;
+    int FAheadCount = 0;
+    int FLastRead = -2;
 };
 
 void TDbfTable::Fail(const std::string& fault) const
@@ -77,7 +83,8 @@ bool TDbfTable::IsMemoType(char t) const
     return t == 'M' || t == 'G' || t == 'P' || t == 'W' || (t == 'B' && !IsVisualFoxPro());
 }
 
-TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo)
+TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo,
+                     const TTableOptions& options)
     : FSource(std::move(table))
 {
     const int64_t fileSize = FSource->Size();
@@ -92,7 +99,8 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
         Fail("dBase II tables are not supported");
     const int kind = FVersion & 0x07;
     if (!(kind == 3 || kind == 4 || IsFoxPro()))
-        Fail("it is not a dBase table (unknown version byte 0x" + FormatHex(std::string(1, char(FVersion))) + ")");
+        Fail("it is not a dBase table (its first byte, 0x" + FormatHex(std::string(1, char(FVersion))) +
+             ", names no dBase version)");
     uint32_t count = Le32(head + 4);
     FHeaderSize = Le16(head + 8);
     FRecordSize = Le16(head + 10);
@@ -100,7 +108,7 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     const int descStart = IsDBase7() ? 68 : 32;
     const int descSize = IsDBase7() ? 48 : 32;
     if (FHeaderSize < descStart + 1 || FHeaderSize > fileSize)
-        Fail("its header size (" + std::to_string(FHeaderSize) + ") does not fit the file");
+        Fail("it is not a dBase table (its header size, " + std::to_string(FHeaderSize) + ", does not fit the file)");
     if (FRecordSize < 1)
         Fail("its record size is 0");
     std::string header(size_t(FHeaderSize), '\0');
@@ -110,18 +118,14 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     if (IsDBase7()) {
         std::string driver(header.data() + 32, 32);
         driver = driver.substr(0, driver.find('\0'));
-        FCodePage = DbfCodePageFromDriverName(TrimRight(driver));
-        if (FCodePage < 0)
-            Fail("it uses an unknown code page (language driver \"" + driver + "\")");
+        std::string printable;
+        for (char c : TrimRight(driver))
+            printable += c >= 0x20 && c < 0x7F ? c : '?';
+        ChooseCodePage(options, DbfCodePageFromDriverName(TrimRight(driver)), "language driver \"" + printable + "\"");
     } else {
-        FCodePage = DbfCodePageFromDriverId(head[29]);
-        if (FCodePage < 0)
-            Fail("it uses an unknown code page (language driver 0x" + FormatHex(std::string(1, char(head[29]))) + ")");
+        ChooseCodePage(options, DbfCodePageFromDriverId(head[29]),
+                       "language driver 0x" + FormatHex(std::string(1, char(head[29]))));
     }
-    if (FCodePage == 0)
-        FCodePage = 1252;  // no driver named: the Windows ANSI page, as the platform's default driver
-    if (!IsCodePageSupported(FCodePage))
-        Fail("code page " + std::to_string(FCodePage) + " is not supported");
 
     // Field descriptors run to the 0x0D terminator; some writers leave it out, so the header
     // size bounds them as well.
@@ -136,6 +140,12 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
         f.Type = char(std::toupper(h[p + (IsDBase7() ? 32 : 11)]));
         f.Length = h[p + (IsDBase7() ? 33 : 16)];
         f.Decimals = h[p + (IsDBase7() ? 34 : 17)];
+        // A file that only starts like a table has no field names or types of dBase's.
+        const bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+        });
+        if (!nameOk || !std::strchr("CNFDLMGPWBOI+YT@VQ0X", f.Type) || f.Type == 0)
+            Fail("it is not a dBase table (its field descriptors are not dBase's)");
         if (f.Length == 0)
             Fail("field \"" + CodePageToUtf8(name, FCodePage) + "\" has length 0");
         all.push_back(f);
@@ -198,16 +208,42 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     const int64_t room = (fileSize - FHeaderSize) / FRecordSize;
     if (count > uint32_t(INT_MAX))
         Fail("its header announces " + std::to_string(count) + " records, more than a table can hold");
+    // A truncated table shows the whole records it holds; the others are counted as missing.
     if (int64_t(count) > room)
-        Fail("its header announces " + std::to_string(count) + " records of " + std::to_string(FRecordSize) +
-             " bytes but the file holds only " + std::to_string(room) + " (truncated)");
-    FRecordCount = int(count);
+        FMissingRecords = int(int64_t(count) - room);
+    FRecordCount = int(std::min<int64_t>(count, room));
 
     if (hasMemo) {
-        if (memo)
-            FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
-        else
+        if (!memo) {
             FMissingMemoFile = CompanionName(BaseName(FSource->Name()), IsFoxPro() ? ".fpt" : ".dbt");
+        } else {
+            try {
+                FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
+            } catch (const EDatabaseError& e) {
+                FMemoFileDamage = e.what();  // the table opens; its memo cells say so
+            }
+        }
+    }
+    FindDeletedRecords();
+}
+
+void TDbfTable::ReadBytes(int index, int count, char* into) const
+{
+    FSource->ReadAt(int64_t(FHeaderSize) + int64_t(index) * FRecordSize, into, int64_t(count) * FRecordSize);
+}
+
+void TDbfTable::FindDeletedRecords()
+{
+    // One pass in large reads: only the first byte of each record counts.
+    const int chunk = std::max(1, (1 << 20) / FRecordSize);
+    std::string buf;
+    for (int first = 0; first < FRecordCount; first += chunk) {
+        const int n = std::min(chunk, FRecordCount - first);
+        buf.resize(size_t(n) * size_t(FRecordSize));
+        ReadBytes(first, n, buf.data());
+        for (int i = 0; i < n; ++i)
+            if (buf[size_t(i) * size_t(FRecordSize)] == '*')
+                FDeleted.push_back(first + i);
     }
 }
 
@@ -236,7 +272,19 @@ TFieldType TDbfTable::TypeOf(const TDbfField& f) const
 void TDbfTable::ReadRecord(int index)
 {
     FRecord.resize(size_t(FRecordSize));
-    FSource->ReadAt(int64_t(FHeaderSize) + int64_t(index) * FRecordSize, FRecord.data(), FRecordSize);
+    const bool walking = index == FLastRead + 1;
+    FLastRead = index;
+    if (walking && !(index >= FAheadFirst && index < FAheadFirst + FAheadCount)) {
+        // A walk through the table (find, sort, CSV) reads ahead in large blocks.
+        FAheadFirst = index;
+        FAheadCount = std::min(std::max(1, (256 << 10) / FRecordSize), FRecordCount - index);
+        FAhead.resize(size_t(FAheadCount) * size_t(FRecordSize));
+        ReadBytes(index, FAheadCount, FAhead.data());
+    }
+    if (index >= FAheadFirst && index < FAheadFirst + FAheadCount)
+        std::memcpy(FRecord.data(), FAhead.data() + size_t(index - FAheadFirst) * size_t(FRecordSize), size_t(FRecordSize));
+    else
+        ReadBytes(index, 1, FRecord.data());
 }
 
 bool TDbfTable::NullFlag(int bit) const
@@ -308,6 +356,8 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
         return {};
     switch (f.Type) {
     case 'M': {
+        if (!FMemo && !FMemoFileDamage.empty())
+            throw EMemoDamaged(FMemoFileDamage);
         if (!FMemo)
             throw EMemoFileMissing("Memo file \"" + FMissingMemoFile + "\" of table \"" + BaseName(FSource->Name()) +
                                    "\" is missing");
@@ -459,12 +509,13 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
 
 }  // namespace
 
-std::unique_ptr<TTableData> OpenDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo)
+std::unique_ptr<TTableData> OpenDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo,
+                                         const TTableOptions& options)
 {
-    return std::make_unique<TDbfTable>(std::move(table), std::move(memo));
+    return std::make_unique<TDbfTable>(std::move(table), std::move(memo), options);
 }
 
-std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName)
+std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName, const TTableOptions& options)
 {
     auto table = TByteSource::FromFile(fileName);
     unsigned char version = 0;
@@ -474,5 +525,5 @@ std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName)
     std::unique_ptr<TByteSource> memo;
     if (!memoName.empty())
         memo = TByteSource::FromFile(memoName);
-    return OpenDbfTable(std::move(table), std::move(memo));
+    return OpenDbfTable(std::move(table), std::move(memo), options);
 }
