@@ -305,9 +305,19 @@ std::string TDbfTable::FieldText(int field)
 std::string TDbfTable::NumberText(const std::string& raw) const
 {
     std::string s = TrimBoth(raw, kPadding);
-    // dBase IV writes a lone point for an unset number.
-    if (s.empty() || s == "." || s == "-" || s == "+")
+    // dBase IV writes a lone point for an unset number, and writers fill a field with stars
+    // when the number did not fit: both read as no value, as other readers read them.
+    if (s.empty() || s == "." || s == "-" || s == "+" || AllBytes(s, '*'))
         return {};
+    // Commas: a lone one is a decimal comma ("1,55"); before a point they group thousands
+    // ("1,200.00").
+    if (size_t comma = s.find(','); comma != std::string::npos) {
+        const size_t point = s.find('.');
+        if (point == std::string::npos && s.find(',', comma + 1) == std::string::npos)
+            s[comma] = '.';
+        else if (point != std::string::npos && point > s.find_last_of(','))
+            s.erase(std::remove(s.begin(), s.end(), ','), s.end());
+    }
     double v = 0;
     const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
     auto r = std::from_chars(begin, s.data() + s.size(), v);

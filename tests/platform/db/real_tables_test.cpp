@@ -150,6 +150,8 @@ TEST(RealTables, ValuesOfEachFormatReadRight)
         {"infused-dbf/dbase_8b.dbf", 5, 2, V{"First memo\n", "Second memo"}},
         {"DANS-KNAW-dans-dbf-lib/dbase4/types/FLOAT.DBF", 4, 4, V{"4.44444444", "9.99999999", "", "0.00000000"}},
         {"albfernandez-javadbf/provincias_es.dbf", 1, 1, V{"Álava"}},
+        // Numbers left-justified, with grouped thousands.
+        {"luads-php-xbase/socios.dbf", 17, 2, V{"1.55", "1200.00"}},
         // Paradox: dates, times, logicals, BCD, memos from ".mb".
         {"leonhad-paradoxdriver/fields/date5.db", 1, 3, V{"10:00:00", "10:30:00", "09:25:25"}},
         {"leonhad-paradoxdriver/fields/date4.db", 0, 3, V{"2018-01-01", "2018-02-01", "2018-01-02"}},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 void Patch(std::string& b, size_t at, std::initializer_list<unsigned char> bytes)
@@ -181,6 +183,30 @@ TEST(TableReadable, DeletedRecordsAreHiddenUnlessShown)
     t.SetShowDeleted(false);
     EXPECT_EQ(t.FileRecNo(), 2);
     EXPECT_EQ(t.RecNo(), 1);
+}
+
+TEST(TableReadable, NumbersReadAsOtherReadersReadThem)
+{
+    const std::string dir = dbtest::ScratchDir();
+    std::string file = dbtest::WriteKnown(dir, ".dbf");
+    const std::string known = dbtest::ReadBytes(file);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.55     ", "1.55"},     // left-justified
+        {"1.55\0\0\0\0\0", "1.55"},
+        {"  -3.5   ", "-3.5"},
+        {"1,200.00 ", "1200.00"},  // thousands grouped
+        {"    1,55 ", "1.55"},     // a decimal comma
+        {"*********", ""},         // did not fit when written
+    };
+    for (const auto& [stored, shown] : cases) {
+        std::string b = known;
+        std::memcpy(&b[size_t(HeaderSize(b) + 1 + 12)], stored, 9);
+        dbtest::WriteBytes(file, b);
+        TTable t;
+        t.SetTableName(file);
+        t.Open();
+        EXPECT_EQ(t.Fields()[1].AsString(), shown) << stored;
+    }
 }
 
 TEST(TableReadable, SortOrderIsAnIndexTheWalkFollows)
