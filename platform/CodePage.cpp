@@ -347,6 +347,9 @@ std::string CodePageName(int codePage)
 
 int CodePageFromName(const std::string& name)
 {
+    // "Big5 (950)": the number in brackets, as CodePageName writes it.
+    if (size_t open = name.rfind('('); open != std::string::npos && name.back() == ')')
+        return CodePageFromName(name.substr(open + 1, name.size() - open - 2));
     std::string n;
     for (char c : name)
         if (c != '-' && c != '_' && c != ' ')
