@@ -251,6 +251,8 @@ void TfmMain::SortColumn(int field, TSortDirection direction)
         FCancelWork = false;
         tblView.SortBy(field, direction, [this](int done, int total) { return Progress("Sorting", done, total); });
     }
+    // The order is read from its start.
+    tblView.First();
     // Record numbers follow the new order: the selection would point elsewhere.
     FSelRecNo = 0;
     FSelField = -1;
@@ -375,7 +377,7 @@ void TfmMain::fpViewScroll()
     for (const auto& [c, left] : FNavigation)
         right = std::max(right, left + c->Width());
     const int32_t most = std::max(0, fpView.DocWidth() - right - (FTitle ? FTitle->Left() : 0));
-    const int32_t shift = std::clamp(UnscaleValue(PixelToDoc(fpView.ScrollPos(true)), fpView.Scale()), 0, most);
+    const int32_t shift = std::clamp(UnscaleValue(fpView.ScrollPos(true), fpView.Scale()), 0, most);
     for (const auto& [c, left] : FNavigation)
         if (c->Left() != left + shift)
             c->SetLeft(left + shift);

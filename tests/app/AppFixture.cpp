@@ -28,6 +28,7 @@ void AppTest::TearDown()
     SetMessageBoxHook(nullptr);
     SetOpenDialogHook(nullptr);
     SetModalHook(nullptr);
+    SetInputQueryHook(nullptr);
 }
 
 std::unique_ptr<TfmMain> AppTest::NewWindow()
