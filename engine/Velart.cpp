@@ -2,6 +2,7 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
+#include "VelaHistory/PanelHistory.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
@@ -21,4 +22,5 @@ void InitializeVelart()
     RegisterTextShape();
     RegisterCurveShape();
     RegisterRegularPolygonShape();
+    RegisterHistoryActions();
 }

@@ -232,6 +232,13 @@ public:
     virtual bool LoadsQuietly() const { return true; }
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }
+    THistoryLink* PropHistory() override;
+    // Whether the history is undoing or redoing an action on this control: what it puts back
+    // itself (bounds, points, the subtree of a group) is left alone meanwhile.
+    bool IsRestoredByHistory() const;
+    // Whether the history may record the control's points (a shape whose geometry another action
+    // records answers false).
+    virtual bool CanRecordPoints() const { return true; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
     bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);

@@ -162,7 +162,7 @@ void TVelaCurve::NotePointsChanging()
 
 void TVelaCurve::PointsChanging()
 {
-    if (Owner() && Owner()->History())
+    if (Owner())
         Owner()->History()->RecordPoints(this);
 }
 
@@ -174,11 +174,6 @@ void TVelaCurve::ReplacePoints(TPointArray points, TPointTypeArray types)
     FPoints = std::move(points);
     FTypes = std::move(types);
     PointsChanged();
-}
-
-bool TVelaCurve::IsRestoredByHistory() const
-{
-    return Owner() && Owner()->History() && Owner()->History()->IsRestoringSource(this);
 }
 
 const TPathInfo* TVelaCurve::PathFigures()

@@ -110,7 +110,6 @@ private:
     // After a bounds change from outside: a new curve becomes the line across its rectangle,
     // otherwise the points scale with the rectangle.
     void FollowBounds();
-    bool IsRestoredByHistory() const;
     bool IsPointMovable() const;
     void SetPathPointsValue(const TVariant& value);
     void SetLegacyPointsValue(const TVariant& value);
