@@ -84,7 +84,7 @@ public:
     explicit TCodec(int codePage);
     bool Valid() const { return FValid; }
     bool MultiByte() const { return FMultiByte; }
-    std::string Decode(const std::string& bytes);
+    std::string Decode(std::string_view bytes);
     std::string Encode(const std::string& utf8);
 
 private:
@@ -172,7 +172,7 @@ TCodec::TCodec(int codePage) : FCodePage(codePage)
             SetByte(byte, cp);
 }
 
-std::string TCodec::Decode(const std::string& bytes)
+std::string TCodec::Decode(std::string_view bytes)
 {
     std::string out;
     if (!FMultiByte) {
@@ -320,7 +320,7 @@ bool IsMultiByteCodePage(int codePage)
     return c && c->MultiByte();
 }
 
-std::string CodePageToUtf8(const std::string& bytes, int codePage) { return CodecOrAnsi(codePage).Decode(bytes); }
+std::string CodePageToUtf8(std::string_view bytes, int codePage) { return CodecOrAnsi(codePage).Decode(bytes); }
 
 std::string Utf8ToCodePage(const std::string& utf8, int codePage) { return CodecOrAnsi(codePage).Encode(utf8); }
 

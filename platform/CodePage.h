@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Whether the code page can be read and written.
 bool IsCodePageSupported(int codePage);
@@ -12,7 +13,7 @@ bool IsCodePageSupported(int codePage);
 bool IsMultiByteCodePage(int codePage);
 // Bytes of the code page to UTF-8; a byte that starts no character reads as U+FFFD. Unknown
 // code pages are read as Windows-1252.
-std::string CodePageToUtf8(const std::string& bytes, int codePage);
+std::string CodePageToUtf8(std::string_view bytes, int codePage);
 // UTF-8 to the code page; a character the code page cannot hold becomes '?'. Malformed UTF-8
 // bytes are taken one by one as Windows-1252 characters, so nothing is lost silently twice.
 std::string Utf8ToCodePage(const std::string& utf8, int codePage);

@@ -50,9 +50,9 @@ private:
     bool IsMemoType(char t) const;
     TFieldType TypeOf(const TDbfField& f) const;
     bool NullFlag(int bit) const;
-    std::string Text(const TDbfField& f, const std::string& raw) const;
-    std::string NumberText(const std::string& raw) const;
-    std::string MemoText(const TDbfField& f, const std::string& raw) const;
+    std::string Text(const TDbfField& f, std::string_view raw) const;
+    std::string NumberText(std::string_view raw) const;
+    std::string MemoText(const TDbfField& f, std::string_view raw) const;
     void ReadBytes(int index, int count, char* into) const;
     void FindDeletedRecords();
 
@@ -272,7 +272,8 @@ TFieldType TDbfTable::TypeOf(const TDbfField& f) const
 void TDbfTable::ReadRecord(int index)
 {
     FRecord.resize(size_t(FRecordSize));
-    const bool walking = index == FLastRead + 1;
+    // Reads that go forward by a few records at a time (a walk, or a run of a sort) read ahead.
+    const bool walking = index > FLastRead && index <= FLastRead + 16;
     FLastRead = index;
     if (walking && !(index >= FAheadFirst && index < FAheadFirst + FAheadCount)) {
         // A walk through the table (find, sort, CSV) reads ahead in large blocks.
@@ -299,10 +300,10 @@ std::string TDbfTable::FieldText(int field)
     const TDbfField& f = FFields[size_t(field)];
     if (NullFlag(f.NullBit))
         return {};
-    return Text(f, FRecord.substr(size_t(f.Offset), size_t(f.Length)));
+    return Text(f, std::string_view(FRecord).substr(size_t(f.Offset), size_t(f.Length)));
 }
 
-std::string TDbfTable::NumberText(const std::string& raw) const
+std::string TDbfTable::NumberText(std::string_view raw) const
 {
     std::string s = TrimBoth(raw, kPadding);
     // dBase IV writes a lone point for an unset number, and writers fill a field with stars
@@ -318,29 +319,35 @@ std::string TDbfTable::NumberText(const std::string& raw) const
         else if (point != std::string::npos && point > s.find_last_of(','))
             s.erase(std::remove(s.begin(), s.end(), ','), s.end());
     }
-    double v = 0;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
-    auto r = std::from_chars(begin, s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
-                             BaseName(FSource->Name()) + "\" is not a number");
-    if (s.find_first_of("eE") != std::string::npos)
+    // A plain decimal (sign, digits, at most one point) is kept as written; anything else must
+    // parse as a number, and is shown in its shortest form.
+    const size_t signs = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    const std::string_view digits = std::string_view(s).substr(signs);
+    const size_t dot = digits.find('.');
+    const bool plain = !digits.empty() && digits != "." &&
+                       digits.find_first_not_of("0123456789.") == std::string_view::npos &&
+                       (dot == std::string_view::npos || digits.find('.', dot + 1) == std::string_view::npos);
+    if (!plain) {
+        double v = 0;
+        auto r = std::from_chars(s.data() + (s[0] == '+' ? 1 : 0), s.data() + s.size(), v);
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) ||
+            s.find_first_of("eE") == std::string::npos)
+            throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
+                                 BaseName(FSource->Name()) + "\" is not a number");
         return FormatDouble(v);
+    }
     // The stored digits are what the writer meant, so they are kept as they are ("12.50" stays,
     // no binary rounding shows up); only the form is tidied: "+5" and "0012" read "5" and "12",
     // ".5" reads "0.5", "-0.00" reads "0.00".
-    bool negative = s[0] == '-';
-    std::string digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
-    size_t dot = digits.find('.');
-    std::string whole = digits.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    std::string_view whole = digits.substr(0, dot);
+    const std::string_view frac = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+    const bool zero = whole.empty() && frac.find_first_not_of('0') == std::string_view::npos;
+    std::string text = s[0] == '-' && !zero ? "-" : "";
     if (whole.empty())
-        whole.assign(1, '0');
-    if (negative && v == 0)
-        negative = false;
-    std::string text = negative ? "-" : "";
-    text += whole;
+        text += '0';
+    else
+        text += whole;
     if (!frac.empty()) {
         text += '.';
         text += frac;
@@ -348,7 +355,7 @@ std::string TDbfTable::NumberText(const std::string& raw) const
     return text;
 }
 
-std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) const
+std::string TDbfTable::MemoText(const TDbfField& f, std::string_view raw) const
 {
     uint32_t block = 0;
     if (f.Length == 4) {
@@ -384,17 +391,17 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
     }
 }
 
-std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
+std::string TDbfTable::Text(const TDbfField& f, std::string_view raw) const
 {
     auto u = reinterpret_cast<const unsigned char*>(raw.data());
     switch (f.Type) {
     case 'C':
-        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw, kPadding), FCodePage));
+        return NormalizeLineBreaks(CodePageToUtf8(TrimmedRight(raw, kPadding), FCodePage));
     case 'V': {
         size_t len = raw.size();
         if (NullFlag(f.VarBit))
             len = std::min<size_t>(u[raw.size() - 1], raw.size() - 1);
-        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw.substr(0, len), kPadding), FCodePage));
+        return NormalizeLineBreaks(CodePageToUtf8(TrimmedRight(raw.substr(0, len), kPadding), FCodePage));
     }
     case 'N': case 'F':
         return NumberText(raw);
@@ -405,9 +412,15 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         int y = 0, m = 0, d = 0;
         bool ok = s.size() == 8 && s.find_first_not_of("0123456789") == std::string::npos;
         if (ok) {
-            y = std::stoi(s.substr(0, 4));
-            m = std::stoi(s.substr(4, 2));
-            d = std::stoi(s.substr(6, 2));
+            auto digits = [&](size_t at, size_t n) {
+                int v = 0;
+                for (size_t k = at; k < at + n; ++k)
+                    v = v * 10 + (s[k] - '0');
+                return v;
+            };
+            y = digits(0, 4);
+            m = digits(4, 2);
+            d = digits(6, 2);
             static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
             ok = y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1] &&
                  !(m == 2 && d == 29 && !(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)));
@@ -415,7 +428,9 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         if (!ok)
             throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
                                  BaseName(FSource->Name()) + "\" is not a date");
-        return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
+        s.insert(6, 1, '-');
+        s.insert(4, 1, '-');
+        return s;
     }
     case 'L':
         switch (raw.empty() ? ' ' : raw[0]) {
@@ -508,13 +523,13 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         size_t len = raw.size();
         if (NullFlag(f.VarBit))
             len = std::min<size_t>(u[raw.size() - 1], raw.size() - 1);
-        return FormatHex(raw.substr(0, len));
+        return FormatHex(std::string(raw.substr(0, len)));
     }
     default:
         break;
     }
     // An unknown type, or a known one with a size it never has: the bytes as text.
-    return CodePageToUtf8(TrimRight(raw, kPadding), FCodePage);
+    return CodePageToUtf8(TrimmedRight(raw, kPadding), FCodePage);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Sorting a table: an index of record numbers beside it, the file untouched.
 //
-// Each shown record gets a key of 12 bytes while the index is built: the first 8 bytes of its
-// value in an order that compares as an unsigned number, and its record index. Records whose
-// keys tie are compared on their whole values, read again. The index kept afterwards is 4
-// bytes a record; building it takes 16 at the peak.
+// Each shown record gets a key of 12 bytes while the index is built: 8 bytes of its value in
+// an order that compares as an unsigned number, and its record index. A run of records whose
+// keys tie on 8 bytes of text is sorted again on the next 8 bytes of their values, read again,
+// until the values end or differ; equal values keep the file's order. The index is then packed
+// into the same memory, 4 bytes a record: the sort takes 12 bytes a record beside the table.
 #include "platform/db/Table.h"
 
 #include "platform/db/DbError.h"
@@ -27,13 +28,18 @@ bool IsNumberField(TFieldType t)
     }
 }
 
-#pragma pack(push, 4)
+// Three 32-bit words, so that the packed index can take the same memory.
 struct TSortKey {
-    uint64_t Prefix;
+    uint32_t High, Low;
     int32_t Index;
+    uint64_t Prefix() const { return uint64_t(High) << 32 | Low; }
+    void SetPrefix(uint64_t p)
+    {
+        High = uint32_t(p >> 32);
+        Low = uint32_t(p);
+    }
 };
-#pragma pack(pop)
-static_assert(sizeof(TSortKey) == 12);
+static_assert(sizeof(TSortKey) == 12 && alignof(TSortKey) == alignof(int32_t));
 
 // A value that cannot be read sorts first, then empty values, then the others.
 constexpr uint64_t kUnreadable = 0;
@@ -48,11 +54,11 @@ uint64_t NumberKey(double v)
     return std::max<uint64_t>(bits, 2);
 }
 
-uint64_t TextKey(const std::string& s)
+uint64_t TextKey(const std::string& s, size_t from = 0)
 {
-    // The first bytes of the UTF-8 text, big-endian: byte order is code point order.
+    // Bytes of the UTF-8 text, big-endian: byte order is code point order.
     uint64_t k = 0;
-    for (size_t i = 0; i < 8; ++i)
+    for (size_t i = from; i < from + 8; ++i)
         k = k << 8 | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
     return k;
 }
@@ -115,42 +121,64 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     }
     const bool number = IsNumberField(FFields[field].DataType());
 
-    // The shown records in the file's order, whatever order is set now.
+    // The shown records in the file's order, whatever order is set now. The keys live in a
+    // buffer of 32-bit words that becomes the index.
     const int count = FileOrderCount();
-    std::vector<TSortKey> keys(static_cast<size_t>(count));
+    std::vector<int32_t> buffer(static_cast<size_t>(count) * 3);
+    auto* keys = reinterpret_cast<TSortKey*>(buffer.data());
     const int step = std::max(1, count / 100);
     for (int p = 0; p < count; ++p) {
         if (progress && p % step == 0 && !progress(p, count))
             return false;
         const int index = FileOrderIndex(p);
-        keys[size_t(p)] = {KeyOf(ReadValue(*FData, index, field), number), index};
+        keys[p].SetPrefix(KeyOf(ReadValue(*FData, index, field), number));
+        keys[p].Index = index;
     }
     FLoaded = false;
 
-    // Ties on the key are settled on the whole values; equal values keep the file's order in
-    // both directions.
     const bool descending = direction == TSortDirection::sdDescending;
-    auto less = [&](const TSortKey& a, const TSortKey& b) {
-        if (a.Prefix != b.Prefix)
-            return descending ? a.Prefix > b.Prefix : a.Prefix < b.Prefix;
-        // Texts whose first 8 bytes agree, all of them set: the rest decides.
-        if (!number && (a.Prefix & 0xFF) != 0) {
-            TValue va = ReadValue(*FData, a.Index, field), vb = ReadValue(*FData, b.Index, field);
-            if (va.Text != vb.Text)
-                return descending ? va.Text > vb.Text : va.Text < vb.Text;
-        }
-        return a.Index < b.Index;
+    auto less = [descending](const TSortKey& a, const TSortKey& b) {
+        if (a.Prefix() != b.Prefix())
+            return descending ? a.Prefix() > b.Prefix() : a.Prefix() < b.Prefix();
+        return a.Index < b.Index;  // equal values keep the file's order in both directions
     };
-    std::sort(keys.begin(), keys.end(), less);
+    std::sort(keys, keys + count, less);
+    // Runs of texts that agree on all 8 bytes taken so far: the next 8 decide, then the next.
+    struct TRun {
+        int Begin, End;
+        size_t From;
+    };
+    std::vector<TRun> runs;
+    auto findRuns = [&](int begin, int end, size_t from) {
+        for (int i = begin; i < end;) {
+            int j = i + 1;
+            while (j < end && keys[j].Prefix() == keys[i].Prefix())
+                ++j;
+            if (!number && j - i > 1 && (keys[i].Low & 0xFF) != 0)
+                runs.push_back({i, j, from});
+            i = j;
+        }
+    };
+    findRuns(0, count, 0);
+    while (!runs.empty()) {
+        TRun run = runs.back();
+        runs.pop_back();
+        const size_t from = run.From + 8;
+        // In the run the records are in the file's order, so they are read front to back.
+        for (int k = run.Begin; k < run.End; ++k)
+            keys[k].SetPrefix(TextKey(ReadValue(*FData, keys[k].Index, field).Text, from));
+        std::sort(keys + run.Begin, keys + run.End, less);
+        findRuns(run.Begin, run.End, from);
+    }
+    FLoaded = false;
     if (progress && !progress(count, count))
         return false;
 
-    std::vector<int32_t> order(static_cast<size_t>(count));
+    // The index takes the keys' memory: entry i lands before key i is overwritten.
     for (int i = 0; i < count; ++i)
-        order[size_t(i)] = keys[size_t(i)].Index;
-    keys.clear();
-    keys.shrink_to_fit();
-    FOrder = std::move(order);
+        buffer[size_t(i)] = keys[i].Index;
+    buffer.resize(static_cast<size_t>(count));
+    FOrder = std::move(buffer);
     FSortField = field;
     FSortDirection = direction;
     FCurrent = -1;

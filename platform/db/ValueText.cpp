@@ -92,23 +92,27 @@ std::string FormatHex(const std::string& bytes)
     return out;
 }
 
-std::string TrimRight(const std::string& s, std::string_view set)
+std::string_view TrimmedRight(std::string_view s, std::string_view set)
 {
-    size_t end = s.find_last_not_of(set.data(), std::string::npos, set.size());
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+    size_t end = s.find_last_not_of(set);
+    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
 
-std::string TrimBoth(const std::string& s, std::string_view set)
+std::string TrimRight(std::string_view s, std::string_view set) { return std::string(TrimmedRight(s, set)); }
+
+std::string TrimBoth(std::string_view s, std::string_view set)
 {
-    size_t begin = s.find_first_not_of(set.data(), 0, set.size());
-    if (begin == std::string::npos)
+    size_t begin = s.find_first_not_of(set);
+    if (begin == std::string_view::npos)
         return {};
-    size_t end = s.find_last_not_of(set.data(), std::string::npos, set.size());
-    return s.substr(begin, end - begin + 1);
+    size_t end = s.find_last_not_of(set);
+    return std::string(s.substr(begin, end - begin + 1));
 }
 
-std::string NormalizeLineBreaks(const std::string& s)
+std::string NormalizeLineBreaks(std::string s)
 {
+    if (s.find('\r') == std::string::npos)
+        return s;
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i)

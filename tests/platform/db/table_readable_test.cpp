@@ -232,12 +232,41 @@ TEST(TableReadable, SortOrderIsAnIndexTheWalkFollows)
     EXPECT_EQ(prices.front(), "195.50");
     EXPECT_EQ(prices.back(), "") << "empty numbers come last when descending";
     EXPECT_EQ(prices[prices.size() - 2], "-30.50");
-    EXPECT_LE(t.OrderBytes(), 10 * sizeof(int32_t) + 64);
+    EXPECT_LE(t.OrderBytes(), 10 * 3 * sizeof(int32_t)) << "the index keeps no more than the sort took";
     ASSERT_TRUE(t.SortBy(1, TSortDirection::sdNone));
     EXPECT_EQ(walk(0)[2], "Crème brûlée");
     // Cancelled on the way: the order stays as it was.
     EXPECT_FALSE(t.SortBy(0, TSortDirection::sdAscending, [](int, int) { return false; }));
     EXPECT_EQ(t.SortDirection(), TSortDirection::sdNone);
+}
+
+TEST(TableReadable, SortSettlesLongCommonStartsOnTheWholeValue)
+{
+    const std::string dir = dbtest::ScratchDir();
+    const std::string file = dir + "/long.dbf";
+    const std::vector<std::string> values = {"Customer number 10", "Customer number 9", "Customer number 100",
+                                             "Customer number 10", "Customer number 1", "Customer number 10 b",
+                                             "Customer number", "Customer numbe"};
+    WriteDbfTable(file, {{"NAME", 'C', 30, 0}, {"N", 'N', 3, 0}}, int(values.size()), [&](int i, std::vector<std::string>& v) {
+        v = {values[size_t(i)], std::to_string(i)};
+    });
+    TTable t;
+    t.SetTableName(file);
+    t.Open();
+    auto walk = [&] {
+        std::vector<std::string> v;
+        for (t.First(); !t.EOF(); t.Next())
+            v.push_back(t.Fields()[0].AsString() + "#" + t.Fields()[1].AsString());
+        return v;
+    };
+    ASSERT_TRUE(t.SortBy(0, TSortDirection::sdAscending));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Customer numbe#7", "Customer number#6", "Customer number 1#4",
+                                                "Customer number 10#0", "Customer number 10#3", "Customer number 10 b#5",
+                                                "Customer number 100#2", "Customer number 9#1"}));
+    ASSERT_TRUE(t.SortBy(0, TSortDirection::sdDescending));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Customer number 9#1", "Customer number 100#2", "Customer number 10 b#5",
+                                                "Customer number 10#0", "Customer number 10#3", "Customer number 1#4",
+                                                "Customer number#6", "Customer numbe#7"}));
 }
 
 TEST(TableReadable, FindLooksInEveryFieldFromARecordOnAndFollowsTheOrder)
