@@ -404,7 +404,7 @@ void TfmMain::FillCells()
             } catch (const std::exception&) {
                 text = "<field>";
             }
-            SetControlText(c, FitCell(c, "  " + CellText(text)));
+            SetControlText(c, FitCell(c, "  " + CellText(text), FCellFitter));
             MarkCell(c, recNo, f, deleted);
         }
         if (++f >= fields.Count()) {

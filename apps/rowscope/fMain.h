@@ -113,6 +113,11 @@ public:
     void PaintView(TBitmap& bmp);
 
 private:
+    // A canvas in the cells' or the captions' font, for fitting their text.
+    struct TFitter {
+        std::unique_ptr<TBitmap> Canvas;
+        int MaxCharWidth = 0;
+    };
     void FormCreate(const std::string& templatePath);
     void FormDestroy();
     void UpdateButtons();
@@ -134,7 +139,7 @@ private:
     // (a scroll bar came or went with the table's width).
     void RefitDocHeight();
     // The cell's text cut to its width with an ellipsis.
-    std::string FitCell(TVelaControl* cell, const std::string& text);
+    std::string FitCell(TVelaControl* cell, const std::string& text, TFitter& fitter);
     void MarkCell(TVelaControl* cell, int recNo, int field, bool deleted);
     void ShowTableState();
     void ShowTitles();
@@ -176,8 +181,7 @@ private:
     TColor FCellColor = clWhite;
     TColor FCellFontColor = clBlack;
     int FWheelRest = 0;                  // wheel turns short of a notch
-    std::unique_ptr<TBitmap> FMeasure;   // a canvas in the cells' font, for fitting their text
-    int FMaxCharWidth = 0;
+    TFitter FCellFitter, FTitleFitter;
 };
 
 // Shown in "NamePath" while no table is open.

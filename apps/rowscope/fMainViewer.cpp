@@ -44,22 +44,22 @@ std::vector<std::string> CodePageChoices()
 
 // ---- cells -----------------------------------------------------------------------------------
 
-std::string TfmMain::FitCell(TVelaControl* cell, const std::string& text)
+std::string TfmMain::FitCell(TVelaControl* cell, const std::string& text, TFitter& fitter)
 {
     const int room = DocToPixel(cell->Width()) - 4;
-    if (!FMeasure) {
-        FMeasure = std::make_unique<TBitmap>(1, 1);
+    if (!fitter.Canvas) {
+        fitter.Canvas = std::make_unique<TBitmap>(1, 1);
         if (TFontProp* font = FontOf(cell))
-            font->Setup(&FMeasure->Canvas(), 100);
-        FMaxCharWidth = std::max(1, FMeasure->Canvas().TextWidth("W") * 2);
+            font->Setup(&fitter.Canvas->Canvas(), 100);
+        fitter.MaxCharWidth = std::max(1, fitter.Canvas->Canvas().TextWidth("W") * 2);
     }
     // Most values are short enough not to be measured at all.
     size_t chars = 0;
     for (unsigned char c : text)
         chars += (c & 0xC0) != 0x80;
-    if (int64_t(chars) * FMaxCharWidth <= room)
+    if (int64_t(chars) * fitter.MaxCharWidth <= room)
         return text;
-    TCanvas& canvas = FMeasure->Canvas();
+    TCanvas& canvas = fitter.Canvas->Canvas();
     if (canvas.TextWidth(text) <= room)
         return text;
     // The longest start of the text, cut at a character, that fits with the ellipsis.
@@ -90,6 +90,12 @@ void TfmMain::MarkCell(TVelaControl* cell, int recNo, int field, bool deleted)
 
 std::string TfmMain::CellHint(TVelaControl* cell)
 {
+    // A caption cut short shows its field's whole name.
+    if (auto t = std::find(FTitles.begin(), FTitles.end(), cell); t != FTitles.end() && tblView.Active()) {
+        const std::string& name = tblView.Fields()[int(t - FTitles.begin())].DisplayName();
+        const std::string shown = ControlText(cell);
+        return shown.size() >= 3 && shown.compare(shown.size() - 3, 3, kEllipsis) == 0 ? name : std::string();
+    }
     auto k = std::find(FCells.begin(), FCells.end(), cell);
     if (k == FCells.end() || size_t(k - FCells.begin()) >= FCellValues.size())
         return {};
@@ -270,7 +276,7 @@ void TfmMain::ShowTitles()
         std::string text = "  " + tblView.Fields()[int(i)].DisplayName();
         if (tblView.SortField() == int(i))
             text += tblView.SortDirection() == TSortDirection::sdAscending ? kAscending : kDescending;
-        SetControlText(FTitles[i], text);
+        SetControlText(FTitles[i], FitCell(FTitles[i], text, FTitleFitter));
     }
 }
 
@@ -300,7 +306,8 @@ void TfmMain::SetCodePage(int codePage)
     const int field = tblView.SortField();
     const TSortDirection direction = tblView.SortDirection();
     tblView.SetCodePage(codePage);
-    FMeasure.reset();
+    FCellFitter = {};
+    FTitleFitter = {};
     Rebuild();  // the captions are text in the code page too
     if (direction != TSortDirection::sdNone)
         SortColumn(field, direction);

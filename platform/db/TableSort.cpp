@@ -1,5 +1,6 @@
 // Sorting a table: an index of record numbers beside it, the file untouched.
 //
+// Text sorts without regard to case, in the order of its characters' code points.
 // Each shown record gets a key of 12 bytes while the index is built: 8 bytes of its value in
 // an order that compares as an unsigned number, and its record index. A run of records whose
 // keys tie on 8 bytes of text is sorted again on the next 8 bytes of their values, read again,
@@ -88,12 +89,19 @@ double ParseNumber(const std::string& s, bool& ok)
     return v;
 }
 
-uint64_t KeyOf(const TValue& v, bool number)
+// Text compares without regard to case: its folded form.
+uint64_t FoldedKey(const std::string& text, size_t from, std::string& folded)
+{
+    FoldCase(text, folded);
+    return TextKey(folded, from);
+}
+
+uint64_t KeyOf(const TValue& v, bool number, std::string& folded)
 {
     if (!v.Readable)
         return kUnreadable;
     if (!number)
-        return TextKey(v.Text);
+        return FoldedKey(v.Text, 0, folded);
     if (v.Text.empty())
         return kEmptyNumber;
     bool ok;
@@ -124,6 +132,7 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     // The shown records in the file's order, whatever order is set now. The keys live in a
     // buffer of 32-bit words that becomes the index.
     const int count = FileOrderCount();
+    std::string folded;
     std::vector<int32_t> buffer(static_cast<size_t>(count) * 3);
     auto* keys = reinterpret_cast<TSortKey*>(buffer.data());
     const int step = std::max(1, count / 100);
@@ -131,7 +140,7 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
         if (progress && p % step == 0 && !progress(p, count))
             return false;
         const int index = FileOrderIndex(p);
-        keys[p].SetPrefix(KeyOf(ReadValue(*FData, index, field), number));
+        keys[p].SetPrefix(KeyOf(ReadValue(*FData, index, field), number, folded));
         keys[p].Index = index;
     }
     FLoaded = false;
@@ -166,7 +175,7 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
         const size_t from = run.From + 8;
         // In the run the records are in the file's order, so they are read front to back.
         for (int k = run.Begin; k < run.End; ++k)
-            keys[k].SetPrefix(TextKey(ReadValue(*FData, keys[k].Index, field).Text, from));
+            keys[k].SetPrefix(FoldedKey(ReadValue(*FData, keys[k].Index, field).Text, from, folded));
         std::sort(keys + run.Begin, keys + run.End, less);
         findRuns(run.Begin, run.End, from);
     }

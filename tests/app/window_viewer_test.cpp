@@ -148,7 +148,7 @@ TEST_F(AppTest, CaptionClicksSortUpDownAndBackToTheFilesOrder)
     EXPECT_EQ(column(1), (std::vector<std::string>{"  10", "  7", "  4", "  1", "  -2"}));
     EXPECT_EQ(ControlText(w->Titles()[1]), "  N \xE2\x96\xBC");
     Click(*w, w->Titles()[0]);
-    EXPECT_EQ(column(0), (std::vector<std::string>{"  Bert", "  Maria", "  Zoë", "  anna", "  Émile"}));
+    EXPECT_EQ(column(0), (std::vector<std::string>{"  anna", "  Bert", "  Maria", "  Zoë", "  Émile"}));
     EXPECT_EQ(ControlText(w->Titles()[1]), "  N");
     // Navigation and find follow the order.
     SendKey(w->fpView, VK_END);
@@ -156,7 +156,7 @@ TEST_F(AppTest, CaptionClicksSortUpDownAndBackToTheFilesOrder)
     SendKey(w->fpView, VK_HOME);
     Answer({"maria"});
     SendKey(w->fpView, 'F', ssCtrl);
-    EXPECT_EQ(w->tblView.RecNo(), 2);
+    EXPECT_EQ(w->tblView.RecNo(), 3);
     Click(*w, w->Titles()[0]);
     Click(*w, w->Titles()[0]);
     EXPECT_EQ(column(0)[0], "  Maria") << "the third click: the file's order";

@@ -227,6 +227,21 @@ TEST(TableReadable, SortOrderIsAnIndexTheWalkFollows)
     EXPECT_EQ(t.FileRecNo(), 3) << "the current record stays current";
     EXPECT_EQ(walk(0), (std::vector<std::string>{"", "", "Crème brûlée", "Crème brûlée", "Naïve", "Naïve", "Zoë",
                                                  "Zoë", "Ålborg", "Ålborg"}));
+    // Without regard to case, Cyrillic too.
+    {
+        const std::string cyr = dir + "/case.dbf";
+        const std::vector<std::string> names = {"ж/д пункт", "Шоссе", "аал", "Аобл", "Zebra", "apple", "Ёж"};
+        WriteDbfTable(cyr, {{"N", 'C', 20, 0}}, int(names.size()), [&](int i, std::vector<std::string>& v) { v = {names[size_t(i)]}; }, 1251);
+        TTable c;
+        c.SetTableName(cyr);
+        c.Open();
+        ASSERT_TRUE(c.SortBy(0, TSortDirection::sdAscending));
+        std::vector<std::string> v;
+        for (c.First(); !c.EOF(); c.Next())
+            v.push_back(c.Fields()[0].AsString());
+        // (in code point order: Ё comes after Я)
+        EXPECT_EQ(v, (std::vector<std::string>{"apple", "Zebra", "аал", "Аобл", "ж/д пункт", "Шоссе", "Ёж"}));
+    }
     ASSERT_TRUE(t.SortBy(1, TSortDirection::sdDescending));
     std::vector<std::string> prices = walk(1);
     EXPECT_EQ(prices.front(), "195.50");
