@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <malloc.h>
 #include <new>
 #include <unistd.h>
@@ -247,8 +248,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // Each case repeats for at least the time given; a tiny run does each once.
-    auto add = [](const char* name, double seconds, auto fn) {
+    // Each case repeats for at least the time given; a tiny run does each once. The report
+    // names a run by its name and that setting.
+    std::map<std::string, std::string> runNames;
+    auto add = [&runNames](const char* name, double seconds, auto fn) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, BenchTiny() ? "/iterations:1" : "/min_time:%.3f", seconds);
+        runNames[name] = std::string(name) + suffix;
         auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
         if (BenchTiny())
             b->Iterations(1);
@@ -266,14 +272,14 @@ int main(int argc, char** argv)
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* what, const std::string& ours, const std::string& peer) {
-        const double a = reporter.Time(ours), b = reporter.Time(peer);
+        const double a = reporter.Time(runNames[ours]), b = reporter.Time(runNames[peer]);
         if (a > 0 && b > 0)
             std::printf("%s: %.2f ms vs %.2f ms (ratio %.2f)\n", what, a, b, a / b);
     };
     ratio("open vs reading the file once", "BM_Open", "BM_OpenFloor_ReadFileOnce");
     ratio("find vs memmem over the bytes", "BM_Find", "BM_FindFloor_Memmem");
     ratio("sort vs std::sort of the values", "BM_Sort", "BM_SortPeer_StdSortOfValues");
-    const double find = reporter.Time("BM_Find");
+    const double find = reporter.Time(runNames["BM_Find"]);
     if (find > 0)
         std::printf("find: %.0f MB/s of table\n", double(FileBytes(Table(".dbf"))) / 1e6 / (find / 1000));
     benchmark::Shutdown();

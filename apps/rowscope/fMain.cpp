@@ -653,14 +653,9 @@ void TfmMain::OpenTableFile(const std::string& fileName, int codePage)
 {
     if (FBusy)
         return;
-    {
-        // The table is tried first on its own: one that cannot be opened leaves the one shown,
-        // on its record.
-        TTable probe;
-        probe.SetTableName(fileName);
-        probe.SetCodePage(codePage);
-        probe.Open();
-    }
+    // The table is tried first on its own: one that cannot be opened leaves the one shown, on
+    // its record.
+    TTable::CheckOpens(fileName, codePage);
     CloseTable();
     FSelRecNo = 0;
     FSelField = -1;

@@ -191,7 +191,7 @@ inline constexpr const char* kMemoFileMissing = "(memo file missing)";
 inline constexpr const char* kMemoDamaged = "(memo damaged)";
 // The selected cell's colour, and a deleted record's text colour.
 inline constexpr TColor kSelectedCellColor = 0xF7D9B4;
-inline constexpr TColor kDeletedTextColor = 0x909090;
+inline constexpr TColor kDeletedTextColor = 0x909090;  // in italics
 // The widest date-time a cell shows ("YYYY-MM-DD HH:MM:SS", its digits at their widest).
 inline constexpr const char* kDateTimeForm = "0000-00-00 00:00:00";
 

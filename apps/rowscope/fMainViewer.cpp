@@ -84,7 +84,7 @@ void TfmMain::MarkCell(TVelaControl* cell, int recNo, int field, bool deleted)
         brush->SetColor(recNo > 0 && recNo == FSelRecNo && field == FSelField ? kSelectedCellColor : FCellColor);
     if (TFontProp* font = FontOf(cell)) {
         font->SetColor(deleted ? kDeletedTextColor : FCellFontColor);
-        font->SetStyle(deleted ? (font->Style() | fsStrikeOut) : (font->Style() & ~TFontStyles(fsStrikeOut)));
+        font->SetStyle(deleted ? (font->Style() | fsItalic) : (font->Style() & ~TFontStyles(fsItalic)));
     }
 }
 

@@ -18,8 +18,10 @@ constexpr int kSnapshotMaxWidth = 4000;
 void OpenAsChosen(TfmMain& fmMain, const TCommandLine& cl)
 {
     fmMain.OpenTableFile(cl.Table, cl.Choice.CodePage);
-    if (cl.Choice.ShowDeleted)
+    if (cl.Choice.ShowDeleted) {
         fmMain.SetShowDeleted(true);
+        fmMain.ShowRecord(1);  // from the table's start, deleted records included
+    }
     if (!cl.Choice.SortField.empty()) {
         int field = FieldIndexByName(fmMain.tblView, cl.Choice.SortField);
         if (field < 0)

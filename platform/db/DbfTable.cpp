@@ -224,7 +224,8 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
             }
         }
     }
-    FindDeletedRecords();
+    if (options.FindDeleted)
+        FindDeletedRecords();
 }
 
 void TDbfTable::ReadBytes(int index, int count, char* into) const

@@ -78,6 +78,16 @@ void TTable::SetActive(bool value)
     First();
 }
 
+void TTable::CheckOpens(const std::string& fileName, int codePage)
+{
+    if (fileName.empty())
+        throw EDatabaseError("Table name is empty");
+    TTableOptions options;
+    options.CodePage = codePage;
+    options.FindDeleted = false;
+    OpenTableData(fileName, options);
+}
+
 void TTable::CheckActive() const
 {
     if (!Active())

@@ -74,6 +74,9 @@ public:
     bool Active() const { return FData != nullptr; }
     // Opening raises EDatabaseError naming the file and the fault; the table stays closed then.
     void SetActive(bool value);
+    // Opens the table only to see that it opens, closing it again: raises what opening would.
+    // It skips the pass over the records that finds deleted ones.
+    static void CheckOpens(const std::string& fileName, int codePage = 0);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 

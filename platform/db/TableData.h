@@ -11,6 +11,9 @@
 // What the reader is asked for beyond the file's own header.
 struct TTableOptions {
     int CodePage = 0;  // 0: the code page the table names
+    // Whether opening looks for deleted records (one pass over the records); a table opened
+    // only to see that it opens need not.
+    bool FindDeleted = true;
 };
 
 struct TFieldDef {

@@ -177,9 +177,9 @@ TEST_F(AppTest, DeletedRecordsAreHiddenThenShownMarked)
     SendKey(w->fpView, VK_HOME);
     EXPECT_EQ(FirstRow(*w), "  r1f0");
     auto* font = dynamic_cast<TFontProp*>(w->Cells()[0]->Props().ByName("Font"));
-    EXPECT_TRUE(font->Style() & fsStrikeOut);
+    EXPECT_TRUE(font->Style() & fsItalic);
     EXPECT_EQ(font->Color(), kDeletedTextColor);
-    EXPECT_FALSE(dynamic_cast<TFontProp*>(w->Cells()[1]->Props().ByName("Font"))->Style() & fsStrikeOut);
+    EXPECT_FALSE(dynamic_cast<TFontProp*>(w->Cells()[1]->Props().ByName("Font"))->Style() & fsItalic);
     SendKey(w->fpView, 'D', ssCtrl);
     EXPECT_EQ(Position(*w), "Record 1 of 3");
 }
