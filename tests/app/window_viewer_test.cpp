@@ -300,3 +300,27 @@ TEST_F(AppTest, TableOpenedWithCtrlOWidensTheWindow)
     EXPECT_GT(w->ClientWidth(), before);
     EXPECT_EQ(w->Caption(), "ctrlo.dbf - Rowscope");
 }
+
+TEST_F(AppTest, EscapeCancelsALongSearchAndNothingElseRunsMeanwhile)
+{
+    auto w = NewWindow();
+    OpenViaDialog(*w, MakeTable("long.dbf", {{"A", 'C', 8}}, 20000));
+    SendKey(w->fpView, VK_DOWN);
+    // Escape, and a key that would move, arrive while the search runs.
+    TTimer press;
+    press.SetInterval(1);
+    press.OnTimer = [&] {
+        press.SetEnabled(false);
+        EXPECT_TRUE(w->Busy());
+        for (int key : {VK_END, VK_ESCAPE}) {
+            int k = key;
+            w->FormKeyDown(k, 0);
+        }
+    };
+    press.SetEnabled(true);
+    EXPECT_FALSE(w->Find("nowhere to be found", 2));
+    EXPECT_FALSE(w->Busy());
+    EXPECT_EQ(w->tblView.RecNo(), 2) << "cancelled: the record stays, End did nothing";
+    EXPECT_EQ(Position(*w), "Record 2 of 20000");
+    EXPECT_TRUE(Messages.empty());
+}
