@@ -42,8 +42,9 @@ int TextWidthIn(TVelaControl* c, const std::string& text)
 // wider than the template's cell: the column is made wide enough for it. Null for the others.
 const char* WidestFixedForm(TFieldType type, bool memoFileMissing)
 {
-    if (type == TFieldType::ftMemo && memoFileMissing)
-        return kMemoFileMissing;
+    // A memo cell may have to say that its memo cannot be read.
+    if (type == TFieldType::ftMemo)
+        return memoFileMissing ? kMemoFileMissing : kMemoDamaged;
     if (type == TFieldType::ftDateTime)
         return kDateTimeForm;
     return nullptr;
@@ -399,10 +400,12 @@ void TfmMain::FillCells()
                 text = FCellValues[k];
             } catch (const EMemoFileMissing&) {
                 text = kMemoFileMissing;
-            } catch (const EMemoDamaged&) {
+            } catch (const EMemoDamaged& e) {
                 text = kMemoDamaged;
-            } catch (const std::exception&) {
+                FCellValues[k] = e.what();  // the hint says what is wrong
+            } catch (const std::exception& e) {
                 text = "<field>";
+                FCellValues[k] = e.what();
             }
             SetControlText(c, FitCell(c, "  " + CellText(text), FCellFitter));
             MarkCell(c, recNo, f, deleted);

@@ -9,6 +9,7 @@
 #include "platform/SyntheticInput.h"
 #include "platform/forms/Forms.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -323,4 +324,22 @@ TEST_F(AppTest, EscapeCancelsALongSearchAndNothingElseRunsMeanwhile)
     EXPECT_EQ(w->tblView.RecNo(), 2) << "cancelled: the record stays, End did nothing";
     EXPECT_EQ(Position(*w), "Record 2 of 20000");
     EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(AppTest, TruncatedTablesAndDamagedMemosSayWhatIsMissing)
+{
+    auto w = NewWindow();
+    std::string path = TablePath("cut.dbf");
+    WriteDbfTable(path, {{"NAME", 'C', 8}, {"NOTE", 'M'}}, 6, [](int i, std::vector<std::string>& v) {
+        v = {"n" + std::to_string(i), "a memo long enough to be kept in the memo file " + std::to_string(i)};
+    });
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 12);  // into the last record
+    std::filesystem::resize_file(TablePath("cut.dbt"), 512);  // the memos lay past its end
+    OpenViaDialog(*w, path);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find("truncated: 1 of the records"), std::string::npos) << Messages[0];
+    EXPECT_EQ(Position(*w), "Record 1 of 5");
+    EXPECT_EQ(FirstRow(*w), "  n0");
+    EXPECT_EQ(ControlText(w->Cells()[1]), std::string("  ") + kMemoDamaged);
+    EXPECT_NE(w->CellHint(w->Cells()[1]).find("cut.dbt"), std::string::npos) << "the hint says what is wrong";
 }
