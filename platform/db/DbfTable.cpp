@@ -326,7 +326,7 @@ std::string TDbfTable::NumberText(std::string_view raw) const
     const std::string_view digits = std::string_view(s).substr(signs);
     const size_t dot = digits.find('.');
     const bool plain = !digits.empty() && digits != "." &&
-                       digits.find_first_not_of("0123456789.") == std::string_view::npos &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
                        (dot == std::string_view::npos || digits.find('.', dot + 1) == std::string_view::npos);
     if (!plain) {
         double v = 0;

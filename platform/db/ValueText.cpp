@@ -92,21 +92,36 @@ std::string FormatHex(const std::string& bytes)
     return out;
 }
 
+namespace {
+
+// Whether c is in set: the sets here hold a character or two, where a loop beats memchr.
+bool InSet(char c, std::string_view set)
+{
+    for (char x : set)
+        if (x == c)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 std::string_view TrimmedRight(std::string_view s, std::string_view set)
 {
-    size_t end = s.find_last_not_of(set);
-    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+    size_t end = s.size();
+    while (end > 0 && InSet(s[end - 1], set))
+        --end;
+    return s.substr(0, end);
 }
 
 std::string TrimRight(std::string_view s, std::string_view set) { return std::string(TrimmedRight(s, set)); }
 
 std::string TrimBoth(std::string_view s, std::string_view set)
 {
-    size_t begin = s.find_first_not_of(set);
-    if (begin == std::string_view::npos)
-        return {};
-    size_t end = s.find_last_not_of(set);
-    return std::string(s.substr(begin, end - begin + 1));
+    s = TrimmedRight(s, set);
+    size_t begin = 0;
+    while (begin < s.size() && InSet(s[begin], set))
+        ++begin;
+    return std::string(s.substr(begin));
 }
 
 std::string NormalizeLineBreaks(std::string s)
