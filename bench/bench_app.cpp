@@ -6,8 +6,9 @@
 // - find: text that is in no record, searched in every field of every record, in MB of table
 //   a second, against the floor of a byte search (memmem) over the file's bytes;
 // - sort: the index of record numbers by a character field, with the bytes it takes beside the
-//   table (counted by the program's own allocator, at the peak), against the plain program:
-//   every value read into a vector of (text, record) and sorted with std::sort.
+//   table (counted by the program's own allocator, at the peak; the file stays as it was),
+//   against the plain program: every value read into a vector of (text, record) and sorted
+//   with std::sort.
 // Every case repeats; the table is written, read once and the engine warmed before the first
 // measured run, and the tables are removed at the end. VELA_BENCH_TINY=1 uses 2000 records.
 #include "BenchUtil.h"
@@ -202,6 +203,8 @@ void BM_Sort(benchmark::State& state)
     t.SetTableName(file);
     t.Open();
     int64_t extra = 0;
+    const auto written = std::filesystem::last_write_time(file);
+    const std::string before = BenchTiny() ? ReadFile(file) : std::string();
     for (auto _ : state) {
         state.PauseTiming();
         t.SortBy(0, TSortDirection::sdNone);
@@ -216,6 +219,9 @@ void BM_Sort(benchmark::State& state)
     t.First();
     if (t.Fields()[0].AsString() != "Customer number 0" && !BenchTiny())
         state.SkipWithError("the first record in order is not the smallest");
+    // The order lives beside the table: the file is as it was.
+    if (std::filesystem::last_write_time(file) != written || (BenchTiny() && ReadFile(file) != before))
+        state.SkipWithError("sorting changed the table's file");
 }
 
 void BM_SortPeer_StdSortOfValues(benchmark::State& state)
