@@ -125,7 +125,10 @@ TfmMain::TfmMain(const std::string& templatePath)
     OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnWindowStateChange = [this](TWindowState s) { WMSysCommand(s); };
     OnCanDropFile = [](const std::string& file) { return IsTableFileName(file); };
-    OnDropFile = [this](const std::string& file) { OpenTableFile(file); };
+    OnDropFile = [this](const std::string& file) {
+        OpenTableFile(file);
+        WidenToTable();
+    };
     // The template's scheme background fills the window around a document smaller than it.
     fpView.SchemeBkStretch = true;
     // The document view is a window of its own inside the form's client area.
