@@ -248,10 +248,17 @@ std::string TCodec::Encode(const std::string& utf8)
 // The codecs opened so far, one per code page and thread (an iconv handle keeps state).
 TCodec* CodecFor(int codePage)
 {
+    // Documents and tables ask for the same page many times in a row.
+    thread_local int lastPage = 0;
+    thread_local TCodec* last = nullptr;
+    if (codePage == lastPage && last)
+        return last->Valid() ? last : nullptr;
     thread_local std::map<int, std::unique_ptr<TCodec>> codecs;
     auto& c = codecs[codePage];
     if (!c)
         c = std::make_unique<TCodec>(codePage);
+    lastPage = codePage;
+    last = c.get();
     return c->Valid() ? c.get() : nullptr;
 }
 
