@@ -132,6 +132,9 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     // The shown records in the file's order, whatever order is set now. The keys live in a
     // buffer of 32-bit words that becomes the index.
     const int count = FileOrderCount();
+    // The walk reads other records into the table's record buffer: the current one is read
+    // again when asked for, also when the walk is cancelled.
+    FLoaded = false;
     std::string folded;
     std::vector<int32_t> buffer(static_cast<size_t>(count) * 3);
     auto* keys = reinterpret_cast<TSortKey*>(buffer.data());

@@ -253,6 +253,12 @@ TEST(TableReadable, SortOrderIsAnIndexTheWalkFollows)
     // Cancelled on the way: the order stays as it was.
     EXPECT_FALSE(t.SortBy(0, TSortDirection::sdAscending, [](int, int) { return false; }));
     EXPECT_EQ(t.SortDirection(), TSortDirection::sdNone);
+    // Cancelled half way, after other records were read: the current record reads as itself.
+    t.SetRecNo(2);
+    EXPECT_EQ(t.Fields()[0].AsString(), "Ålborg");
+    EXPECT_FALSE(t.SortBy(0, TSortDirection::sdAscending, [](int done, int) { return done < 5; }));
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(t.Fields()[0].AsString(), "Ålborg");
 }
 
 TEST(TableReadable, SortSettlesLongCommonStartsOnTheWholeValue)
