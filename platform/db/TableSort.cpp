@@ -5,7 +5,8 @@
 // an order that compares as an unsigned number, and its record index. A run of records whose
 // keys tie on 8 bytes of text is sorted again on the next 8 bytes of their values, read again,
 // until the values end or differ; equal values keep the file's order. The index is then packed
-// into the same memory, 4 bytes a record: the sort takes 12 bytes a record beside the table.
+// into the same memory, 4 bytes a record: the sort takes 12 bytes a record beside the table,
+// and a few bytes a level of its runs.
 #include "platform/db/Table.h"
 
 #include "platform/db/DbError.h"
@@ -156,31 +157,33 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     };
     std::sort(keys, keys + count, less);
     // Runs of texts that agree on all 8 bytes taken so far: the next 8 decide, then the next.
-    struct TRun {
+    // Each level scans its range for runs as it goes, so that what is pending stays one frame
+    // a level, however many runs there are.
+    struct TLevel {
         int Begin, End;
-        size_t From;
+        size_t From;  // the bytes of the values the keys hold now
+        int Next;     // where the scan for runs goes on
     };
-    std::vector<TRun> runs;
-    auto findRuns = [&](int begin, int end, size_t from) {
-        for (int i = begin; i < end;) {
-            int j = i + 1;
-            while (j < end && keys[j].Prefix() == keys[i].Prefix())
-                ++j;
-            if (!number && j - i > 1 && (keys[i].Low & 0xFF) != 0)
-                runs.push_back({i, j, from});
-            i = j;
+    std::vector<TLevel> levels = {{0, count, 0, 0}};
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        if (number || level.Next >= level.End) {
+            levels.pop_back();
+            continue;
         }
-    };
-    findRuns(0, count, 0);
-    while (!runs.empty()) {
-        TRun run = runs.back();
-        runs.pop_back();
-        const size_t from = run.From + 8;
+        const int i = level.Next;
+        int j = i + 1;
+        while (j < level.End && keys[j].Prefix() == keys[i].Prefix())
+            ++j;
+        level.Next = j;
+        if (j - i < 2 || (keys[i].Low & 0xFF) == 0)
+            continue;  // one record, or texts that ended within these bytes: equal
+        const size_t from = level.From + 8;
         // In the run the records are in the file's order, so they are read front to back.
-        for (int k = run.Begin; k < run.End; ++k)
+        for (int k = i; k < j; ++k)
             keys[k].SetPrefix(FoldedKey(ReadValue(*FData, keys[k].Index, field).Text, from, folded));
-        std::sort(keys + run.Begin, keys + run.End, less);
-        findRuns(run.Begin, run.End, from);
+        std::sort(keys + i, keys + j, less);
+        levels.push_back({i, j, from, i});
     }
     FLoaded = false;
     if (progress && !progress(count, count))
