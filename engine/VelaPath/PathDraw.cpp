@@ -8,7 +8,7 @@ namespace {
 
 class TDrawOp {
 public:
-    TDrawOp(TPathBuilder& dc, bool native) : FDC(dc), FNative(native) {}
+    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible) : FDC(dc), FNative(native), FVisible(visible) {}
 
     bool BeginFigure(const TPathFigureInfo&, const TPoint& first)
     {
@@ -27,6 +27,11 @@ public:
     }
     bool Curve(int32_t, int32_t, const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3)
     {
+        const TBezier curve = MakeBezier(p0, c1, c2, p3);
+        if (Unseen(curve)) {
+            FDC.LineTo(p3);
+            return true;
+        }
         if (FNative) {
             FDC.PolyBezierTo(c1, c2, p3);
             return true;
@@ -35,12 +40,23 @@ public:
             FDC.LineTo(end);
             return true;
         };
-        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+        auto unseen = [this](const TBezier& part) { return Unseen(part); };
+        return SubdivideCurve(curve, 0.0, 1.0, 1.0, 0, piece, unseen);
     }
 
 private:
+    bool Unseen(const TBezier& b) const
+    {
+        if (!FVisible)
+            return false;
+        const TBezierBox r = BoxOf(b);
+        return r.MaxX < FVisible->Left || r.MinX > FVisible->Right || r.MaxY < FVisible->Top ||
+               r.MinY > FVisible->Bottom;
+    }
+
     TPathBuilder& FDC;
     bool FNative;
+    const TRect* FVisible;
 };
 
 // A path being built: begun as the bracket is made, and aborted unless it is ended, so that a
@@ -69,14 +85,15 @@ private:
 }  // namespace
 
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
-                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed)
+                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed,
+                  const TRect* Visible)
 {
     AllIncluded = false;
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
     TWalkStats stats;
     TPathBracket path(DC);
-    TDrawOp op(DC, UseNativeCurves);
+    TDrawOp op(DC, UseNativeCurves, Visible);
     if (!WalkPath(Points, Types, info, Open, Closed, op, &stats) || stats.Walked == 0)
         return false;
     path.End();
