@@ -1,0 +1,134 @@
+// The work of hit tests and of drawing on hostile paths: curves far larger than what is looked at
+// cost the pieces near the point tested or inside what is shown, not their size.
+#include "PathTestUtil.h"
+
+#include "VelaPath/PathDraw.h"
+#include "VelaPath/PathFlatten.h"
+#include "VelaPath/PathHitTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSegments = 10000;
+constexpr int32_t kTol = 4000;  // four pixels at 100 %
+
+class TCountingBuilder : public TPathBuilder {
+public:
+    int64_t Lines = 0, Curves = 0;
+    void BeginPath() override {}
+    void MoveTo(const TPoint&) override {}
+    void LineTo(const TPoint&) override { ++Lines; }
+    void PolyBezierTo(const TPoint&, const TPoint&, const TPoint&) override { ++Curves; }
+    void CloseFigure() override {}
+    void EndPath() override {}
+    void AbortPath() override {}
+};
+
+int64_t FlattenedPieces(const TTestPath& path, float curvature)
+{
+    TTestPath flat = path;
+    EXPECT_TRUE(FlattenPath(flat.P, flat.T, nullptr, curvature));
+    return int64_t(flat.P.size());
+}
+
+}  // namespace
+
+TEST(PathBoundedWork, HitTestsVisitThePiecesNearThePoint)
+{
+    const TTestPath path = HugeBeziers(kSegments);
+    // One such segment flattened whole to the unit, as hit tests did: tens of thousands of pieces.
+    ASSERT_GT(FlattenedPieces(HugeBeziers(1), 1.0f), 50000);
+    const TPoint points[] = {{0, 0}, {12345, -678901}, {1999999990, 1999999990}, {2100000000, 0},
+                             {-1500000000, 1700000000}};
+    for (const TPoint& pt : points) {
+        struct Mode {
+            bool fill, stroke;
+        } modes[] = {{true, false}, {false, true}, {true, true}};
+        for (const Mode& m : modes) {
+            TPathWork work;
+            PointOnPath(path.P, path.T, pt, nullptr, nullptr, kTol, m.fill, m.stroke, &work);
+            // Each segment is looked at, and split only down the few parts that reach the point or
+            // cross its row: a handful of pieces per segment, not the thousands of a flattening.
+            EXPECT_GT(work.Pieces, 0);
+            EXPECT_LE(work.Pieces, 10 * kSegments) << pt.X << "," << pt.Y << " fill " << m.fill << " stroke " << m.stroke;
+        }
+        // The nearest point is searched to the unit in every segment that passes near: about two
+        // pieces for each halving of a segment's 4e9 units, where the old search flattened whole.
+        TPathNearest n;
+        TPathWork work;
+        PointOnPath(path.P, path.T, pt, nullptr, &n, 0, false, true, &work);
+        EXPECT_GE(n.Index, 0);
+        EXPECT_LE(work.Pieces, 128 * kSegments) << pt.X << "," << pt.Y;
+    }
+}
+
+TEST(PathBoundedWork, HitTestsAgreeWithAFineFlatteningAwayFromTheToleranceEdge)
+{
+    // Curves of a few hundred pixels at 100 %, tested on a grid across them: the answer is that of
+    // the path flattened to the unit, except for points within a 32nd of the tolerance of where
+    // a hit ends.
+    const TTestPath path = MakePath({{0, 0, 0}, {300000, -200000, 3}, {500000, 600000, 3}, {800000, 100000, 0},
+                                     {700000, 900000, 3}, {-100000, 700000, 3}, {50000, 300000, 2}});
+    TTestPath flat = path;
+    ASSERT_TRUE(FlattenPath(flat.P, flat.T, nullptr, 1.0f));
+    int differ = 0, tested = 0;
+    for (int32_t y = -50000; y <= 950000; y += 15887) {
+        for (int32_t x = -150000; x <= 850000; x += 15391) {
+            const TPoint pt{x, y};
+            for (bool fill : {false, true}) {
+                const bool got = PointOnPath(path.P, path.T, pt, nullptr, nullptr, kTol, fill, true);
+                const bool want = PointOnPath(flat.P, flat.T, pt, nullptr, nullptr, kTol, fill, true);
+                ++tested;
+                if (got == want)
+                    continue;
+                ++differ;
+                TPathNearest n;
+                PointOnPath(flat.P, flat.T, pt, nullptr, &n, 0, false, true);
+                EXPECT_NEAR(std::sqrt(n.Dist2), kTol, kTol / 32.0 + 1) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(tested, 7000);
+    EXPECT_LT(differ, tested / 100);
+}
+
+TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
+{
+    const TTestPath path = HugeBeziers(kSegments);
+    const TRect shown{-300, -200, 500, 400};
+    struct Case {
+        bool native;
+        int64_t maxLines, maxCurves;
+    } cases[] = {
+        // Flattened: the parts outside are single lines, the parts inside a few pieces each.
+        {false, 10 * kSegments, 0},
+        // Native: the curves that reach what is shown stay curves, the others become lines.
+        {true, kSegments, kSegments},
+    };
+    for (const Case& c : cases) {
+        TCountingBuilder dc;
+        bool all = false;
+        ASSERT_TRUE(BuildGdiPath(dc, path.P, path.T, nullptr, c.native, all, true, true, &shown));
+        EXPECT_TRUE(all);
+        EXPECT_LE(dc.Lines, c.maxLines) << c.native;
+        EXPECT_LE(dc.Curves, c.maxCurves) << c.native;
+    }
+
+    // A curve wholly outside what is shown is the line to its end; one inside is drawn as before.
+    const TTestPath arch = MakePath({{0, 0, 0}, {0, 100, 3}, {100, 100, 3}, {100, 0, 1}});
+    const TRect away{1000, 1000, 2000, 2000}, over{-10, -10, 200, 200};
+    for (bool native : {false, true}) {
+        TCountingBuilder outside, inside, unbounded;
+        bool all = false;
+        ASSERT_TRUE(BuildGdiPath(outside, arch.P, arch.T, nullptr, native, all, true, true, &away));
+        ASSERT_TRUE(BuildGdiPath(inside, arch.P, arch.T, nullptr, native, all, true, true, &over));
+        ASSERT_TRUE(BuildGdiPath(unbounded, arch.P, arch.T, nullptr, native, all, true, true));
+        EXPECT_EQ(outside.Lines, 1);
+        EXPECT_EQ(outside.Curves, 0);
+        EXPECT_EQ(inside.Lines, unbounded.Lines);
+        EXPECT_EQ(inside.Curves, unbounded.Curves);
+    }
+}
