@@ -2,13 +2,24 @@
 
 #include "VelaPath/PathWalker.h"
 
+#include <algorithm>
+
 using namespace VelaPathDetail;
 
 namespace {
 
 class TDrawOp {
 public:
-    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible) : FDC(dc), FNative(native), FVisible(visible) {}
+    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible) : FDC(dc), FNative(native), FVisible(visible)
+    {
+        if (visible) {
+            // Native curves as large as a few times what is shown are the surface's to flatten;
+            // larger ones it would flatten coarsely, or into more pieces than can be seen.
+            const double w = double(visible->Right) - visible->Left, h = double(visible->Bottom) - visible->Top;
+            const double m = std::max(w, h);
+            FNativeReach = {visible->Left - m, visible->Top - m, visible->Right + m, visible->Bottom + m};
+        }
+    }
 
     bool BeginFigure(const TPathFigureInfo&, const TPoint& first)
     {
@@ -32,7 +43,7 @@ public:
             FDC.LineTo(p3);
             return true;
         }
-        if (FNative) {
+        if (FNative && WithinNativeReach(curve)) {
             FDC.PolyBezierTo(c1, c2, p3);
             return true;
         }
@@ -45,6 +56,15 @@ public:
     }
 
 private:
+    bool WithinNativeReach(const TBezier& b) const
+    {
+        if (!FVisible)
+            return true;
+        const TBezierBox r = BoxOf(b);
+        return r.MinX >= FNativeReach.MinX && r.MaxX <= FNativeReach.MaxX && r.MinY >= FNativeReach.MinY &&
+               r.MaxY <= FNativeReach.MaxY;
+    }
+
     bool Unseen(const TBezier& b) const
     {
         if (!FVisible)
@@ -57,6 +77,7 @@ private:
     TPathBuilder& FDC;
     bool FNative;
     const TRect* FVisible;
+    TBezierBox FNativeReach{};
 };
 
 // A path being built: begun as the bracket is made, and aborted unless it is ended, so that a

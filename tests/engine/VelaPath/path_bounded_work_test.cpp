@@ -2,6 +2,7 @@
 // cost the pieces near the point tested or inside what is shown, not their size.
 #include "PathTestUtil.h"
 
+#include "VelaPath/PathBounds.h"
 #include "VelaPath/PathDraw.h"
 #include "VelaPath/PathFlatten.h"
 #include "VelaPath/PathHitTest.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -105,8 +107,8 @@ TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
     } cases[] = {
         // Flattened: the parts outside are single lines, the parts inside a few pieces each.
         {false, 10 * kSegments, 0},
-        // Native: the curves that reach what is shown stay curves, the others become lines.
-        {true, kSegments, kSegments},
+        // Native: curves far larger than what is shown are flattened the same way.
+        {true, 10 * kSegments, 0},
     };
     for (const Case& c : cases) {
         TCountingBuilder dc;
@@ -131,4 +133,37 @@ TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
         EXPECT_EQ(inside.Lines, unbounded.Lines);
         EXPECT_EQ(inside.Curves, unbounded.Curves);
     }
+}
+
+TEST(PathBoundedWork, BoundsPassOverWhatCannotWidenThemAndStayExact)
+{
+    // The bounds are those of every flattened piece, as before: parts of curves inside the bounds
+    // found so far are not flattened, which leaves 10 000 huge segments a matter of the parts near
+    // the extremes.
+    std::mt19937 rng(27);
+    auto any = [&](int32_t span) { return std::uniform_int_distribution<int32_t>(-span, span)(rng); };
+    for (int i = 0; i < 300; ++i) {
+        const int32_t span = i % 3 == 0 ? 100 : i % 3 == 1 ? 100000 : 20000000;
+        TTestPath path;
+        const int segments = 1 + i % 5;
+        for (int s = 0; s < segments; ++s) {
+            path.P.insert(path.P.end(), {{any(span), any(span)}, {any(span), any(span)}, {any(span), any(span)}});
+            path.T.insert(path.T.end(), {ptNode, ptControl, ptControl});
+        }
+        path.P.push_back({any(span), any(span)});
+        path.T.push_back(ptEndNode);
+        TRect got, want;
+        ASSERT_TRUE(PathBounds(path.P, path.T, got, nullptr));
+        TTestPath flat = path;
+        ASSERT_TRUE(FlattenPath(flat.P, flat.T, nullptr, 1.0f));
+        PointArrayBounds(flat.P, want);
+        ASSERT_EQ(got, want) << i;
+    }
+    const TTestPath huge = HugeBeziers(kSegments);
+    TRect r;
+    ASSERT_TRUE(PathBounds(huge.P, huge.T, r, nullptr));
+    EXPECT_GE(r.Left, -2000000000);
+    EXPECT_LE(r.Right, 2000000000);
+    EXPECT_LT(r.Left, -1900000000);
+    EXPECT_GT(r.Right, 1900000000);
 }
