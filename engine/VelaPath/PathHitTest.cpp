@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 namespace VelaPathDetail {
 
@@ -105,16 +104,19 @@ bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol
     return hit;
 }
 
-void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, std::vector<int32_t>& Crossings)
+void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, TCrossings& Crossings)
 {
     if (!(std::min(A.Y, B.Y) <= Pt.Y && Pt.Y < std::max(A.Y, B.Y)))
         return;
     // The crossing lies between A.X and B.X, so it fits 32 bits; the product needs more than 64.
     const __int128 num = __int128(int64_t(B.X) - A.X) * (int64_t(Pt.Y) - A.Y);
     const int64_t x = int64_t(A.X) + int64_t(num / (int64_t(B.Y) - A.Y));
-    const int32_t x32 = int32_t(x);
-    const int pos = FindSorted(x32, Crossings.data(), int(Crossings.size()));
-    Crossings.insert(Crossings.begin() + pos, x32);
+    if (x < Pt.X) {
+        ++Crossings.Before;
+    } else {
+        ++Crossings.AtOrAfter;
+        Crossings.On = Crossings.On || x == Pt.X;
+    }
 }
 
 namespace {
@@ -125,7 +127,7 @@ constexpr double kHitFlatnessPerTolerance = 32;
 class THitOp {
 public:
     // f: the flatness factor of the curves' pieces.
-    THitOp(const TPoint& pt, int32_t tol, double f, TPathNearest* nearest, std::vector<int32_t>* crossings,
+    THitOp(const TPoint& pt, int32_t tol, double f, TPathNearest* nearest, TCrossings* crossings,
            TPathWork* work)
         : FPt(pt), FTol(tol), FF(f), FNearest(nearest), FCrossings(crossings), FWork(work)
     {
@@ -226,7 +228,7 @@ private:
     int32_t FTol;
     double FF;
     TPathNearest* FNearest;
-    std::vector<int32_t>* FCrossings;
+    TCrossings* FCrossings;
     TPathWork* FWork;
     bool FClosed = false;
     bool FHit = false;
@@ -288,9 +290,7 @@ bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const 
         return false;
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
-    std::vector<int32_t> crossings;
-    if (FillTest)
-        crossings.reserve(64);
+    TCrossings crossings;
     const int32_t tol = StrokeTest ? Tolerance : 0;
     // Pieces within a 32nd of the tolerance of the curve move the edge of what hits by no more;
     // a nearest search, whose point and parameter are kept, flattens within one unit.
@@ -308,11 +308,7 @@ bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const 
         return false;
     if (op.Hit())
         return true;
-    if (!FillTest)
-        return false;
-    // Even-odd rule; a point exactly on a crossing counts as inside.
-    const int i = FindSorted(Pt.X, crossings.data(), int(crossings.size()));
-    return i < int(crossings.size()) && (i % 2 == 1 || crossings[size_t(i)] == Pt.X);
+    return FillTest && crossings.Inside();
 }
 
 bool FindNearestSegment(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,
