@@ -158,8 +158,12 @@ public:
         SetSegment(segStart, segEnd);
         const TBezier curve = MakeBezier(p0, c1, c2, p3);
         if (Skippable(BoxOf(curve))) {
+            // Passed over as the line from its start to its end: that crosses the point's row
+            // as often, give or take twice, as the curve's pieces would.
             if (FNearest)
                 FNearest->Found = false;
+            if (FCrossings && FClosed)
+                AddCrossing(FPt, p0, p3, *FCrossings);
             Count();
             return true;
         }
@@ -193,14 +197,21 @@ private:
 
     // A curve, and every part of it, lies inside the box of its four points, and its flattened
     // pieces within half a unit of it (their ends are rounded): when Pt is too far from that box
-    // for a hit, a crossing or a nearer point, the curve or the part need not be subdivided.
+    // for a hit, or a nearer point, the curve or the part need not be subdivided, and it is
+    // taken as the line to its end. For the area test that line does as well unless the box
+    // holds the point's neighbourhood: the pieces of a part wholly before the point cross its row
+    // as often as the line, give or take twice (each piece crosses where its ends lie on either
+    // side of the row), which keeps the parity of the crossings before the point, and those of a
+    // part wholly after it only add to the crossings after it, of which a closed outline always
+    // has one when the crossings before are odd.
     bool Skippable(const TBezierBox& r) const
     {
         const double reach = double(FTol) + 1;
         if (FTol >= 1 && FPt.X >= r.MinX - reach && FPt.X <= r.MaxX + reach && FPt.Y >= r.MinY - reach &&
             FPt.Y <= r.MaxY + reach)
             return false;
-        if (FCrossings && FClosed && FPt.Y >= r.MinY - 1 && FPt.Y <= r.MaxY + 1)
+        if (FCrossings && FClosed && FPt.Y >= r.MinY - 1 && FPt.Y <= r.MaxY + 1 && FPt.X >= r.MinX - 1 &&
+            FPt.X <= r.MaxX + 1)
             return false;
         if (FNearest && !CannotImprove(*FNearest, BoxDistance(FPt, r.MinX, r.MinY, r.MaxX, r.MaxY), 2.0, FBound))
             return false;

@@ -97,6 +97,31 @@ TEST(PathBoundedWork, HitTestsAgreeWithAFineFlatteningAwayFromTheToleranceEdge)
     EXPECT_LT(differ, tested / 100);
 }
 
+TEST(PathBoundedWork, TheAreaTestIsThatOfTheWholeFlattening)
+{
+    // Flattened to the unit as it always was, only not where the pieces cannot change the answer:
+    // the answer is exactly that of the whole flattening, on tame curves and on huge ones.
+    const TTestPath tame = MakePath({{0, 0, 0}, {300000, -200000, 3}, {500000, 600000, 3}, {800000, 100000, 0},
+                                     {700000, 900000, 3}, {-100000, 700000, 3}, {50000, 300000, 2}});
+    const TTestPath huge = HugeBeziers(2);
+    std::mt19937 rng(32);
+    for (const TTestPath* path : {&tame, &huge}) {
+        TTestPath flat = *path;
+        ASSERT_TRUE(FlattenPath(flat.P, flat.T, nullptr, 1.0f));
+        const int32_t span = path == &tame ? 1000000 : 2000000000;
+        int inside = 0;
+        for (int i = 0; i < 120; ++i) {
+            const TPoint pt{std::uniform_int_distribution<int32_t>(-span, span)(rng),
+                            std::uniform_int_distribution<int32_t>(-span, span)(rng)};
+            const bool got = PointOnPath(path->P, path->T, pt, nullptr, nullptr, 0, true, false);
+            ASSERT_EQ(got, PointOnPath(flat.P, flat.T, pt, nullptr, nullptr, 0, true, false)) << pt.X << "," << pt.Y;
+            inside += got;
+        }
+        EXPECT_GT(inside, 5);
+        EXPECT_LT(inside, 115);
+    }
+}
+
 TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
 {
     const TTestPath path = HugeBeziers(kSegments);
