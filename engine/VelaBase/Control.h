@@ -407,6 +407,8 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     friend class TVelaDocument;
+    // A layer being freed takes itself from the controls that still sit on it.
+    friend class TVelaLayer;
     // A group moves, scales and re-bases its descendants' geometry and linked points.
     friend class TVelaGroup;
     // The owner's books after the ID changed from oldId (announced when heard).

@@ -1,5 +1,7 @@
 // The binary form: record layout, the shared dictionary and its trims, every value type, the
 // filer's switching, and records that lie about their sizes.
+#include "../VelaBase/HeapPeak.h"
+
 #include "VelaFormat/Filer.h"
 #include "platform/SysUtils.h"
 
@@ -13,11 +15,6 @@
 #include <thread>
 
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's own count
-#else
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -489,22 +486,10 @@ TEST(BinaryData, TheWriterRefusesARecordTooLargeForTheForm)
 
 namespace {
 
-// The heap memory in use now, as the allocator counts it.
-size_t HeldBytes()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
-}
-
-// The read end of a pipe that a thread fills with bytes, watched for the most memory the process
-// holds while it is read.
-class TWatchedPipe : public TStream {
+// The read end of a pipe that a thread fills with bytes.
+class TPipe : public TStream {
 public:
-    explicit TWatchedPipe(std::string bytes)
+    explicit TPipe(std::string bytes)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -520,27 +505,19 @@ public:
             }
             close(fd);
         });
-        FBase = HeldBytes();
     }
-    ~TWatchedPipe() override
+    ~TPipe() override
     {
         FIn.reset();  // a writer still writing meets a closed pipe
         FWriter.join();
     }
-    int64_t Read(void* buffer, int64_t count) override
-    {
-        FPeak = std::max(FPeak, HeldBytes());
-        return FIn->Read(buffer, count);
-    }
+    int64_t Read(void* buffer, int64_t count) override { return FIn->Read(buffer, count); }
     int64_t Write(const void*, int64_t) override { return 0; }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FIn->Seek(offset, origin); }
-    // The most memory held while reading, beyond what was held before.
-    size_t Held() const { return FPeak > FBase ? FPeak - FBase : 0; }
 
 private:
     std::unique_ptr<TFileStream> FIn;
     std::thread FWriter;
-    size_t FBase = 0, FPeak = 0;
 };
 
 }  // namespace
@@ -568,7 +545,8 @@ TEST(BinaryData, ALyingRecordThroughAPipeIsRefusedHoldingLittle)
         TRecords recs;
         recs.Add(1, 1, Text("D")).Raw(c.kind, 1, kClaim, c.items);
         recs.Bytes.append(c.bytes, '\x5A');
-        TWatchedPipe pipe(std::move(recs.Bytes));
+        TPipe pipe(std::move(recs.Bytes));
+        THeapPeak heap;
         {
             TVelaFiler filer(&pipe);
             std::string line;
@@ -585,7 +563,8 @@ TEST(BinaryData, ALyingRecordThroughAPipeIsRefusedHoldingLittle)
                 EXPECT_STREQ(e.what(), "Stream read error: the stream ends inside a record") << c.name;
             }
         }
-        EXPECT_LE(pipe.Held(), c.mostHeld) << c.name;
+        if (THeapPeak::Measured())
+            EXPECT_LE(heap.Peak(), int64_t(c.mostHeld)) << c.name;
     }
 
     // A true record of several megabytes comes through whole.
@@ -599,7 +578,7 @@ TEST(BinaryData, ALyingRecordThroughAPipeIsRefusedHoldingLittle)
         f.WriteValue("Data", TVariant(data), vfData);
         f.SetBinary(false);
     }
-    TWatchedPipe pipe(written.Data());
+    TPipe pipe(written.Data());
     TVelaFiler filer(&pipe);
     std::string line;
     ASSERT_TRUE(filer.ReadLine(line));
