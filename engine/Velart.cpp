@@ -2,7 +2,9 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
+#include "VelaHistory/PanelHistory.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/Picture.h"
@@ -20,5 +22,7 @@ void InitializeVelart()
     RegisterPictureShape();
     RegisterTextShape();
     RegisterCurveShape();
+    RegisterConnectorShape();
     RegisterRegularPolygonShape();
+    RegisterHistoryActions();
 }

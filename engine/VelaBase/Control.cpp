@@ -42,8 +42,6 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
             AfterCreate();
         }
         SetStateFlag(csCreating, false);
-        if (FOwner)
-            FProps.History = FOwner->History();
     } catch (...) {
         // A constructor that raises frees what it built, as the object model does.
         SetStateFlag(csCreating, false);
@@ -192,7 +190,7 @@ int TVelaControl::AttachChild(TVelaControl* c)
     for (TVelaControl* a = this; a; a = a->FParent)
         if (a == c)
             return -1;
-    THistory* history = FOwner ? FOwner->History() : nullptr;
+    THistoryLink* history = FOwner ? FOwner->History() : nullptr;
     const bool sameOwner = c->FOwner == FOwner;
     TVelaLayer* oldLayer = nullptr;
     if (sameOwner) {
@@ -286,7 +284,7 @@ void TVelaControl::MoveChild(int curIndex, int newIndex)
     int n = int(FChildren.size());
     if (curIndex < 0 || curIndex >= n || newIndex < 0 || newIndex >= n)
         throw EListError("List index out of bounds (" + std::to_string(curIndex < 0 || curIndex >= n ? curIndex : newIndex) + ")");
-    if (FOwner && FOwner->History())
+    if (FOwner)
         FOwner->History()->RecordOrder(FChildren[size_t(curIndex)]);
     TVelaControl* c = FChildren[size_t(curIndex)];
     FChildren.erase(FChildren.begin() + curIndex);
@@ -335,7 +333,6 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
         if (ID() != 0)
             old->IdPool().Release(int32_t(ID()));
         old->Unselect(this);
-        FProps.History = nullptr;
     }
     FOwner = panel;
     if (panel) {
@@ -344,7 +341,6 @@ void TVelaControl::MoveToPanel(TVelaPanel* panel)
             panel->GenerateID(this);
         }
         panel->Document().IndexControlId(this);
-        FProps.History = panel->History();
         if (!FParent)
             panel->Document().AddToRootList(this);
         createGroup.Open(panel->History(), this, hgCreate);

@@ -232,6 +232,13 @@ public:
     virtual bool LoadsQuietly() const { return true; }
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }
+    THistoryLink* PropHistory() override;
+    // Whether the history is undoing or redoing an action on this control: what it puts back
+    // itself (bounds, points, the subtree of a group) is left alone meanwhile.
+    bool IsRestoredByHistory() const;
+    // Whether the history may record the control's points (a shape whose geometry another action
+    // records answers false).
+    virtual bool CanRecordPoints() const { return true; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
     bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);
@@ -256,7 +263,6 @@ public:
     // One of the roots the panel makes for itself and keeps (the layer container, the scheme
     // container and the grid): never on its list of parentless controls.
     virtual bool IsDocumentRoot() const { return false; }
-    virtual int CreationCursor() const { return crCreateCtrl; }
     virtual bool IsConnectorClass() const { return false; }
     virtual bool LockUpdate();
     virtual bool UnlockUpdate();

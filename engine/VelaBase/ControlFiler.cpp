@@ -12,7 +12,7 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
     std::string computed;
     const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
     filer.BeginObject(name, ClassName());
-    FProps.SaveProps(filer, false);
+    FProps.SaveProps(filer, filer.SaveAllProps);
     for (TVelaControl* c : FChildren)
         c->WriteToFiler(filer);
     filer.WriteEnd();

@@ -164,7 +164,7 @@ void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRec
     const TRect oldRect = oldRectIn, newRect = newRectIn;
     if (!FLinkedPoints || oldRect == newRect)
         return;
-    if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
+    if (IsRestoredByHistory())
         return;
     TControlUpdateLock lock(*this);
     std::vector<TPoint*>& pts = *FLinkedPoints;
@@ -188,7 +188,7 @@ void TVelaControl::RotateLinkedPoints(const TVelaTransform& t)
 {
     if (!FLinkedPoints)
         return;
-    if (FOwner && FOwner->History() && FOwner->History()->IsRestoringSource(this))
+    if (IsRestoredByHistory())
         return;
     TControlUpdateLock lock(*this);
     for (int i = 0; i < LinkedPointCount(); ++i)

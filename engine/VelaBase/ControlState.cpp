@@ -216,8 +216,12 @@ void TVelaControl::ChildBoundsChanged(TVelaControl*) {}
 
 bool TVelaControl::IsHistoryRecording() const
 {
-    return FOwner && FOwner->History() && FOwner->History()->IsRecording();
+    return FOwner && FOwner->History()->IsRecording();
 }
+
+bool TVelaControl::IsRestoredByHistory() const { return FOwner && FOwner->History()->IsRestoringSource(this); }
+
+THistoryLink* TVelaControl::PropHistory() { return FOwner ? FOwner->History() : nullptr; }
 
 void TVelaControl::RecordBoundsHistory()
 {

@@ -15,18 +15,12 @@ void TVelaGroup::AfterCreate()
     SetVisible(true);
 }
 
-bool TVelaGroup::IsRestoringSelf() const
-{
-    return Owner() && Owner()->History() && Owner()->History()->IsRestoringSource(this);
-}
+bool TVelaGroup::IsRestoringSelf() const { return IsRestoredByHistory(); }
 
 bool TVelaGroup::IsRestoringChild() const
 {
-    THistory* history = Owner() ? Owner()->History() : nullptr;
-    if (!history || (history->State() != hsUndo && history->State() != hsRedo))
-        return false;
     for (int i = 0; i < ChildCount(); ++i)
-        if (history->IsRestoringSource(Children(i)))
+        if (Children(i)->IsRestoredByHistory())
             return true;
     return false;
 }

@@ -5,14 +5,17 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Schemes.h"
 
-TVelaPanel::TVelaPanel(const std::string& name) : ComponentName(name) {}
+TVelaPanel::TVelaPanel(const std::string& name)
+    : ComponentName(name), FHistory(std::make_unique<TVelaPanelHistory>(*this)) {}
 
 TVelaPanel::~TVelaPanel()
 {
     FView.StopPainting();
     if (FNotifyLink)
         FNotifyLink->BeginDestroy();
+    FHistory->PanelDestroying();
     FDocument.ClearDocument();
+    FHistory->SetActive(false);
     // What goes with the document from here on is not the application's business.
     OnNotify = nullptr;
 }
@@ -76,16 +79,10 @@ void TVelaPanel::DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool
 
 // --- history ---------------------------------------------------------------------------------
 
-void TVelaPanel::SetHistory(THistory* history)
+TVelaPanelHistory* TVelaPanel::SetHistory(std::unique_ptr<TVelaPanelHistory> history)
 {
-    FHistory = history;
-    TPassControlRec pass;
-    for (TVelaControl* root : {(TVelaControl*)Schemes(), (TVelaControl*)Layers()})
-        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
-            c->Props().History = history;
-    for (TVelaControl* r : RootList())
-        for (TVelaControl* c = FirstControl(r, pass); c; c = NextControl(pass))
-            c->Props().History = history;
+    FHistory = history ? std::move(history) : std::make_unique<TVelaPanelHistory>(*this);
+    return FHistory.get();
 }
 
 // --- the window's events: the parts first, then the platform's own events ---------------------------

@@ -14,7 +14,7 @@
 #include "VelaBase/PanelInteraction.h"
 #include "VelaBase/PanelSelection.h"
 #include "VelaBase/PanelView.h"
-#include "VelaHistory/HistoryLink.h"
+#include "VelaHistory/PanelHistory.h"
 #include "VelaUtils/FlagScope.h"
 #include "VelaFormat/Filer.h"
 #include "platform/Graphics.h"
@@ -204,8 +204,17 @@ public:
     bool IsHeard() const { return OnNotify || OnPropBeforeChanged || OnPropChanged || FNotifyLink; }
 
     // --- history -----------------------------------------------------------------------------------
-    THistory* History() const { return FHistory; }
-    void SetHistory(THistory* history);
+    // The panel's history: the one the document records into and every part asks. It lives as
+    // long as the panel and is inactive until an application sets Active.
+    TVelaPanelHistory* History() const { return FHistory.get(); }
+    // Puts another history in its place (a specialised one; nullptr for a fresh plain one); the old
+    // one goes. Returns the new one.
+    TVelaPanelHistory* SetHistory(std::unique_ptr<TVelaPanelHistory> history);
+    template <class T>
+    T& MakeHistory()
+    {
+        return static_cast<T&>(*SetHistory(std::make_unique<T>(*this)));
+    }
 
     // --- the view ----------------------------------------------------------------------------------
     int32_t Scale() const { return FView.Scale(); }
@@ -315,7 +324,8 @@ public:
     bool DoHintQuery(int x, int y, std::string& text) override;
 
 private:
-    THistory* FHistory = nullptr;
+    // Made first and freed last: every control made or freed asks it.
+    std::unique_ptr<TVelaPanelHistory> FHistory;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     TRect FClientRect;
     // The parts. Every control that is made or freed reports to all of them, so the document,

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-void RegisterCurveShape() { RegisterControlClass<TVelaCurve>("TVelaCurve"); }
+void RegisterCurveShape() { RegisterControlClass<TVelaCurve>("TVelaCurve", {crCreatePoly}); }
 
 void TVelaCurve::MakeProps()
 {
@@ -44,6 +44,16 @@ void TVelaCurve::AfterCreate()
     FNewCurve = true;
     TVelaControl::AfterCreate();
     SetVisible(true);
+}
+
+void TVelaCurve::StartWithPoints(TPointArray points, TPointTypeArray types)
+{
+    if (points.size() != types.size())
+        return;
+    FPoints = std::move(points);
+    FTypes = std::move(types);
+    FPathInfoStale = true;
+    FNewCurve = false;
 }
 
 void TVelaCurve::BeforeFree()
@@ -162,7 +172,7 @@ void TVelaCurve::NotePointsChanging()
 
 void TVelaCurve::PointsChanging()
 {
-    if (Owner() && Owner()->History())
+    if (Owner())
         Owner()->History()->RecordPoints(this);
 }
 
@@ -174,11 +184,6 @@ void TVelaCurve::ReplacePoints(TPointArray points, TPointTypeArray types)
     FPoints = std::move(points);
     FTypes = std::move(types);
     PointsChanged();
-}
-
-bool TVelaCurve::IsRestoredByHistory() const
-{
-    return Owner() && Owner()->History() && Owner()->History()->IsRestoringSource(this);
 }
 
 const TPathInfo* TVelaCurve::PathFigures()

@@ -39,8 +39,8 @@ private:
 
 void RegisterEllipseShapes()
 {
-    RegisterControlClass<TVelaEllipse>("TVelaEllipse");
-    RegisterControlClass<TVelaArc>("TVelaArc");
+    RegisterControlClass<TVelaEllipse>("TVelaEllipse", {crCreateEllipse});
+    RegisterControlClass<TVelaArc>("TVelaArc", {crCreateEllipse});
 }
 
 // --- properties ----------------------------------------------------------------------------------
@@ -150,8 +150,9 @@ void TVelaEllipse::QueryPropStored(TPropList* sender, TCustomProp* prop, const s
 
 void TVelaEllipse::RecordArcAxes()
 {
-    if (Props().History && !FArcAxes->NoHistory)
-        Props().History->RecordPropChange(FArcAxes, &TPropHistoryAction);
+    THistoryLink* history = FArcAxes->NoHistory ? nullptr : Props().History();
+    if (history && history->IsRecording())
+        history->RecordPropChange(FArcAxes, &kPropHistoryAction);
 }
 
 void TVelaEllipse::QueryPropHistoryAction(TPropList*, TCustomProp* prop, THistoryActionClass& actionClass)

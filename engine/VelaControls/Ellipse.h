@@ -44,7 +44,7 @@ public:
     bool IsPie() const;
     // The history records the edit points as a points action only without ArcMode; with it the
     // ArcAxes value holds the whole geometry.
-    bool CanRecordPoints() const { return !FArcMode; }
+    bool CanRecordPoints() const override { return !FArcMode; }
 
     // The point at angle a on the ellipse inscribed in r, and the angle of a point.
     static TPoint AngleToPoint(int32_t a, const TRect& r);
@@ -82,7 +82,6 @@ public:
     TPathEditFuncs PointsFuncCaps(const TSelectedArray& selected) override;
     bool ContainsPoint(int x, int y) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return crCreateEllipse; }
 
 protected:
     friend class TVelaControl;

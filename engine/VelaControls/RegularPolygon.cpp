@@ -67,10 +67,8 @@ void TVelaRegularPolygon::UpdateCorners()
 
 bool TVelaRegularPolygon::RestoringStoredShape() const
 {
-    if (Props().Mode() == lmLoading || Props().HistoryState == hsUndo || Props().HistoryState == hsRedo)
-        return true;
-    THistory* history = Owner() ? Owner()->History() : nullptr;
-    return history && (history->State() == hsUndo || history->State() == hsRedo);
+    return Props().Mode() == lmLoading || Props().HistoryState == hsUndo || Props().HistoryState == hsRedo ||
+           IsRestoredByHistory();
 }
 
 void TVelaRegularPolygon::PropUpdated(TPropList* sender, TCustomProp* prop)

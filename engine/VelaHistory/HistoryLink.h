@@ -1,6 +1,6 @@
 // What the document model needs from the undo history: where the property system records a value
 // before it changes, and where controls open and close the groups of their creation, destruction,
-// moves and reorderings. The history engine implements it; without one nothing is recorded.
+// moves and reorderings. The panel's history implements it; a bare link records nothing.
 #pragma once
 
 #include "VelaUtils/FlagScope.h"
@@ -21,24 +21,22 @@ enum THistoryGroupKind { hgCreate, hgDestroy, hgReopenedCreate };
 // for a creation or destruction that failed, or ended, keeping what was recorded up to the error.
 enum THistoryGroupUnwind { guCancel, guEnd };
 
-// A kind of history action. The history maps each kind to the action it records; properties only
-// pass it along (nullptr means "record nothing").
-struct THistoryActionKind {
-    const char* Name;
-};
+// A class of history action: its descriptor lives with the class (VelaHistory/History.h). The
+// property system only passes one along (nullptr means "record nothing").
+struct THistoryActionKind;
 using THistoryActionClass = const THistoryActionKind*;
 
 // The action that saves one property's value before a change.
-extern const THistoryActionKind TPropHistoryAction;
+extern const THistoryActionKind kPropHistoryAction;
 
-class THistory {
+class THistoryLink {
 public:
-    virtual ~THistory() = default;
-    // Records an action of the given kind for prop, saving its value as it is now.
+    virtual ~THistoryLink() = default;
+    // Records an action of the given class for prop, saving its value as it is now.
     virtual void RecordPropChange(TCustomProp* prop, THistoryActionClass actionClass) = 0;
     virtual TVelaHistoryState State() const = 0;
 
-    // Whether changes are being recorded now (not suspended, not restoring).
+    // Whether changes are being recorded now (active, not suspended, not restoring).
     virtual bool IsRecording() const { return false; }
     // Suspends recording; calls nest and every Suspend is paired with a Resume.
     virtual void Suspend() {}
@@ -56,20 +54,21 @@ public:
     virtual void RecordBounds(TVelaControl*, const TRect& /*before*/) {}
     // Records a shape's path points and types, with its rectangle, before they change.
     virtual void RecordPoints(TVelaControl*) {}
-    // Whether the history is undoing or redoing an action whose source is control.
+    // Whether the history is undoing or redoing an action whose source is control: the one
+    // question a control asks to leave alone what the history puts back itself.
     virtual bool IsRestoringSource(const TVelaControl*) const { return false; }
 };
 
 // Suspends a history's recording for a scope.
 class THistorySuspension {
 public:
-    explicit THistorySuspension(THistory* h) : FHistory(h) { if (FHistory) FHistory->Suspend(); }
+    explicit THistorySuspension(THistoryLink* h) : FHistory(h) { if (FHistory) FHistory->Suspend(); }
     ~THistorySuspension() { if (FHistory) FHistory->Resume(); }
     THistorySuspension(const THistorySuspension&) = delete;
     THistorySuspension& operator=(const THistorySuspension&) = delete;
 
 private:
-    THistory* FHistory;
+    THistoryLink* FHistory;
 };
 
 // A control's history group, open for a scope. The scope either opens it at once or, made empty,
@@ -79,7 +78,7 @@ private:
 class THistoryGroupScope {
 public:
     explicit THistoryGroupScope(THistoryGroupUnwind unwind) : FUnwind(unwind) {}
-    THistoryGroupScope(THistory* history, TVelaControl* control, THistoryGroupKind kind, THistoryGroupUnwind unwind)
+    THistoryGroupScope(THistoryLink* history, TVelaControl* control, THistoryGroupKind kind, THistoryGroupUnwind unwind)
         : THistoryGroupScope(unwind)
     {
         Open(history, control, kind);
@@ -101,7 +100,7 @@ public:
 
     // Opens the group of kind for control in history, unless the scope holds one already; false
     // when none was opened (no history, or the history declined).
-    bool Open(THistory* history, TVelaControl* control, THistoryGroupKind kind)
+    bool Open(THistoryLink* history, TVelaControl* control, THistoryGroupKind kind)
     {
         if (FHistory || !history)
             return false;
@@ -118,6 +117,6 @@ public:
     bool IsOpen() const { return FHistory != nullptr; }
 
 private:
-    THistory* FHistory = nullptr;  // where the group is open; nullptr while none is
+    THistoryLink* FHistory = nullptr;  // where the group is open; nullptr while none is
     THistoryGroupUnwind FUnwind;
 };

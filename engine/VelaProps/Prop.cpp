@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-const THistoryActionKind TPropHistoryAction{"TPropHistoryAction"};
 
 TCustomProp::TCustomProp(TPropList* list, TPropName name)
 {
@@ -127,11 +126,12 @@ void TCustomProp::SetDisplayValue(const std::string& text) { SetPropValue("", TV
 void TCustomProp::DoBeforeChanged()
 {
     if (FPropList) {
-        if (FPropList->History && !NoHistory) {
-            THistoryActionClass actionClass = &TPropHistoryAction;
+        THistoryLink* history = NoHistory ? nullptr : FPropList->History();
+        if (history && history->IsRecording()) {
+            THistoryActionClass actionClass = &kPropHistoryAction;
             FPropList->QueryHistoryAction(this, actionClass);
             if (actionClass)
-                FPropList->History->RecordPropChange(this, actionClass);
+                history->RecordPropChange(this, actionClass);
         }
         FPropList->PropChanging(this);
     }

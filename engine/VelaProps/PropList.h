@@ -29,6 +29,8 @@ public:
     // Asked only when OverridesHistoryAction answers true.
     virtual void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) = 0;
     virtual bool OverridesHistoryAction() const = 0;
+    // The history that records the list's changes; nullptr for none.
+    virtual THistoryLink* PropHistory() { return nullptr; }
     // In a quiet load (see TQuietLoad), a loaded value of a deferred property that the owner
     // applies at once because the queue would apply the very same at the end of the load; false
     // queues it as usual.
@@ -80,6 +82,7 @@ public:
 
     TVelaControl* Owner() const { return FOwner; }
     TPropListSink* Sink() const { return FSink; }
+    void SetSink(TPropListSink* sink) { FSink = sink; }
     int Count() const { return int(FCount); }
     TCustomProp* Props(int index) const { return FItems[CheckIndex(index)]; }
     std::string_view Names(int index) const { return FItems[CheckIndex(index)]->Name(); }
@@ -111,7 +114,7 @@ public:
 
     bool IsReadOnly(TCustomProp* prop)
     {
-        if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo) && History)
+        if (LoadingValue && (HistoryState == hsUndo || HistoryState == hsRedo))
             return false;  // a history action may always restore a value
         if (prop->HasOption(poReadOnly))
             return true;
@@ -207,10 +210,17 @@ public:
     bool IsResolving() const { return FResolveCount > 0; }
 
     TPropRefList* RefList = nullptr;
-    THistory* History = nullptr;
+    // The history that records the changes: the sink's (the control's panel's); nullptr for none.
+    THistoryLink* History() const { return FSink ? FSink->PropHistory() : nullptr; }
     bool LoadingValue = false;
     // No event of the list and no history wants to hear of the changes.
-    bool CanLoadQuietly() const { return !OnPropChanging && !OnPropChanged && !History; }
+    bool CanLoadQuietly() const
+    {
+        if (OnPropChanging || OnPropChanged)
+            return false;
+        THistoryLink* h = History();
+        return !h || !h->IsRecording();
+    }
     // Inside a quiet load (see TQuietLoad).
     bool IsLoadingQuietly() const { return FQuietLoading; }
     TVelaHistoryState HistoryState = hsIdle;

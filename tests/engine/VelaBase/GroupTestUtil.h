@@ -53,13 +53,20 @@ inline TLinkPointProp* LinkPointTo(TVelaPanel& panel, TVelaControl* target, TPoi
     return end->End;
 }
 
-// A recording history that writes down the bounds it is asked to record; it can pretend to
-// restore one control.
-class TBoundsLog : public THistory {
+// A history that, once On, writes down the bounds it is asked to record; it can pretend to
+// restore one control. Install it with Install.
+class TBoundsLog : public TVelaPanelHistory {
 public:
+    using TVelaPanelHistory::TVelaPanelHistory;
+    static TBoundsLog& Install(TVelaPanel& panel, bool on = true)
+    {
+        auto& log = static_cast<TBoundsLog&>(*panel.SetHistory(std::make_unique<TBoundsLog>(panel)));
+        log.On = on;
+        return log;
+    }
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return Restoring ? hsUndo : hsRecording; }
-    bool IsRecording() const override { return !Restoring; }
+    bool IsRecording() const override { return On && !Restoring; }
     void RecordBounds(TVelaControl* c, const TRect& before) override { Bounds.emplace_back(c, before); }
     bool IsRestoringSource(const TVelaControl* c) const override { return c == Restoring; }
     // The bounds recorded for c, in order.
@@ -72,6 +79,7 @@ public:
         return r;
     }
 
+    bool On = false;
     const TVelaControl* Restoring = nullptr;
     std::vector<std::pair<TVelaControl*, TRect>> Bounds;
 };

@@ -17,8 +17,8 @@ namespace {
 //   a (10, 10, 40, 30), b (50, 20, 80, 60), subgroup of c (20, 70, 30, 90) and d (35, 80, 60, 100),
 // in thousands of units.
 struct TNested {
-    TBoundsLog History;  // outlives the panel, which records into it once told to
     TVelaPanel Panel;
+    TBoundsLog& History = TBoundsLog::Install(Panel, false);  // records once told to
     TVelaGroup* Group;
     TVelaGroup* Sub;
     TVelaBox *A, *B, *C, *D;
@@ -32,7 +32,7 @@ struct TNested {
         C = AddBox(Panel, Sub, Rect(20000, 70000, 30000, 90000));
         D = AddBox(Panel, Sub, Rect(35000, 80000, 60000, 100000));
     }
-    void Record() { Panel.SetHistory(&History); }
+    void Record() { History.On = true; }
     std::vector<TRect> Rects() const
     {
         return {Group->DocRect(), A->DocRect(), B->DocRect(), Sub->DocRect(), C->DocRect(), D->DocRect()};
@@ -236,8 +236,7 @@ TEST(Group, TurningTellsOfTheNewBoundsOnce)
 TEST(Group, ATurnThatFailsHalfWayStillRecordsTheGroupsBounds)
 {
     TVelaPanel panel;
-    TBoundsLog history;
-    panel.SetHistory(&history);
+    TBoundsLog& history = TBoundsLog::Install(panel);
     TVelaGroup* group = AddGroup(panel);
     AddBox(panel, group, Rect(0, 0, 20000, 10000));
     auto* failing = TVelaControl::Create<TFailingTurn>(&panel, group, panel.ActiveLayer());
@@ -255,7 +254,6 @@ TEST(Group, ATurnThatFailsHalfWayStillRecordsTheGroupsBounds)
     TRect inside;
     IntersectRect(inside, group->DocRect(), group->Children(0)->DocRect());
     EXPECT_EQ(inside, group->Children(0)->DocRect());
-    panel.SetHistory(nullptr);
 }
 
 TEST(Group, WhileTheHistoryRestoresItTheGroupLeavesItsSubtreeAlone)

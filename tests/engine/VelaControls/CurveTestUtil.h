@@ -17,8 +17,9 @@
 namespace curvetest {
 
 // Records the points actions a curve asks for, and can play the history restoring a control.
-class TPointsLog : public THistory {
+class TPointsLog : public TVelaPanelHistory {
 public:
+    using TVelaPanelHistory::TVelaPanelHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsIdle; }
     void RecordPoints(TVelaControl* c) override

@@ -4,6 +4,7 @@
 #include "CurveTestUtil.h"
 
 #include "../../engine/VelaBase/PanelTestUtil.h"
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Layers.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/LineCaps.h"
@@ -70,7 +71,7 @@ TEST(Curve, ANewCurveIsTwoPointsAtItsCorner)
     EXPECT_EQ(c->Types(), (TPointTypeArray{ptNode, ptEndNode}));
     EXPECT_TRUE(c->NewCurve());
     EXPECT_TRUE(c->Visible());
-    EXPECT_EQ(c->CreationCursor(), crCreatePoly);
+    EXPECT_EQ(ControlClassTraits(&TVelaControl::CreateInstance<TVelaCurve>).CreationCursor, crCreatePoly);
     TVelaCreationInfo info;
     c->GetCreationInfo(info);
     EXPECT_TRUE(info.IsPointEnd);
@@ -343,9 +344,8 @@ TEST(Curve, RemovingTheEndNode)
 TEST(Curve, EveryChangeOfThePointsIsRecordedBeforeIt)
 {
     TVelaPanel panel;
-    TPointsLog log;
     auto* c = AddCurve(panel, {{0, 0}, {10000, 0}, {20000, 10000}}, kOpen3);
-    panel.SetHistory(&log);
+    auto& log = panel.MakeHistory<TPointsLog>();
     struct Step {
         const char* what;
         std::function<void()> run;
@@ -381,22 +381,19 @@ TEST(Curve, EveryChangeOfThePointsIsRecordedBeforeIt)
     EXPECT_FALSE(c->ApplyPointsFunc(pfJoin, {1, 0, 0, 0}, {}));
     c->SetIsSolid(false);
     EXPECT_EQ(log.Records, records);
-    panel.SetHistory(nullptr);
 }
 
 TEST(Curve, UndoPutsTheRectangleBackItself)
 {
     TVelaPanel panel;
-    TPointsLog log;
     auto* c = AddCurve(panel, {{10000, 10000}, {20000, 20000}}, {ptNode, ptEndNode});
-    panel.SetHistory(&log);
+    auto& log = panel.MakeHistory<TPointsLog>();
     log.Restoring = c;
     // While the history restores the curve, neither the fit nor the resize touches anything.
     c->AssignPointsArrays({{-5000, 0}, {5000, 5000}}, {ptNode, ptEndNode});
     EXPECT_EQ(c->DocRect(), (TRect{10000, 10000, 20000, 20000}));
     c->SetWidth(20000);
     EXPECT_EQ(c->Points(), (TPointArray{{-5000, 0}, {5000, 5000}}));
-    panel.SetHistory(nullptr);
 }
 
 TEST(Curve, PointsOnALayerThatCannotMoveStayPut)

@@ -22,8 +22,9 @@
 namespace {
 
 // Logs what the shape hands the history before each change, with the value it saves.
-class TRecorder : public THistory {
+class TRecorder : public TVelaPanelHistory {
 public:
+    using TVelaPanelHistory::TVelaPanelHistory;
     void RecordPropChange(TCustomProp* prop, THistoryActionClass) override
     {
         Log.push_back(std::string(prop->Name()) + "=" + prop->GetPropValue("").AsString());
@@ -285,8 +286,7 @@ TEST_F(EllipseShape, OnlyTheDrawnPartIsHit)
 
 TEST_F(EllipseShape, TheHistorySavesTheWholeGeometryInOneValue)
 {
-    TRecorder history;
-    panel.SetHistory(&history);
+    auto& history = panel.MakeHistory<TRecorder>();
     TVelaEllipse* e = Make(0, 0, 40000, 40000);
     e->Brush()->SetStyle(bsClear);
     history.Log.clear();

@@ -22,10 +22,12 @@
 namespace {
 
 // A history that is giving a stored value back.
-class TUndoing : public THistory {
+class TUndoing : public TVelaPanelHistory {
 public:
+    using TVelaPanelHistory::TVelaPanelHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsUndo; }
+    bool IsRestoringSource(const TVelaControl*) const override { return true; }
 };
 
 class RegularPolygonShape : public ::testing::Test {
@@ -110,8 +112,7 @@ TEST_F(RegularPolygonShape, ChangingSidesKeepsTheScaleButAStoredShapeKeepsItsHei
     EXPECT_EQ(copy->Corners(), p->Corners());
 
     // An undo gives back Sides and Height each as they were: no rescaling in between.
-    TUndoing undo;
-    panel.SetHistory(&undo);
+    panel.MakeHistory<TUndoing>();
     copy->SetSides(4);
     EXPECT_EQ(copy->Height(), 115470);
     copy->SetSides(6);

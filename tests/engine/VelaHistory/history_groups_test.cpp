@@ -15,8 +15,9 @@
 namespace {
 
 // A history that writes down the groups opened and closed and the suspensions.
-class TGroupLog : public THistory {
+class TGroupLog : public TVelaPanelHistory {
 public:
+    using TVelaPanelHistory::TVelaPanelHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsIdle; }
     void Suspend() override
@@ -96,9 +97,8 @@ using TLog = std::vector<std::string>;
 
 TEST(HistoryGroups, CreationAndFreeingCloseTheirGroups)
 {
-    TGroupLog history;
     TVelaPanel panel;
-    panel.SetHistory(&history);
+    auto& history = panel.MakeHistory<TGroupLog>();
     auto* box = panel.CreateControl<TFailingBox>(0, 0, 1000, 1000);
     // The creation group ends with the creation; the placement reopens it.
     EXPECT_EQ(history.Log, (TLog{"create Box", "end", "reopen Box", "end"}));
@@ -113,27 +113,24 @@ TEST(HistoryGroups, CreationAndFreeingCloseTheirGroups)
     history.Log.clear();
     panel.CreateControl<TFailingBox>(0, 0, 1000, 1000)->Free();
     EXPECT_TRUE(history.Log.empty());
-    panel.SetHistory(nullptr);
 }
 
 TEST(HistoryGroups, AFailedCreationCancelsItsGroup)
 {
-    TGroupLog history;
     TVelaPanel panel;
-    panel.SetHistory(&history);
+    auto& history = panel.MakeHistory<TGroupLog>();
     TFailingBox::FailCreation = true;
     EXPECT_THROW(panel.CreateControl<TFailingBox>(0, 0, 1000, 1000), Exception);
     TFailingBox::FailCreation = false;
     // The failed control is freed as it raises, and its destruction is recorded as usual.
     EXPECT_EQ(history.Log, (TLog{"create Box", "cancel", "destroy Box", "end"}));
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
-    panel.SetHistory(nullptr);
 }
 
 TEST(HistoryGroups, AScopeLeftByAnErrorCancelsOrEndsAsItWasTold)
 {
-    TGroupLog history;
     TVelaPanel panel;
+    TGroupLog history(panel);
     auto* box = panel.CreateControl<TFailingBox>(0, 0, 1000, 1000);
     struct TCase {
         THistoryGroupUnwind Unwind;
@@ -164,10 +161,9 @@ TEST(HistoryGroups, AScopeLeftByAnErrorCancelsOrEndsAsItWasTold)
 
 TEST(HistoryGroups, AMoveBetweenPanelsEndsItsGroupsAlsoOnError)
 {
-    TGroupLog fromHistory, toHistory;
     TVelaPanel from, to;
-    from.SetHistory(&fromHistory);
-    to.SetHistory(&toHistory);
+    auto& fromHistory = from.MakeHistory<TGroupLog>();
+    auto& toHistory = to.MakeHistory<TGroupLog>();
     auto* box = from.CreateControl<TFailingBox>(0, 0, 1000, 1000);
     fromHistory.Log.clear();
 
@@ -189,6 +185,4 @@ TEST(HistoryGroups, AMoveBetweenPanelsEndsItsGroupsAlsoOnError)
     EXPECT_EQ(toHistory.Log, (TLog{"destroy Box", "end"}));
     EXPECT_EQ(fromHistory.Log, (TLog{"suspend", "resume"}));
     box->FailLayerChange = false;
-    from.SetHistory(nullptr);
-    to.SetHistory(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "HistorySink.h"
 #include "GraphicPropTestUtil.h"
 
 #include "VelaBase/Control.h"
@@ -304,10 +305,11 @@ TEST_F(BrushFixture, ReadOnlyBrushRefusesEveryChange)
 
 namespace {
 
-class CountingHistory : public THistory {
+class CountingHistory : public THistoryLink {
 public:
     void RecordPropChange(TCustomProp*, THistoryActionClass) override { ++recorded; }
     TVelaHistoryState State() const override { return hsIdle; }
+    bool IsRecording() const override { return true; }
     int recorded = 0;
 };
 
@@ -316,7 +318,8 @@ public:
 TEST_F(BrushFixture, AChangeWithInnerChangesIsRecordedOnce)
 {
     CountingHistory history;
-    list.History = &history;
+    THistorySink sink(&history);
+    list.SetSink(&sink);
     const std::string good = OutDir() + "/brush_history.bmp";
     Quad()->SaveToFile(good);
     brush->SetBitmapLinkName(good);
@@ -326,5 +329,5 @@ TEST_F(BrushFixture, AChangeWithInnerChangesIsRecordedOnce)
     EXPECT_FALSE(brush->NoHistory);
     brush->SetColor(clRed);
     EXPECT_EQ(history.recorded, 3);
-    list.History = nullptr;
+    list.SetSink(nullptr);
 }

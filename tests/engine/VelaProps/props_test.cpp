@@ -1,3 +1,4 @@
+#include "HistorySink.h"
 #include "VelaProps/PropList.h"
 #include "VelaProps/PropRefList.h"
 #include "VelaProps/ValueProps.h"
@@ -88,13 +89,14 @@ void Load(TPropList& list, const std::string& text, TPropRefList* refs = nullptr
         list.LoadPropDeferred(f, st, refs);
 }
 
-class FakeHistory : public THistory {
+class FakeHistory : public THistoryLink {
 public:
     void RecordPropChange(TCustomProp* prop, THistoryActionClass kind) override
     {
-        recorded.push_back(prop->GetName() + ":" + kind->Name);
+        recorded.push_back(prop->GetName() + (kind == &kPropHistoryAction ? ":prop" : ":other"));
     }
     TVelaHistoryState State() const override { return state; }
+    bool IsRecording() const override { return true; }
     std::vector<std::string> recorded;
     TVelaHistoryState state = hsIdle;
 };
@@ -251,7 +253,8 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
 {
     TPropList list(nullptr);
     FakeHistory history;
-    list.History = &history;
+    THistorySink sink(&history);
+    list.SetSink(&sink);
     auto* w = new TIntProp(&list, "Width");
     int changes = 0;
     list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
@@ -265,7 +268,7 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     list.HistoryState = hsUndo;
     w->SetValue(5);
     EXPECT_EQ(w->Value(), 5);
-    EXPECT_EQ(history.recorded, (std::vector<std::string>{"Width:TPropHistoryAction"}));
+    EXPECT_EQ(history.recorded, (std::vector<std::string>{"Width:prop"}));
 
     // A class may suppress recording for a change.
     list.LoadingValue = false;

@@ -1,0 +1,117 @@
+#include "VelaActions/CreateDestroyActions.h"
+
+#include "VelaBase/Panel.h"
+#include "VelaFormat/Filer.h"
+#include "platform/Streams.h"
+
+namespace {
+constexpr THistoryActionKind kCreateDestroy =
+    MakeActionKind<TCreateDestroyHistoryGroup>("TCreateDestroyHistoryGroup", &THistoryGroup::Class);
+constexpr THistoryActionKind kCreate =
+    MakeActionKind<TControlCreateHistoryGroup>("TControlCreateHistoryGroup", &TCreateDestroyHistoryGroup::Class);
+constexpr THistoryActionKind kDestroy =
+    MakeActionKind<TControlDestroyHistoryGroup>("TControlDestroyHistoryGroup", &TCreateDestroyHistoryGroup::Class);
+}  // namespace
+
+TCreateDestroyHistoryGroup::TCreateDestroyHistoryGroup(THistory& history, THistoryGroup* parent)
+    : THistoryGroup(history, parent)
+{
+}
+
+TCreateDestroyHistoryGroup::~TCreateDestroyHistoryGroup() = default;
+
+THistoryActionClass TCreateDestroyHistoryGroup::Class() { return &kCreateDestroy; }
+THistoryActionClass TControlCreateHistoryGroup::Class() { return &kCreate; }
+THistoryActionClass TControlDestroyHistoryGroup::Class() { return &kDestroy; }
+
+bool TCreateDestroyHistoryGroup::DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup)
+{
+    if (!SourceAs<TVelaControl>(source))
+        return false;
+    for (THistoryGroup* g = parentGroup; g; g = g->Parent())
+        if (g->IsKindOf(Class()))
+            return false;
+    return true;
+}
+
+void TCreateDestroyHistoryGroup::SaveInfo(TVelaControl& c)
+{
+    Panel = c.Owner();
+    ControlID = c.ID();
+    ParentID = c.Parent() ? c.Parent()->ID() : 0;
+    Index = c.Parent() ? c.Parent()->ChildIndex(&c) : -1;
+}
+
+void TCreateDestroyHistoryGroup::SaveStream(TVelaControl& c)
+{
+    if (FStream)
+        FStream->Clear();
+    else
+        FStream = std::make_unique<TMemoryStream>();
+    TVelaFiler filer(FStream.get());
+    // Every property: what a document leaves out (a hidden control, its name) comes back too.
+    filer.SaveAllProps = true;
+    c.WriteToFiler(filer);
+}
+
+bool TCreateDestroyHistoryGroup::LoadStream()
+{
+    if (!FStream || !Panel)
+        return false;
+    FStream->SetPosition(0);
+    TVelaControl* parent = ParentID != 0 ? Panel->FindControlByID(ParentID) : nullptr;
+    if (ParentID != 0 && !parent)
+        return false;
+    TVelaFiler filer(FStream.get());
+    TVelaStatement header;
+    if (!filer.ReadStatement(header) || header.Kind != skObject)
+        return false;
+    TVelaControl* c = Panel->LoadControl(filer, parent, header, true);
+    if (!c)
+        return false;
+    if (parent && Index >= 0) {
+        const int cur = parent->ChildIndex(c);
+        if (cur >= 0 && Index < parent->ChildCount())
+            parent->MoveChild(cur, Index);
+    }
+    return c->ID() == ControlID;
+}
+
+bool TCreateDestroyHistoryGroup::FreeControl(const THistorySource& source)
+{
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c)
+        return false;
+    c->Free();
+    return true;
+}
+
+void TControlCreateHistoryGroup::DoRecord(const THistorySource& source)
+{
+    if (auto* c = SourceAs<TVelaControl>(source))
+        SaveInfo(*c);
+}
+
+bool TControlCreateHistoryGroup::Undo(const THistorySource& source)
+{
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c)
+        return false;
+    SaveInfo(*c);
+    SaveStream(*c);
+    return FreeControl(source);
+}
+
+bool TControlCreateHistoryGroup::Redo(const THistorySource&) { return LoadStream(); }
+
+void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
+{
+    if (auto* c = SourceAs<TVelaControl>(source)) {
+        SaveInfo(*c);
+        SaveStream(*c);
+    }
+}
+
+bool TControlDestroyHistoryGroup::Undo(const THistorySource&) { return LoadStream(); }
+
+bool TControlDestroyHistoryGroup::Redo(const THistorySource& source) { return FreeControl(source); }

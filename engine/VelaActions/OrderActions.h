@@ -1,0 +1,27 @@
+// TOrderHistoryAction: where a control stood: its parent, its layer and its place among the
+// parent's children; undo puts it back there, redo where it was before the undo.
+#pragma once
+
+#include "VelaActions/IdAction.h"
+
+struct TOrderHistoryInfo {
+    bool Saved = false;
+    uint32_t ParentID = 0;  // 0: no parent
+    uint32_t LayerID = 0;   // 0: no layer
+    int Index = -1;         // among the parent's children; -1: none
+};
+
+class TOrderHistoryAction : public TIdHistoryAction {
+public:
+    using TIdHistoryAction::TIdHistoryAction;
+    static THistoryActionClass Class();
+    THistoryActionClass ClassType() const override { return Class(); }
+    const TOrderHistoryInfo& UndoInfo() const { return FUndo; }
+
+    void DoRecord(const THistorySource& source) override;
+    bool Undo(const THistorySource& source) override;
+    bool Redo(const THistorySource& source) override;
+
+private:
+    TOrderHistoryInfo FUndo, FRedo;
+};

@@ -1,0 +1,64 @@
+#include "VelaActions/RectActions.h"
+
+#include "VelaActions/PointsActions.h"
+#include "VelaBase/Control.h"
+
+namespace {
+constexpr THistoryActionKind kRect = MakeActionKind<TDocRectHistoryAction>("TDocRectHistoryAction", &TIdHistoryAction::Class);
+}
+
+THistoryActionClass TDocRectHistoryAction::Class() { return &kRect; }
+
+bool InGeometryUpdate(const TVelaControl* control)
+{
+    return control->UpdateCount() > 0 || control->HasState(csUnlocking);
+}
+
+bool TDocRectHistoryAction::DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup)
+{
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c || !InGeometryUpdate(c))
+        return false;
+    if (parentGroup)
+        for (int i = 0; i < parentGroup->ActionCount(); ++i) {
+            auto* p = dynamic_cast<TPointsHistoryAction*>(parentGroup->Actions(i));
+            if (p && p->SourceID() == c->ID())
+                return false;
+        }
+    return true;
+}
+
+void TDocRectHistoryAction::SetUndoRect(const TRect& r, const TRect& now)
+{
+    FUndoRect = r;
+    FUndoSet = true;
+    FIsEmpty = r == now;
+}
+
+void TDocRectHistoryAction::DoRecord(const THistorySource& source)
+{
+    if (auto* c = SourceAs<TVelaControl>(source))
+        SetUndoRect(c->DocRect(), c->DocRect());
+}
+
+bool TDocRectHistoryAction::Undo(const THistorySource& source)
+{
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c || !FUndoSet)
+        return false;
+    if (!FRedoSet) {
+        FRedoRect = c->DocRect();
+        FRedoSet = true;
+    }
+    c->PlaceAt(FUndoRect);
+    return true;
+}
+
+bool TDocRectHistoryAction::Redo(const THistorySource& source)
+{
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c || !FRedoSet)
+        return false;
+    c->PlaceAt(FRedoRect);
+    return true;
+}

@@ -1,0 +1,507 @@
+#include "VelaHistory/History.h"
+
+#include "platform/Streams.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr THistoryActionKind kAction = MakeActionKind<THistoryAction>("THistoryAction", nullptr);
+constexpr THistoryActionKind kStreamAction = MakeActionKind<THistoryStreamAction>("THistoryStreamAction", &THistoryAction::Class);
+constexpr THistoryActionKind kGroup = MakeActionKind<THistoryGroup>("THistoryGroup", &THistoryAction::Class);
+
+std::vector<THistoryActionClass>& Registry()
+{
+    static std::vector<THistoryActionClass> registry{&kGroup};
+    return registry;
+}
+
+TMemoryStream& Emptied(std::unique_ptr<TMemoryStream>& stream)
+{
+    if (stream)
+        stream->Clear();
+    else
+        stream = std::make_unique<TMemoryStream>();
+    return *stream;
+}
+
+}  // namespace
+
+// --- actions -------------------------------------------------------------------------------------
+
+THistoryActionClass THistoryAction::Class() { return &kAction; }
+
+bool THistoryAction::BeginState(TVelaHistoryState value)
+{
+    if (value == FState || (value != hsIdle && FState != hsIdle))
+        return false;
+    SetState(value);
+    return true;
+}
+
+bool THistoryAction::EndState()
+{
+    if (FState == hsIdle)
+        return false;
+    SetState(hsIdle);
+    return true;
+}
+
+THistoryStreamAction::~THistoryStreamAction() = default;
+
+THistoryActionClass THistoryStreamAction::Class() { return &kStreamAction; }
+
+void THistoryStreamAction::DoRecord(const THistorySource& source)
+{
+    if (State() == hsRecording)
+        ProcessStream(Emptied(FUndoStream), source, false);
+}
+
+bool THistoryStreamAction::Undo(const THistorySource& source)
+{
+    if (!FUndoStream || !BeginState(hsUndo))
+        return false;
+    TScopeEnd idle([this] { EndState(); });
+    ProcessStream(Emptied(FRedoStream), source, false);
+    FUndoStream->SetPosition(0);
+    return ProcessStream(*FUndoStream, source, true);
+}
+
+bool THistoryStreamAction::Redo(const THistorySource& source)
+{
+    if (!FRedoStream || !BeginState(hsRedo))
+        return false;
+    TScopeEnd idle([this] { EndState(); });
+    FRedoStream->SetPosition(0);
+    return ProcessStream(*FRedoStream, source, true);
+}
+
+// --- groups --------------------------------------------------------------------------------------
+
+THistoryActionClass THistoryGroup::Class() { return &kGroup; }
+
+void THistoryGroup::EndRecord()
+{
+    THistoryAction::EndRecord();
+    FIsEmpty = DestroyIfEmpty && FActions.empty();
+}
+
+bool THistoryGroup::Undo(const THistorySource&) { return ReplayChildren(true); }
+
+bool THistoryGroup::Redo(const THistorySource&) { return ReplayChildren(false); }
+
+bool THistoryGroup::ReplayChildren(bool undo)
+{
+    if (State() != hsIdle)
+        return false;
+    SetState(undo ? hsUndo : hsRedo);
+    TScopeEnd idle([this] {
+        SetState(hsIdle);
+        FCurrentIndex = -1;
+        FCurrentSource = {};
+    });
+    bool ok = true;
+    const int n = ActionCount();
+    for (int k = 0; k < n; ++k) {
+        FCurrentIndex = undo ? n - 1 - k : k;
+        THistoryAction* child = Actions(FCurrentIndex);
+        bool enabled = false;
+        FCurrentSource = History().GetActionSource(child, enabled);
+        if (enabled && !(undo ? child->Undo(FCurrentSource) : child->Redo(FCurrentSource)))
+            ok = false;
+    }
+    return ok;
+}
+
+bool THistoryGroup::EndChild()
+{
+    THistoryAction* last = LastAction();
+    if (last && last->State() == hsRecording) {
+        last->EndRecord();
+        if (last->IsEmpty())
+            DeleteLast();
+        return false;
+    }
+    EndRecord();
+    return true;
+}
+
+void THistoryGroup::DeleteAction(int index)
+{
+    if (index < 0 || index >= ActionCount() || Actions(index)->State() != hsIdle)
+        return;
+    FActions.erase(FActions.begin() + index);
+    History().DoChange();
+}
+
+void THistoryGroup::DeleteLast()
+{
+    if (FActions.empty())
+        return;
+    FActions.pop_back();
+    History().DoChange();
+}
+
+// --- the history ---------------------------------------------------------------------------------
+
+THistory::THistory() = default;
+
+THistory::~THistory()
+{
+    // Children first: an action's destructor may still look at its group.
+    FInProcessGroup = nullptr;
+    FActions.clear();
+}
+
+void THistory::RegisterAction(THistoryActionClass cls)
+{
+    if (cls && !IsRegistered(cls))
+        Registry().push_back(cls);
+}
+
+bool THistory::IsRegistered(THistoryActionClass cls)
+{
+    const auto& r = Registry();
+    return cls && std::find(r.begin(), r.end(), cls) != r.end();
+}
+
+void THistory::SetActive(bool value)
+{
+    if (value == FActive || FState != hsIdle)
+        return;
+    FActive = value;
+    if (!value) {
+        FActions.clear();
+        SetActionIndex(-1);
+        DoChange();
+    }
+}
+
+void THistory::SetActionLimit(int limit)
+{
+    FActionLimit = std::max(1, limit);
+    if (FState == hsIdle && ActionCount() > FActionLimit) {
+        DeleteActions(0, ActionCount() - FActionLimit - 1);
+        DoChange();
+    }
+}
+
+std::string THistory::UndoCaption() const
+{
+    return FActionIndex >= 0 ? Actions(FActionIndex)->Caption() : std::string();
+}
+
+std::string THistory::RedoCaption() const
+{
+    return FActionIndex + 1 < ActionCount() ? Actions(FActionIndex + 1)->Caption() : std::string();
+}
+
+void THistory::SetActionIndex(int index) { FActionIndex = std::clamp(index, -1, ActionCount() - 1); }
+
+void THistory::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+THistorySource THistory::GetActionSource(THistoryAction* action, bool& enabled)
+{
+    THistorySource source;
+    enabled = bool(OnGetActionSource);
+    if (OnGetActionSource)
+        OnGetActionSource(this, action, source, enabled);
+    return source;
+}
+
+void THistory::SetActionSource(THistoryAction* action, const THistorySource& source)
+{
+    if (OnSetActionSource)
+        OnSetActionSource(this, action, source);
+}
+
+void THistory::GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption)
+{
+    caption.clear();
+    action->DoGetCaption(source, caption);
+    if (OnGetActionCaption)
+        OnGetActionCaption(this, action, source, caption);
+}
+
+bool THistory::IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup)
+{
+    bool recordable = cls->IsRecordable(source, parentGroup);
+    if (recordable && OnIsRecordable)
+        OnIsRecordable(this, cls, source, parentGroup, recordable);
+    return recordable && cls;
+}
+
+bool THistory::IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource)
+{
+    bool same = existing->DoIsSame(newClass, newSource);
+    if (OnIsSame)
+        OnIsSame(this, existing, newClass, newSource, same);
+    return same;
+}
+
+bool THistory::Undo()
+{
+    FLastOutcome = Step(true);
+    return FLastOutcome != hoNothing;
+}
+
+bool THistory::Redo()
+{
+    FLastOutcome = Step(false);
+    return FLastOutcome != hoNothing;
+}
+
+THistoryOutcome THistory::Step(bool undo)
+{
+    const int i = undo ? FActionIndex : FActionIndex + 1;
+    if (FState != hsIdle || i < 0 || i >= ActionCount())
+        return hoNothing;
+    THistoryOutcome outcome = hoSkipped;
+    {
+        SetState(undo ? hsUndo : hsRedo);
+        TScopeEnd idle([this] {
+            FCurrentSource = {};
+            SetState(hsIdle);
+        });
+        THistoryAction* a = Actions(i);
+        bool enabled = false;
+        FCurrentSource = GetActionSource(a, enabled);
+        if (enabled)
+            outcome = (undo ? a->Undo(FCurrentSource) : a->Redo(FCurrentSource)) ? hoDone : hoFailed;
+        // A step whose source is gone is passed over rather than left to block every step
+        // behind it; the caller learns of it from the outcome.
+        SetActionIndex(undo ? i - 1 : i);
+    }
+    DoChange();
+    return outcome;
+}
+
+bool THistory::Clear()
+{
+    if (FState != hsIdle)
+        return false;
+    if (!FActions.empty()) {
+        FActions.clear();
+        SetActionIndex(-1);
+        DoChange();
+    }
+    return true;
+}
+
+void THistory::DeleteActions(int from, int to)
+{
+    const int n = ActionCount();
+    from = std::max(from, 0);
+    if (to < 0)
+        to += n;
+    to = std::min(to, n - 1);
+    if (from > to)
+        return;
+    if (from == 0 && to == n - 1) {
+        FActions.clear();
+        SetActionIndex(-1);
+        return;
+    }
+    FActions.erase(FActions.begin() + from, FActions.begin() + to + 1);
+    // The done actions after the range keep their places among the rest; of the range itself
+    // nothing counts as done any more.
+    if (FActionIndex > to)
+        SetActionIndex(FActionIndex - (to - from + 1));
+    else if (FActionIndex >= from)
+        SetActionIndex(from - 1);
+    else
+        SetActionIndex(FActionIndex);
+}
+
+bool THistory::DeleteLastAction()
+{
+    if (!FActive || FActions.empty())
+        return false;
+    FActions.pop_back();
+    SetActionIndex(FActionIndex);
+    DoChange();
+    return true;
+}
+
+bool THistory::EnableRecording()
+{
+    if (FDisableCount == 0)
+        return true;
+    --FDisableCount;
+    return false;
+}
+
+THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource source, bool doRecord)
+{
+    if (!FActive || FDisableCount > 0 || FState == hsUndo || FState == hsRedo || !cls)
+        return nullptr;
+    THistoryGroup* parent = FInProcessGroup;
+    if (!IsRecordable(cls, source, parent) || !IsRegistered(cls) || !cls->Create)
+        return nullptr;
+    if (parent)
+        for (const auto& child : parent->FActions)
+            if (IsSame(child.get(), cls, source))
+                return nullptr;  // one group never records the same change twice
+
+    // The action is made and asked to record before the list changes, so that a refusal drops
+    // nothing: neither the undone actions nor the oldest ones.
+    std::unique_ptr<THistoryAction> owned = cls->Create(*this, parent);
+    THistoryAction* a = owned.get();
+    SetActionSource(a, source);
+    std::string caption;
+    GetActionCaption(a, source, caption);
+    a->SetCaption(std::move(caption));
+    a->BeginRecord(source);
+    if (a->State() != hsRecording)
+        return nullptr;
+
+    if (parent) {
+        parent->FActions.push_back(std::move(owned));
+    } else {
+        if (FActionIndex + 1 < ActionCount())
+            FActions.erase(FActions.begin() + (FActionIndex + 1), FActions.end());
+        FActions.push_back(std::move(owned));
+        if (ActionCount() > FActionLimit)
+            FActions.erase(FActions.begin(), FActions.begin() + (ActionCount() - FActionLimit));
+        SetActionIndex(ActionCount() - 1);
+        FState = hsRecording;
+    }
+    auto* group = dynamic_cast<THistoryGroup*>(a);
+    if (group) {
+        FInProcessGroup = group;
+        ++FGroupLevel;
+    }
+    try {
+        if (doRecord)
+            a->DoRecord(source);
+    } catch (...) {
+        DropInProcess(group);
+        if (parent) {
+            parent->FActions.pop_back();
+        } else {
+            FActions.pop_back();
+            SetActionIndex(ActionCount() - 1);
+            FState = hsIdle;
+        }
+        throw;
+    }
+    DoChange();
+    return a;
+}
+
+void THistory::DropInProcess(THistoryGroup* group)
+{
+    if (group && FInProcessGroup == group) {
+        FInProcessGroup = group->Parent();
+        --FGroupLevel;
+    }
+}
+
+bool THistory::EndAction()
+{
+    // Not refused while suspended: whatever was begun can always be ended.
+    if (!FActive || FActionIndex < 0 || FState != hsRecording)
+        return false;
+    if (THistoryGroup* g = FInProcessGroup) {
+        if (g->EndChild()) {
+            DropInProcess(g);
+            if (g->IsEmpty()) {
+                if (THistoryGroup* p = g->Parent())
+                    p->DeleteLast();
+                else
+                    DeleteLastAction();
+            }
+        }
+        if (!FInProcessGroup)
+            FState = hsIdle;
+        return true;
+    }
+    THistoryAction* a = Actions(FActionIndex);
+    if (a->State() != hsRecording) {
+        FState = hsIdle;
+        return false;
+    }
+    a->EndRecord();
+    FState = hsIdle;
+    if (a->IsEmpty())
+        DeleteLastAction();
+    return true;
+}
+
+bool THistory::CancelAction()
+{
+    if (!FActive || FState != hsRecording)
+        return false;
+    if (THistoryGroup* g = FInProcessGroup) {
+        THistoryAction* last = g->LastAction();
+        if (last && last->State() == hsRecording) {
+            g->DeleteLast();  // a child that is still recording
+        } else {
+            // The innermost group goes whole, whatever became of its children.
+            DropInProcess(g);
+            if (THistoryGroup* p = g->Parent())
+                p->DeleteLast();
+            else
+                DeleteLastAction();
+        }
+        if (!FInProcessGroup)
+            FState = hsIdle;
+        return true;
+    }
+    if (FActionIndex < 0 || Actions(FActionIndex)->State() != hsRecording)
+        return false;
+    DeleteLastAction();
+    FState = hsIdle;
+    return true;
+}
+
+THistoryAction* THistory::RecordAction(THistoryActionClass cls, const THistorySource& source)
+{
+    THistoryAction* a = BeginAction(cls, source, true);
+    if (a)
+        EndAction();
+    return a;
+}
+
+THistoryGroup* THistory::ReopenLastGroup()
+{
+    if (!FActive || FDisableCount > 0 || (FState != hsIdle && FState != hsRecording))
+        return nullptr;
+    THistoryAction* candidate = nullptr;
+    if (FInProcessGroup)
+        candidate = FInProcessGroup->LastAction();
+    else if (FState == hsIdle && FActionIndex >= 0 && FActionIndex == ActionCount() - 1)
+        candidate = Actions(FActionIndex);
+    auto* g = dynamic_cast<THistoryGroup*>(candidate);
+    if (!g || g->State() != hsIdle || !g->BeginState(hsRecording))
+        return nullptr;
+    FState = hsRecording;
+    FInProcessGroup = g;
+    ++FGroupLevel;
+    DoChange();
+    return g;
+}
+
+THistorySource THistory::InProcessSource() const
+{
+    if (FState != hsUndo && FState != hsRedo)
+        return {};
+    const int i = FState == hsUndo ? FActionIndex : FActionIndex + 1;
+    if (i < 0 || i >= ActionCount())
+        return {};
+    auto* g = dynamic_cast<THistoryGroup*>(Actions(i));
+    if (!g || g->CurrentIndex() < 0)
+        return FCurrentSource;
+    for (;;) {
+        auto* child = dynamic_cast<THistoryGroup*>(g->Actions(g->CurrentIndex()));
+        if (!child || child->CurrentIndex() < 0)
+            return g->CurrentSource();
+        g = child;
+    }
+}
+
+void THistory::RecordPropChange(TCustomProp* prop, THistoryActionClass cls) { RecordAction(cls, prop); }

@@ -1,0 +1,380 @@
+#include "VelaHistory/PanelHistory.h"
+
+#include "VelaActions/CreateDestroyActions.h"
+#include "VelaActions/GroupActions.h"
+#include "VelaActions/OrderActions.h"
+#include "VelaActions/PointsActions.h"
+#include "VelaActions/PropActions.h"
+#include "VelaActions/RectActions.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, kPanelGroupKinds> kGroupNames{
+    "TPanelSizeMoveHistoryGroup", "TPanelAlignHistoryGroup",   "TPanelCreateControlsHistoryGroup",
+    "TPanelDestroyControlsHistoryGroup", "TPanelUngroupControlsHistoryGroup", "TPanelDuplicateHistoryGroup",
+    "TPanelCloneHistoryGroup", "TPanelOrderHistoryGroup",    "TPanelPointsHistoryGroup",
+    "TPanelRerouteHistoryGroup", "TPanelColorHistoryGroup",   "TPanelPropsHistoryGroup"};
+
+constexpr std::array<const char*, kPanelGroupKinds> kGroupCaptions{
+    "Size/move control(s)",   "Align control(s)", "Create control(s)",       "Delete control(s)",
+    "Ungroup control(s)",     "Duplicate control(s)", "Clone control(s)",    "Change control(s) order",
+    "Change control(s) points", "Reroute control(s)", "Change control(s) color", "Change control(s) properties"};
+
+constexpr THistoryActionKind kPanelGroup =
+    MakeActionKind<TVelaPanelHistoryGroup>("TVelaPanelHistoryGroup", &THistoryGroup::Class);
+
+template <TPanelGroupKind Kind>
+constexpr THistoryActionKind kPanelGroupOf =
+    MakeActionKind<TPanelHistoryGroup<Kind>>(kGroupNames[Kind], &TVelaPanelHistoryGroup::Class);
+
+template <size_t... I>
+constexpr std::array<THistoryActionClass, kPanelGroupKinds> GroupClasses(std::index_sequence<I...>)
+{
+    return {&kPanelGroupOf<TPanelGroupKind(I)>...};
+}
+constexpr auto kPanelGroupClasses = GroupClasses(std::make_index_sequence<kPanelGroupKinds>());
+
+// The Name of the control, or its class in angle brackets when it has none.
+std::string ControlName(const TVelaControl* c)
+{
+    return c->Name().empty() ? "<" + std::string(c->ClassName()) + ">" : c->Name();
+}
+
+}  // namespace
+
+THistoryActionClass TVelaPanelHistoryGroup::Class() { return &kPanelGroup; }
+
+template <TPanelGroupKind Kind>
+THistoryActionClass TPanelHistoryGroup<Kind>::Class()
+{
+    return kPanelGroupClasses[Kind];
+}
+template class TPanelHistoryGroup<pgSizeMove>;
+template class TPanelHistoryGroup<pgAlign>;
+template class TPanelHistoryGroup<pgCreateControls>;
+template class TPanelHistoryGroup<pgDestroyControls>;
+template class TPanelHistoryGroup<pgUngroupControls>;
+template class TPanelHistoryGroup<pgDuplicate>;
+template class TPanelHistoryGroup<pgClone>;
+template class TPanelHistoryGroup<pgOrder>;
+template class TPanelHistoryGroup<pgPoints>;
+template class TPanelHistoryGroup<pgReroute>;
+template class TPanelHistoryGroup<pgColor>;
+template class TPanelHistoryGroup<pgProps>;
+
+THistoryActionClass PanelGroupClass(TPanelGroupKind kind) { return kPanelGroupClasses[kind]; }
+
+const char* PanelGroupCaption(TPanelGroupKind kind) { return kGroupCaptions[kind]; }
+
+void RegisterHistoryActions()
+{
+    THistory::RegisterAction(TPropHistoryAction::Class());
+    THistory::RegisterAction(TPropHistoryGroup::Class());
+    for (THistoryActionClass c :
+         {TDocRectHistoryAction::Class(), TOrderHistoryAction::Class(), TPointsHistoryAction::Class(),
+          TControlCreateHistoryGroup::Class(), TControlDestroyHistoryGroup::Class(), TControlGroupHistoryAction::Class(),
+          TControlUngroupHistoryAction::Class()})
+        THistory::RegisterAction(c);
+    for (THistoryActionClass c : kPanelGroupClasses)
+        THistory::RegisterAction(c);
+}
+
+// --- panel groups --------------------------------------------------------------------------------
+
+THistoryGroup* TVelaPanelHistory::BeginPanelGroup(THistoryActionClass groupClass)
+{
+    if (GroupLevel() > 0 || !groupClass || !groupClass->InheritsFrom(TVelaPanelHistoryGroup::Class()))
+        return nullptr;
+    return static_cast<THistoryGroup*>(BeginAction(groupClass, &FPanel, true));
+}
+
+bool TVelaPanelHistory::EndPanelGroup(THistoryGroup* group)
+{
+    if (!group || GroupLevel() == 0 || ActionIndex() < 0 || Actions(ActionIndex()) != group)
+        return false;
+    // The group is the outermost one being recorded: what still records inside it ends first.
+    while (GroupLevel() > 0)
+        if (!EndAction())
+            return false;
+    if (State() == hsRecording)
+        EndAction();
+    return true;
+}
+
+bool TVelaPanelHistory::EndPanelGroup(THistoryActionClass groupClass)
+{
+    if (!groupClass || GroupLevel() == 0 || ActionIndex() < 0)
+        return false;
+    auto* g = dynamic_cast<THistoryGroup*>(Actions(ActionIndex()));
+    return g && g->IsKindOf(groupClass) && g->State() == hsRecording && EndPanelGroup(g);
+}
+
+bool TVelaPanelHistory::RecordSelectionCreation()
+{
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (selection.empty())
+        return false;
+    TPanelHistoryGroupScope group(*this, TPanelCreateControlsHistoryGroup::Class());
+    TVelaCustomScheme* scheme = selection.front()->ParentScheme();
+    if (!scheme)
+        return true;
+    // In paint order: the scheme's subtree walked root first.
+    TPassControlRec pass;
+    for (TVelaControl* c = FirstControl(scheme, pass); c; c = NextControl(pass))
+        if (FPanel.IsSelected(c))
+            RecordAction(TControlCreateHistoryGroup::Class(), c);
+    return true;
+}
+
+// --- the engine's hooks --------------------------------------------------------------------------
+
+void TVelaPanelHistory::DoChange()
+{
+    if (!FPanelDestroying)
+        THistory::DoChange();
+}
+
+THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& enabled)
+{
+    THistorySource source = THistory::GetActionSource(action, enabled);
+    if (enabled)
+        return source;
+    source = {};
+    if (action->IsKindOf(TPropHistoryGroup::Class())) {
+        enabled = true;
+    } else if (auto* id = dynamic_cast<TIdHistoryAction*>(action)) {
+        TVelaControl* c = id->SourceID() != 0 ? FPanel.FindControlByID(id->SourceID()) : nullptr;
+        if (c && !id->SourcePropName().empty()) {
+            if (TCustomProp* p = c->Props().ByName(id->SourcePropName()))
+                source = p;
+        } else if (c) {
+            source = c;
+        }
+        enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class());
+    } else if (auto* cd = dynamic_cast<TCreateDestroyHistoryGroup*>(action)) {
+        if (TVelaControl* c = cd->ControlID != 0 ? FPanel.FindControlByID(cd->ControlID) : nullptr)
+            source = c;
+        enabled = true;
+    } else if (dynamic_cast<TVelaPanelHistoryGroup*>(action)) {
+        source = &FPanel;
+        enabled = true;
+    }
+    return source;
+}
+
+void TVelaPanelHistory::SetActionSource(THistoryAction* action, const THistorySource& source)
+{
+    if (auto* id = dynamic_cast<TIdHistoryAction*>(action)) {
+        if (auto* p = SourceAs<TCustomProp>(source); p && p->PropList() && p->PropList()->Owner())
+            id->SetSource(p->PropList()->Owner()->ID(), p->Name());
+        else if (auto* c = SourceAs<TVelaControl>(source))
+            id->SetSource(c->ID(), {});
+        else
+            id->SetSource(0, {});
+    } else if (auto* g = dynamic_cast<TVelaPanelHistoryGroup*>(action)) {
+        if (auto* panel = SourceAs<TVelaPanel>(source))
+            g->Panel = panel;
+    }
+    THistory::SetActionSource(action, source);
+}
+
+void TVelaPanelHistory::GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption)
+{
+    THistory::GetActionCaption(action, source, caption);
+    if (!caption.empty())
+        return;
+    auto* control = SourceAs<TVelaControl>(source);
+    if (action->IsKindOf(TPropHistoryAction::Class())) {
+        if (auto* p = SourceAs<TCustomProp>(source); p && p->PropList()) {
+            TVelaControl* owner = p->PropList()->Owner();
+            caption = "Change " + (owner ? ControlName(owner) + "." : std::string()) + std::string(p->Name()) + " property";
+        }
+    } else if (action->IsKindOf(TPropHistoryGroup::Class())) {
+        caption = PanelGroupCaption(pgProps);
+    } else if (action->IsKindOf(TDocRectHistoryAction::Class())) {
+        if (control)
+            caption = "Change " + ControlName(control) + " size/position";
+    } else if (action->IsKindOf(TOrderHistoryAction::Class())) {
+        if (control)
+            caption = "Change " + ControlName(control) + " order";
+    } else if (action->IsKindOf(TPointsHistoryAction::Class())) {
+        if (control)
+            caption = "Change " + ControlName(control) + " points";
+    } else if (action->IsKindOf(TControlGroupHistoryAction::Class())) {
+        caption = "Group controls";
+    } else if (action->IsKindOf(TControlUngroupHistoryAction::Class())) {
+        caption = "Ungroup control";
+    } else if (action->IsKindOf(TControlCreateHistoryGroup::Class())) {
+        if (control)
+            caption = "Create " + ControlName(control) + " control";
+    } else if (action->IsKindOf(TControlDestroyHistoryGroup::Class())) {
+        if (control)
+            caption = "Destroy " + ControlName(control) + " control";
+    } else {
+        for (int k = 0; k < kPanelGroupKinds; ++k)
+            if (action->ClassType() == kPanelGroupClasses[size_t(k)])
+                caption = kGroupCaptions[size_t(k)];
+    }
+}
+
+bool TVelaPanelHistory::IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup)
+{
+    if (!THistory::IsRecordable(cls, source, parentGroup))
+        return false;
+    if (!cls->InheritsFrom(TIdHistoryAction::Class()))
+        return true;
+    TVelaControl* c = SourceControl(source);
+    if (c && (c->HasState(csCreating) || c->HasState(csDestroying)))
+        return false;
+    if (c && cls->InheritsFrom(TPropHistoryAction::Class())) {
+        auto* p = SourceAs<TCustomProp>(source);
+        if (c->HasState(csLoading) || c->Props().Mode() == lmLoading)
+            return false;
+        // The rectangle of a control in a geometry update is recorded whole instead.
+        if (p && InGeometryUpdate(c) &&
+            (p == c->LeftProp() || p == c->TopProp() || p == c->WidthProp() || p == c->HeightProp()))
+            return false;
+    }
+    return true;
+}
+
+bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource)
+{
+    if (THistory::IsSame(existing, newClass, newSource))
+        return true;
+    auto* id = dynamic_cast<TIdHistoryAction*>(existing);
+    if (!id || existing->ClassType() != newClass)
+        return false;
+    TVelaControl* c = SourceControl(newSource);
+    if (!c || c->ID() != id->SourceID())
+        return false;
+    auto* p = SourceAs<TCustomProp>(newSource);
+    return p ? id->SourcePropName() == p->Name() : id->SourcePropName().empty();
+}
+
+namespace {
+
+// The group and ungroup records of a step, which give back the selection once it is replayed.
+void SelectAfterStep(THistoryAction* step, bool undo)
+{
+    if (auto* g = dynamic_cast<TGroupUngroupHistoryAction*>(step)) {
+        g->SelectAfterStep(undo);
+    } else if (auto* group = dynamic_cast<TVelaPanelHistoryGroup*>(step)) {
+        for (int i = 0; i < group->ActionCount(); ++i)
+            if (auto* a = dynamic_cast<TGroupUngroupHistoryAction*>(group->Actions(i)))
+                a->SelectAfterStep(undo);
+    }
+}
+
+}  // namespace
+
+bool TVelaPanelHistory::Undo()
+{
+    THistoryAction* step = ActionIndex() >= 0 && State() == hsIdle ? Actions(ActionIndex()) : nullptr;
+    if (!THistory::Undo())
+        return false;
+    SelectAfterStep(step, true);
+    return true;
+}
+
+bool TVelaPanelHistory::Redo()
+{
+    THistoryAction* step = ActionIndex() + 1 < ActionCount() && State() == hsIdle ? Actions(ActionIndex() + 1) : nullptr;
+    if (!THistory::Redo())
+        return false;
+    SelectAfterStep(step, false);
+    return true;
+}
+
+// --- the document model's side -------------------------------------------------------------------
+
+bool TVelaPanelHistory::OpenCreateGroup(TVelaControl* control)
+{
+    return BeginAction(TControlCreateHistoryGroup::Class(), control, true) != nullptr;
+}
+
+bool TVelaPanelHistory::OpenDestroyGroup(TVelaControl* control)
+{
+    // A control made and freed within one open step (a click that creates nothing) leaves no
+    // trace in it: its creation record goes, with what was recorded for it since.
+    for (THistoryGroup* g = InProcessGroup(); g; g = g->Parent()) {
+        for (int i = g->ActionCount() - 1; i >= 0; --i) {
+            auto* created = dynamic_cast<TControlCreateHistoryGroup*>(g->Actions(i));
+            if (created && created->ControlID == control->ID() && created->State() == hsIdle) {
+                const uint32_t id = control->ID();
+                for (int k = g->ActionCount() - 1; k > i; --k) {
+                    auto* a = dynamic_cast<TIdHistoryAction*>(g->Actions(k));
+                    if (a && a->SourceID() == id)
+                        g->DeleteAction(k);
+                }
+                g->DeleteAction(i);
+                return false;
+            }
+        }
+    }
+    return BeginAction(TControlDestroyHistoryGroup::Class(), control, true) != nullptr;
+}
+
+bool TVelaPanelHistory::ReopenCreateGroup(TVelaControl* control)
+{
+    THistoryAction* last = InProcessGroup() ? InProcessGroup()->LastAction()
+                           : ActionIndex() >= 0 && ActionIndex() == ActionCount() - 1 ? Actions(ActionIndex())
+                                                                                      : nullptr;
+    auto* created = dynamic_cast<TControlCreateHistoryGroup*>(last);
+    return created && created->ControlID == control->ID() && ReopenLastGroup() != nullptr;
+}
+
+void TVelaPanelHistory::RecordOrder(TVelaControl* control) { RecordAction(TOrderHistoryAction::Class(), control); }
+
+void TVelaPanelHistory::RecordPoints(TVelaControl* control) { RecordAction(TPointsHistoryAction::Class(), control); }
+
+void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& before)
+{
+    const bool points = control->PointTotal() > 0 && control->CanRecordPoints();
+    THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, true);
+    if (!a)
+        return;
+    if (auto* p = dynamic_cast<TPointsHistoryAction*>(a)) {
+        if (!control->HasState(csResizeSnapshot))
+            p->SetUndoRect(before);
+    } else {
+        static_cast<TDocRectHistoryAction*>(a)->SetUndoRect(before, control->DocRect());
+    }
+    EndAction();
+}
+
+void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)
+{
+    if (!IsRecording())
+        return;
+    if (control->ChildCount() == 0) {
+        RecordGeometry(control, before);
+        return;
+    }
+    // A parent with children: the whole subtree, each child at its former place (it moved with
+    // the parent), as one step.
+    TPanelHistoryGroupScope group(*this, TPanelSizeMoveHistoryGroup::Class());
+    RecordGeometry(control, before);
+    const TRect now = control->DocRect();
+    const int32_t dx = now.Left - before.Left, dy = now.Top - before.Top;
+    std::vector<TVelaControl*> stack;
+    for (int i = 0; i < control->ChildCount(); ++i)
+        stack.push_back(control->Children(i));
+    while (!stack.empty()) {
+        TVelaControl* c = stack.back();
+        stack.pop_back();
+        const TRect r = c->DocRect();
+        RecordGeometry(c, OffsetRect(r, -dx, -dy));
+        for (int i = 0; i < c->ChildCount(); ++i)
+            stack.push_back(c->Children(i));
+    }
+}
+
+bool TVelaPanelHistory::IsRestoringSource(const TVelaControl* control) const
+{
+    return control && SourceControl(InProcessSource()) == control;
+}

@@ -1,0 +1,147 @@
+// The panel's history: what the document records, the captions, and undo and redo by ID.
+#include "VelaActions/CreateDestroyActions.h"
+#include "VelaActions/RectActions.h"
+#include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
+#include "VelaControls/Box.h"
+#include "VelaProps/BrushProp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PanelHistory : ::testing::Test {
+    TVelaPanel panel;
+    TVelaPanelHistory& h = *panel.History();
+    PanelHistory() { h.SetActive(true); }
+    TVelaBox* Box(int32_t left = 10000, int32_t top = 10000)
+    {
+        return panel.CreateControl<TVelaBox>(left, top, 20000, 10000);
+    }
+};
+
+}  // namespace
+
+TEST_F(PanelHistory, InactiveItRecordsNothing)
+{
+    h.SetActive(false);
+    Box()->SetLeft(0);
+    EXPECT_EQ(h.ActionCount(), 0);
+    EXPECT_FALSE(h.Undo());
+}
+
+TEST_F(PanelHistory, ACreatedBoxGoesWithUndoAndComesBackWithItsIdAndRectangle)
+{
+    TVelaBox* box = Box();
+    const uint32_t id = box->ID();
+    const TRect r = box->DocRect();
+    ASSERT_EQ(h.ActionCount(), 1);
+    EXPECT_EQ(h.UndoCaption(), "Create " + box->Name() + " control");
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(panel.FindControlByID(id), nullptr);
+    EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 0);
+    ASSERT_TRUE(h.Redo());
+    TVelaControl* back = panel.FindControlByID(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->DocRect(), r);
+    EXPECT_EQ(h.LastOutcome(), hoDone);
+}
+
+TEST_F(PanelHistory, PropertyCaptionsNameTheControlOrItsClass)
+{
+    TVelaBox* box = Box();
+    box->Brush()->SetColor(clRed);
+    EXPECT_EQ(h.UndoCaption(), "Change " + box->Name() + ".Brush property");
+    box->SetName("");
+    box->Brush()->SetColor(clBlue);
+    EXPECT_EQ(h.UndoCaption(), "Change <TVelaBox>.Brush property");
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(box->Brush()->Color(), clRed);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(box->Brush()->Color(), clBlue);
+}
+
+TEST_F(PanelHistory, AMoveOfThreeIsOneStepAndLeftInsideAnUpdateIsNoPropertyAction)
+{
+    std::vector<TVelaBox*> boxes{Box(0), Box(30000), Box(60000)};
+    std::vector<TRect> before;
+    for (TVelaBox* b : boxes)
+        before.push_back(b->DocRect());
+    const int steps = h.ActionCount();
+    {
+        TPanelHistoryGroupScope move(h, TPanelSizeMoveHistoryGroup::Class());
+        for (TVelaBox* b : boxes) {
+            TControlUpdateLock lock(*b);
+            b->SetLeft(b->Left() + 5000);
+            b->SetTop(b->Top() + 5000);
+        }
+    }
+    ASSERT_EQ(h.ActionCount(), steps + 1);
+    EXPECT_EQ(h.UndoCaption(), "Size/move control(s)");
+    auto* g = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->ActionCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(dynamic_cast<TDocRectHistoryAction*>(g->Actions(i)), nullptr);
+    ASSERT_TRUE(h.Undo());
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->DocRect(), before[i]);
+}
+
+TEST_F(PanelHistory, APropertyChangedTwiceInAGroupIsRecordedOnceWithTheFirstValue)
+{
+    TVelaBox* box = Box();
+    box->SetTag(1);
+    {
+        TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
+        box->SetTag(2);
+        box->SetTag(3);
+        // Groups do not nest: an inner scope ends nothing.
+        TPanelHistoryGroupScope inner(h, TPanelColorHistoryGroup::Class());
+        EXPECT_EQ(inner.Group(), nullptr);
+    }
+    auto* g = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->ActionCount(), 1);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(box->Tag(), 1);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(box->Tag(), 3);
+}
+
+TEST_F(PanelHistory, UndoFindsTheControlByIdAfterItWasFreedAndMadeAgain)
+{
+    TVelaBox* box = Box();
+    const uint32_t id = box->ID();
+    box->SetLeft(40000);
+    box->Free();
+    ASSERT_TRUE(h.Undo());  // the deletion
+    ASSERT_TRUE(h.Undo());  // the move, on the control read back
+    TVelaControl* back = panel.FindControlByID(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Left(), 10000);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(panel.FindControlByID(id)->Left(), 40000);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(panel.FindControlByID(id), nullptr);
+}
+
+TEST_F(PanelHistory, AClickThatCreatesAndRemovesAControlLeavesNoStep)
+{
+    const int steps = h.ActionCount();
+    {
+        TPanelHistoryGroupScope create(h, TPanelCreateControlsHistoryGroup::Class());
+        Box()->Free();
+    }
+    EXPECT_EQ(h.ActionCount(), steps);
+    EXPECT_EQ(h.State(), hsIdle);
+}
+
+TEST_F(PanelHistory, LoadingADocumentAndClearingItRecordNothing)
+{
+    Box();
+    const int steps = h.ActionCount();
+    panel.ClearDocument();
+    panel.NewDocument();
+    EXPECT_EQ(h.ActionCount(), steps);
+}
