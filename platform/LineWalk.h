@@ -5,32 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Calls put(x, y) for each pixel from (x0, y0) towards (x1, y1), the end point excluded.
-template <class TPut>
-void WalkLine(int x0, int y0, int x1, int y1, TPut&& put)
-{
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-        put(x0, y0);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
-}
-
-// The pixels of WalkLine that lie in the box left..right, top..bottom (edges included), in the
-// same order: put(x, y) for each, and skip(n) for the n pixels of the walk outside the box before
-// them and after them (a dash pattern goes on through pixels that are not inked). The work is that
-// of the pixels inside the box, whatever the length of the line; the ends may lie anywhere in the
-// 32-bit range.
+// The Bresenham walk from (x0, y0) towards (x1, y1), the end point excluded, as far as it lies in
+// the box left..right, top..bottom (edges included): put(x, y) for each of those pixels in order,
+// and skip(n) for the n pixels of the walk outside the box before them and after them (a dash
+// pattern goes on through pixels that are not inked). The work is that of the pixels inside the
+// box, whatever the length of the line; the ends may lie anywhere in the 32-bit range.
 template <class TPut, class TSkip>
 void WalkLineIn(int x0, int y0, int x1, int y1, int left, int top, int right, int bottom, TPut&& put, TSkip&& skip)
 {
@@ -101,4 +80,11 @@ void WalkLineIn(int x0, int y0, int x1, int y1, int left, int top, int right, in
         }
     }
     skip(steps - 1 - last);
+}
+
+// Calls put(x, y) for each pixel from (x0, y0) towards (x1, y1), the end point excluded.
+template <class TPut>
+void WalkLine(int x0, int y0, int x1, int y1, TPut&& put)
+{
+    WalkLineIn(x0, y0, x1, y1, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, put, [](int64_t) {});
 }

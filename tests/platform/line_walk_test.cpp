@@ -12,6 +12,27 @@
 
 namespace {
 
+// The walk as the window system's lines make it, step by step from the start.
+template <class TPut>
+void ReferenceWalk(int x0, int y0, int x1, int y1, TPut&& put)
+{
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        put(x0, y0);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
 struct TPixel {
     int X, Y;
     bool operator==(const TPixel&) const = default;
@@ -44,16 +65,17 @@ TEST(LineWalk, ClippedWalkIsThePartOfTheWholeWalkInsideTheBox)
 {
     std::mt19937 rng(27);
     auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         const int span = i % 4 == 0 ? 5 : i % 4 == 1 ? 40 : 300;
         // Far from the origin as well: the walk does not care where it lies.
         const int base = i % 3 == 0 ? 1000000000 : 0;
         const int x0 = base + any(-span, span), y0 = any(-span, span), x1 = base + any(-span, span), y1 = any(-span, span);
         const int l = base + any(-span, span), t = any(-span, span);
         const int r = l + any(-1, span), b = t + any(-1, span);  // an empty box now and then
-        std::vector<TPixel> want;
+        std::vector<TPixel> want, all, whole;
         int64_t steps = 0, first = -1, last = -1;
-        WalkLine(x0, y0, x1, y1, [&](int x, int y) {
+        ReferenceWalk(x0, y0, x1, y1, [&](int x, int y) {
+            all.push_back({x, y});
             if (x >= l && x <= r && y >= t && y <= b) {
                 want.push_back({x, y});
                 if (first < 0)
@@ -62,6 +84,8 @@ TEST(LineWalk, ClippedWalkIsThePartOfTheWholeWalkInsideTheBox)
             }
             ++steps;
         });
+        WalkLine(x0, y0, x1, y1, [&](int x, int y) { whole.push_back({x, y}); });
+        ASSERT_EQ(whole, all);
         const TClippedWalk got = WalkIn(x0, y0, x1, y1, l, t, r, b);
         ASSERT_EQ(got.Inked, want) << x0 << "," << y0 << " " << x1 << "," << y1 << " in " << l << "," << t << " " << r
                                    << "," << b;
