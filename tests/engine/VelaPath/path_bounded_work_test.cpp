@@ -6,10 +6,13 @@
 #include "VelaPath/PathDraw.h"
 #include "VelaPath/PathFlatten.h"
 #include "VelaPath/PathHitTest.h"
+#include "platform/LineWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -20,13 +23,27 @@ constexpr int32_t kTol = 4000;  // four pixels at 100 %
 class TCountingBuilder : public TPathBuilder {
 public:
     int64_t Lines = 0, Curves = 0;
+    // What a one-pixel pen does with the lines on a bitmap of Shown: the pixels it walks, and the
+    // pixels the lines hold whole.
+    TRect Shown{};
+    int64_t Walked = 0, Whole = 0;
     void BeginPath() override {}
-    void MoveTo(const TPoint&) override {}
-    void LineTo(const TPoint&) override { ++Lines; }
+    void MoveTo(const TPoint& p) override { FAt = p; }
+    void LineTo(const TPoint& p) override
+    {
+        ++Lines;
+        Whole += std::max(std::llabs(int64_t(p.X) - FAt.X), std::llabs(int64_t(p.Y) - FAt.Y));
+        WalkLineIn(FAt.X, FAt.Y, p.X, p.Y, Shown.Left, Shown.Top, Shown.Right - 1, Shown.Bottom - 1,
+                   [&](int, int) { ++Walked; }, [](int64_t) {});
+        FAt = p;
+    }
     void PolyBezierTo(const TPoint&, const TPoint&, const TPoint&) override { ++Curves; }
     void CloseFigure() override {}
     void EndPath() override {}
     void AbortPath() override {}
+
+private:
+    TPoint FAt{};
 };
 
 int64_t FlattenedPieces(const TTestPath& path, float curvature)
@@ -124,8 +141,11 @@ TEST(PathBoundedWork, TheAreaTestIsThatOfTheWholeFlattening)
 
 TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
 {
+    // The points as pixels of a bitmap of 640 x 480 with the origin at its centre: the curves
+    // reach two billion pixels beyond it.
     const TTestPath path = HugeBeziers(kSegments);
-    const TRect shown{-300, -200, 500, 400};
+    const TRect bitmap{-320, -240, 320, 240};
+    const TRect shown{bitmap.Left - 7, bitmap.Top - 7, bitmap.Right + 7, bitmap.Bottom + 7};
     struct Case {
         bool native;
         int64_t maxLines, maxCurves;
@@ -137,11 +157,16 @@ TEST(PathBoundedWork, DrawingFlattensOnlyWhatIsShown)
     };
     for (const Case& c : cases) {
         TCountingBuilder dc;
+        dc.Shown = bitmap;
         bool all = false;
         ASSERT_TRUE(BuildGdiPath(dc, path.P, path.T, nullptr, c.native, all, true, true, &shown));
         EXPECT_TRUE(all);
         EXPECT_LE(dc.Lines, c.maxLines) << c.native;
         EXPECT_LE(dc.Curves, c.maxCurves) << c.native;
+        // The pen walks the pixels of the bitmap each line crosses, a few crossings of it per
+        // segment, not the billions of pixels the lines hold.
+        EXPECT_LE(dc.Walked, 3 * kSegments * int64_t(bitmap.Right - bitmap.Left)) << c.native;
+        EXPECT_GT(dc.Whole, 100000 * dc.Walked) << c.native;
     }
 
     // A curve wholly outside what is shown is the line to its end; one inside is drawn as before.
