@@ -152,7 +152,7 @@ THuge MakeHuge(int segments)
     BuildPathInfo(h.P, h.T, h.Info);
     TRandom r;
     for (int i = 0; i < 64; ++i)
-        h.Queries.push_back({r.Next(-1900000000, 1900000000), r.Next(-1900000000, 1900000000)});
+        h.Queries.push_back({2 * r.Next(-950000000, 950000000), 2 * r.Next(-950000000, 950000000)});
     return h;
 }
 
