@@ -1,5 +1,6 @@
 // Path geometry speed: flattening cubic Beziers beside Qt's own flattening of the same curves,
-// and the nearest-segment search over a long path.
+// the nearest-segment search over a long path, and hit tests of a hostile path (10 000 cubic
+// segments of +-2e9 units) beside Qt's QPainterPath::contains on the same path.
 //
 // Peer: QPainterPath::toSubpathPolygons on the same curves, in the same run. Qt flattens with a
 // fixed tolerance of 0.5 unit, so ours is set against it at 0.5 unit too (curvature 2); ours at the
@@ -110,6 +111,67 @@ TRing MakeRing(int nodes)
     for (int i = 0; i < 1024; ++i)
         g.Queries.push_back({r.Next(-1200000, 1200000), r.Next(-1200000, 1200000)});
     return g;
+}
+
+// One closed figure of cubic segments jumping between the corners of a square of +-2e9 units,
+// with queries across it: work that must follow the pieces near the point, not the curves' size.
+struct THuge {
+    TPointArray P;
+    TPointTypeArray T;
+    TPathInfo Info;
+    QPainterPath Qt;
+    std::vector<TPoint> Queries;
+    int Segments = 0;
+};
+
+THuge MakeHuge(int segments)
+{
+    THuge h;
+    constexpr int32_t e = 2000000000;
+    const TPoint corner[4] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    h.Qt.setFillRule(Qt::OddEvenFill);
+    for (int s = 0; s < segments; ++s) {
+        const TPoint p = corner[(3 * s) % 4 == 1 ? 0 : (s % 2) * 2], c1 = corner[(s + 1) % 4], c2 = corner[(s + 3) % 4];
+        h.P.insert(h.P.end(), {p, c1, c2});
+        h.T.insert(h.T.end(), {ptNode, ptControl, ptControl});
+        if (s == 0)
+            h.Qt.moveTo(p.X, p.Y);
+        else
+            h.Qt.lineTo(p.X, p.Y);  // the segment before ended where this one starts
+        const TPoint end = s + 1 < segments ? corner[(3 * (s + 1)) % 4 == 1 ? 0 : ((s + 1) % 2) * 2] : corner[2];
+        h.Qt.cubicTo(c1.X, c1.Y, c2.X, c2.Y, end.X, end.Y);
+    }
+    h.P.push_back(corner[2]);
+    h.T.push_back(ptEndNodeClose);
+    h.Qt.closeSubpath();
+    h.Segments = segments;
+    BuildPathInfo(h.P, h.T, h.Info);
+    TRandom r;
+    for (int i = 0; i < 64; ++i)
+        h.Queries.push_back({2 * r.Next(-950000000, 950000000), 2 * r.Next(-950000000, 950000000)});
+    return h;
+}
+
+// tol 0 and fill only: the area test, as QPainterPath::contains makes it; tol 4000 (four pixels
+// at 100 %) with the stroke test as well: a curve's hit test in the view.
+void HitOurs(benchmark::State& state, const THuge* h, int32_t tol, bool stroke)
+{
+    size_t q = 0, inside = 0;
+    for (auto _ : state) {
+        inside += PointOnPath(h->P, h->T, h->Queries[q], &h->Info, nullptr, tol, true, stroke);
+        q = (q + 1) % h->Queries.size();
+    }
+    benchmark::DoNotOptimize(inside);
+}
+
+void HitQt(benchmark::State& state, const THuge* h)
+{
+    size_t q = 0, inside = 0;
+    for (auto _ : state) {
+        inside += h->Qt.contains(QPointF(h->Queries[q].X, h->Queries[q].Y));
+        q = (q + 1) % h->Queries.size();
+    }
+    benchmark::DoNotOptimize(inside);
 }
 
 void FlattenOurs(benchmark::State& state, const TCurves* c, float curvature)
@@ -253,12 +315,16 @@ int main(int argc, char** argv)
     const bool tiny = BenchTiny();
     const TCurves curves = MakeCurves(tiny ? 100 : 100000);
     const TRing ring = MakeRing(tiny ? 100 : 10000);
+    const THuge huge = MakeHuge(tiny ? 100 : 10000);
 
     benchmark::RegisterBenchmark("FlattenPath/tol0.5", FlattenOurs, &curves, 2.0f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QtToSubpathPolygons", FlattenQt, &curves)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FlattenPath/tol1", FlattenOurs, &curves, 1.0f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FindNearestSegment", NearestSegment, &ring)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("NearestPointFloor", NearestPointFloor, &ring)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PointOnPath/huge/fill", HitOurs, &huge, 0, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PointOnPath/huge/tol4000", HitOurs, &huge, 4000, true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("QtContains/huge", HitQt, &huge)->Unit(benchmark::kMicrosecond);
 
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -281,6 +347,8 @@ int main(int argc, char** argv)
     lines.Add("nearest segment of a " + std::to_string(ring.P.size()) + "-point path",
               reporter.Time("FindNearestSegment"), "nearest point scan (floor)", reporter.Time("NearestPointFloor"),
               "us per query");
+    lines.Add("area test of " + std::to_string(huge.Segments) + " cubic segments of +-2e9", reporter.Time("PointOnPath/huge/fill"),
+              "QPainterPath::contains", reporter.Time("QtContains/huge"), "us per query");
     lines.Print();
     return 0;
 }

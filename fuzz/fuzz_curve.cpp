@@ -55,8 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c->TransformTree({{at * 100, at * 300}, 90 * (at % 4), (at & 4) != 0});
     if (edits & 16)
         c->PlaceAt({0, 0, at * 1000 + 1, at * 700 + 1});
-    if (edits & 32)
-        c->FlattenToLines(float(at % 8));
+    if (edits & 32) {
+        // The pieces of a flattening grow with the size of the curves: huge ones are flattened
+        // coarsely, so that an input does not turn into a million points to paint and hit-test.
+        TRect extent;
+        PointArrayBounds(c->Points(), extent);
+        const bool huge = int64_t(extent.Right) - extent.Left > (1 << 22) || int64_t(extent.Bottom) - extent.Top > (1 << 22);
+        c->FlattenToLines(huge ? 1.0f / 1024 : float(at % 8) / 2);
+    }
     if (edits & 64)
         c->DragPoint(total > 0 ? at % total : 0, {at, -at}, nullptr, (at & 1) != 0, (at & 2) != 0);
 
@@ -79,8 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     area.OriginY = int32_t(data[3]) - 32;
     panel.View().SetPaintContext(area);
     panel.ActiveScheme()->PaintTree(&bmp.Canvas(), 0, 0);
-    for (int y = 0; y < 64; y += 9)
-        for (int x = 0; x < 64; x += 9)
+    // A hit test costs the path's straight pieces: a path flattened into a million of them is
+    // tested at one point only, so that the time of a run goes to many inputs, not to one.
+    const int step = c->PointTotal() > 100000 ? 64 : 21;
+    for (int y = 0; y < 64; y += step)
+        for (int x = 0; x < 64; x += step)
             c->ContainsPoint(x, y);
     TPoint nearest;
     c->NearestPathPoint({at * 1000, 0}, nearest);

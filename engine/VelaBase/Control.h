@@ -416,6 +416,8 @@ private:
     friend struct TVelaControlDeleter;
     friend class TVelaPanel;
     friend class TVelaDocument;
+    // A layer being freed takes itself from the controls that still sit on it.
+    friend class TVelaLayer;
     // A group moves, scales and re-bases its descendants' geometry and linked points.
     friend class TVelaGroup;
     // The paint index keeps its place for each child of a scheme in the child.

@@ -74,6 +74,14 @@ void TVelaLayer::BeforeFree()
                     if (i < scheme->ChildCount() && scheme->Children(i)->Layer() == this)
                         scheme->Children(i)->Free();
             }
+        // What else sits on the layer (a child of a group on another layer, a control a document
+        // put inside a layer's block) stays, on no layer, so that nothing keeps a pointer to it.
+        for (TVelaControl* root : {static_cast<TVelaControl*>(owner->Schemes()), static_cast<TVelaControl*>(owner->Layers())}) {
+            TPassControlRec pass;
+            for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
+                if (c->FLayer == this)
+                    c->FLayer = nullptr;
+        }
     }
     TVelaServiceControl::BeforeFree();
 }

@@ -102,33 +102,42 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
     if (info->IsCurve || info->Figures.size() >= 2) {
         TCanvasPathBuilder path(*canvas);
         bool all = false;
+        // What the canvas shows, widened by what a stroke and its mitred joins reach beyond the
+        // line: curves are flattened only there.
+        const TRect shown = canvas->ClipRect();
+        const int64_t reach = 5 * int64_t(std::max(penWidth, 1)) + 2;
+        const TRect seen{SaturateToInt32(shown.Left - reach), SaturateToInt32(shown.Top - reach),
+                         SaturateToInt32(shown.Right + reach), SaturateToInt32(shown.Bottom + reach)};
+        auto build = [&](bool native, bool& included, bool open, bool closed) {
+            return BuildGdiPath(path, p, FTypes, info, native, included, open, closed, &seen);
+        };
         if (FBrush->IsClear()) {
-            if (BuildGdiPath(path, p, FTypes, info, false, all, true, true))
+            if (build(false, all, true, true))
                 canvas->StrokePath();
         } else if (FBrush->IsPaintAlternate()) {
             // The brush paints itself inside the closed figures; then the outline goes over it.
             bool stroked = false;
-            if (BuildGdiPath(path, p, FTypes, info, nativeCurves, all, false, true)) {
+            if (build(nativeCurves, all, false, true)) {
                 {
                     TClipRestorer restore(*canvas, IntersectClipPath(*canvas));
                     paintAlternate();
                 }
                 setup();
-                if (all && BuildGdiPath(path, p, FTypes, info, nativeCurves, all, false, true)) {
+                if (all && build(nativeCurves, all, false, true)) {
                     canvas->StrokePath();
                     stroked = true;
                 }
             }
             if (!stroked) {
                 setup();
-                if (BuildGdiPath(path, p, FTypes, info, false, all, true, true))
+                if (build(false, all, true, true))
                     canvas->StrokePath();
             }
         } else {
-            if (BuildGdiPath(path, p, FTypes, info, nativeCurves, all, false, true))
+            if (build(nativeCurves, all, false, true))
                 canvas->StrokeAndFillPath();
             bool open = false;
-            if (!all && BuildGdiPath(path, p, FTypes, info, nativeCurves, open, true, false))
+            if (!all && build(nativeCurves, open, true, false))
                 canvas->StrokePath();
         }
     } else if (!info->Figures.empty() && info->Figures[0].LastNode >= info->Figures[0].FirstNode) {

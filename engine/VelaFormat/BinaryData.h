@@ -91,12 +91,24 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void Fault(TReadFault what, uint64_t a = 0, uint64_t b = 0, uint64_t c = 0);
     // The body of Next, inlined into the statement reader.
     bool NextRecord();
-    // The next record whole (header, items and payload) when it does not lie in the filer's
-    // buffer: gathered in FGathered as the bytes arrive, after its size is checked against the
-    // rest of the stream. nullptr at a clean end between records.
+    // The header and string items of the next record when it does not lie in the filer's
+    // buffer, gathered in FGathered as the bytes arrive, after its size is checked against the
+    // rest of the stream (when the stream can tell). Its payload stays in the stream
+    // (FPayloadUnread) until it is asked for, so that a record passed by costs no memory however
+    // large it claims to be. nullptr at a clean end between records.
     [[gnu::noinline]] const char* GatherRecord();
-    // Appends n bytes of the stream to FGathered; false when the stream ends first.
-    bool Gather(size_t n);
+    // The string items of a record of body bytes after its header, gathered and checked against
+    // the record as ReadItems checks them; answers the bytes they take.
+    size_t GatherItems(uint16_t count, size_t body);
+    // Appends n bytes of the stream to into; false when the stream ends first. On a stream of
+    // unknown size the buffer grows in bounded steps with what arrives, never at once to what a
+    // record claims.
+    bool Gather(std::vector<char>& into, size_t n);
+    // The payload of the current record, read from the stream first when it was left there; a
+    // stream that ends inside it raises "Stream read error".
+    const char* Payload();
+    // Passes by the payload left in the stream, raising "Stream read error" when it ends first.
+    [[gnu::noinline]] void PassPayload();
     // The string items of the record in [p, end); answers where its payload begins.
     const char* ReadItems(const char* p, const char* end, uint16_t count);
     // A text item of length bytes at p, taken into item (and the dictionary unless flagged
@@ -171,7 +183,9 @@ private:
     std::vector<std::string_view> FItems;  // FItemCount of them are the record's; grown, never shrunk
     const char* FPayload = nullptr;
     size_t FPayloadSize = 0;
-    std::string FGathered;                // a record that crossed the filer's buffer
+    size_t FPayloadUnread = 0;            // bytes of the payload still in the stream
+    std::vector<char> FGathered;          // header and items of a record that crossed the filer's buffer
+    std::vector<char> FPayloadBytes;      // the payload of such a record, once asked for
     std::vector<std::string> FConverted;  // texts of this record outside the dictionary, in UTF-8
     std::deque<std::string> FLines;       // lines of a rendered value not yet returned
 

@@ -33,6 +33,7 @@ void TVelaBinaryData::Reset()
     FItemCount = 0;
     FPayload = nullptr;
     FPayloadSize = 0;
+    FPayloadUnread = 0;
     FLines.clear();
 }
 
@@ -105,14 +106,34 @@ bool TVelaBinaryData::StartReading()
     return true;
 }
 
-bool TVelaBinaryData::Gather(size_t n)
+namespace {
+
+// The step by which a buffer for a record of a stream of unknown size grows at least.
+constexpr size_t kGatherStep = size_t(1) << 20;
+
+// Empties a buffer, giving back the memory of a huge record that came before.
+void Restart(std::vector<char>& buffer)
+{
+    if (buffer.capacity() > kGatherStep)
+        std::vector<char>().swap(buffer);
+    buffer.clear();
+}
+
+}  // namespace
+
+bool TVelaBinaryData::Gather(std::vector<char>& into, size_t n)
 {
     TVelaFiler& f = FFiler;
+    if (FStreamSize > 0)
+        into.reserve(into.size() + n);  // checked against the rest of the stream: it is there
     while (n > 0) {
         if (f.FPos >= f.FFill && !f.Fill())
             return false;
         const size_t take = std::min(n, f.FFill - f.FPos);
-        FGathered.append(f.FBuffer.get() + f.FPos, take);
+        if (into.capacity() - into.size() < take)
+            into.reserve(into.size() + std::max(take, std::min(n, std::max(kGatherStep, into.size() / 2))));
+        const char* from = f.FBuffer.get() + f.FPos;
+        into.insert(into.end(), from, from + take);
         f.FPos += take;
         n -= take;
     }
@@ -125,10 +146,8 @@ const char* TVelaBinaryData::GatherRecord()
     // A clean end lies between records.
     if (f.FPos >= f.FFill && !f.Fill())
         return nullptr;
-    if (FGathered.capacity() > (size_t(1) << 20))
-        std::string().swap(FGathered);  // don't keep a huge buffer after one huge record
-    FGathered.clear();
-    if (!Gather(kRecordHeaderSize))
+    Restart(FGathered);
+    if (!Gather(FGathered, kRecordHeaderSize))
         Fault(rfHeaderCut);
     const uint32_t size = LoadLE32(FGathered.data() + 4);
     if (size < kRecordHeaderSize)
@@ -136,9 +155,64 @@ const char* TVelaBinaryData::GatherRecord()
     const size_t body = size - kRecordHeaderSize;
     if (FStreamSize > 0 && int64_t(body) > FStreamSize - f.Position())
         Fault(rfPastStream, size);
-    if (!Gather(body))
-        Fault(rfRecordCut);
+    const uint16_t count = LoadLE16(FGathered.data() + 2);
+    if (size_t(count) * 2 > body)
+        Fault(rfTooManyItems, size, count);
+    FPayloadUnread = body - GatherItems(count, body);
     return FGathered.data();
+}
+
+size_t TVelaBinaryData::GatherItems(uint16_t count, size_t body)
+{
+    size_t used = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (body - used < 2)
+            Fault(rfItemPastRecord);
+        if (!Gather(FGathered, 2))
+            Fault(rfRecordCut);
+        const uint8_t flags = uint8_t(FGathered[FGathered.size() - 2]);
+        const unsigned code = flags & sfSizeMask;
+        if (code == 0)
+            Fault(rfSizeCodeZero);
+        const size_t numberBytes = code == 1 ? 1 : code == 2 ? 2 : 4;
+        if (body - used < 1 + numberBytes)
+            Fault(rfItemPastRecord);
+        if (!Gather(FGathered, numberBytes - 1))
+            Fault(rfRecordCut);
+        const char* num = FGathered.data() + FGathered.size() - numberBytes;
+        const uint32_t number = code == 1 ? uint8_t(num[0]) : code == 2 ? LoadLE16(num) : LoadLE32(num);
+        used += 1 + numberBytes;
+        if (!(flags & sfReference)) {
+            if (number > body - used)
+                Fault(rfTextPastRecord, number);
+            if (!Gather(FGathered, number))
+                Fault(rfRecordCut);
+            used += number;
+        }
+    }
+    return used;
+}
+
+const char* TVelaBinaryData::Payload()
+{
+    if (FPayloadUnread > 0) [[unlikely]] {
+        Restart(FPayloadBytes);
+        const size_t n = FPayloadUnread;
+        FPayloadUnread = 0;
+        if (!Gather(FPayloadBytes, n))
+            Fault(rfRecordCut);
+        FFiler.LoadProgress();
+        FPayload = FPayloadBytes.data();
+    }
+    return FPayload;
+}
+
+void TVelaBinaryData::PassPayload()
+{
+    const size_t n = FPayloadUnread;
+    FPayloadUnread = 0;
+    if (!FFiler.SkipBytes(n))
+        Fault(rfRecordCut);
 }
 
 const char* TVelaBinaryData::ReadText(const char* p, const char* end, uint8_t flags, uint32_t length,
@@ -215,6 +289,8 @@ const char* TVelaBinaryData::ReadText(const char* p, const char* end, uint8_t fl
         if (!StartReading())
             return false;
     }
+    if (FPayloadUnread > 0) [[unlikely]]
+        PassPayload();
     FItemCount = 0;
     FPayloadSize = 0;
     // Most records lie whole in the filer's buffer: they are decoded where they lie.
@@ -222,23 +298,25 @@ const char* TVelaBinaryData::ReadText(const char* p, const char* end, uint8_t fl
     const char* rec = f.FBuffer.get() + f.FPos;
     const size_t avail = f.FFill - f.FPos;
     uint32_t size;
+    const char* end;
     if (avail >= kRecordHeaderSize && (size = LoadLE32(rec + 4)) <= avail && size >= kRecordHeaderSize) [[likely]] {
         f.FPos += size;
+        end = rec + size;
     } else {
         rec = GatherRecord();
         if (!rec)
             return false;
         size = LoadLE32(rec + 4);
+        end = rec + FGathered.size();  // the payload, if any, is still in the stream
     }
     FKind = LoadLE16(rec);
     const uint16_t count = LoadLE16(rec + 2);
-    const char* const end = rec + size;
     // Every item takes two bytes at least: the count is checked before anything is made for it.
     if (size_t(count) * 2 > size - kRecordHeaderSize)
         Fault(rfTooManyItems, size, count);
     f.LoadProgress();
     FPayload = count ? ReadItems(rec + kRecordHeaderSize, end, count) : rec + kRecordHeaderSize;
-    FPayloadSize = size_t(end - FPayload);
+    FPayloadSize = size_t(end - FPayload) + FPayloadUnread;
     if (FKind == rkTrim || FKind == rkEndOfData) [[unlikely]]
         return TakeSectionRecord();
     return true;
@@ -247,13 +325,15 @@ const char* TVelaBinaryData::ReadText(const char* p, const char* end, uint8_t fl
 bool TVelaBinaryData::TakeSectionRecord()
 {
     if (FKind == rkEndOfData) {
+        if (FPayloadUnread > 0)
+            PassPayload();  // the text after the section begins behind the record
         FEnded = true;
         FFiler.SetBinary(false);
         return false;
     }
     if (FPayloadSize < 4)
         Fault(rfTrimWithoutCount);
-    const uint32_t n = LoadLE32(FPayload);
+    const uint32_t n = LoadLE32(Payload());
     const uint32_t have = FReadStrings.Count();
     FReadStrings.TrimTo(n >= have ? 1 : have - n);
     return true;
@@ -265,6 +345,8 @@ void TVelaBinaryData::TakeEndOfData()
 {
     // Only the record as this form writes it, whole in the buffer: anything else stays unread.
     TVelaFiler& f = FFiler;
+    if (FPayloadUnread > 0)
+        PassPayload();
     if (f.FPos >= f.FFill && !f.Fill())
         return;
     if (f.FFill - f.FPos < kRecordHeaderSize)
@@ -319,9 +401,10 @@ TVariant TVelaBinaryData::DecodeArray(uint32_t code, const char* p, size_t n)
     typeCode = -1;
     if (FPayloadSize < 4)
         return TVariant();
-    const char* p = FPayload + 4;
+    const char* const payload = Payload();
+    const char* p = payload + 4;
     const size_t n = FPayloadSize - 4;
-    const uint32_t code = LoadLE32(FPayload);
+    const uint32_t code = LoadLE32(payload);
     typeCode = int(code);
     auto need = [&](size_t bytes) {
         if (n < bytes) [[unlikely]]

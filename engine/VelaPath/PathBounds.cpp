@@ -29,7 +29,13 @@ public:
             Extend(end);
             return true;
         };
-        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+        // A part whose box lies inside the bounds so far cannot extend them: the ends of its
+        // pieces lie in its box, and rounded they stay inside the whole-unit bounds.
+        auto inside = [this](const TBezier& part) {
+            const TBezierBox b = BoxOf(part);
+            return b.MinX >= FR.Left && b.MaxX <= FR.Right && b.MinY >= FR.Top && b.MaxY <= FR.Bottom;
+        };
+        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece, inside);
     }
 
 private:

@@ -2,13 +2,24 @@
 
 #include "VelaPath/PathWalker.h"
 
+#include <algorithm>
+
 using namespace VelaPathDetail;
 
 namespace {
 
 class TDrawOp {
 public:
-    TDrawOp(TPathBuilder& dc, bool native) : FDC(dc), FNative(native) {}
+    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible) : FDC(dc), FNative(native), FVisible(visible)
+    {
+        if (visible) {
+            // Native curves as large as a few times what is shown are the surface's to flatten;
+            // larger ones it would flatten coarsely, or into more pieces than can be seen.
+            const double w = double(visible->Right) - visible->Left, h = double(visible->Bottom) - visible->Top;
+            const double m = std::max(w, h);
+            FNativeReach = {visible->Left - m, visible->Top - m, visible->Right + m, visible->Bottom + m};
+        }
+    }
 
     bool BeginFigure(const TPathFigureInfo&, const TPoint& first)
     {
@@ -27,7 +38,12 @@ public:
     }
     bool Curve(int32_t, int32_t, const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3)
     {
-        if (FNative) {
+        const TBezier curve = MakeBezier(p0, c1, c2, p3);
+        if (Unseen(curve)) {
+            FDC.LineTo(p3);
+            return true;
+        }
+        if (FNative && WithinNativeReach(curve)) {
             FDC.PolyBezierTo(c1, c2, p3);
             return true;
         }
@@ -35,12 +51,33 @@ public:
             FDC.LineTo(end);
             return true;
         };
-        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+        auto unseen = [this](const TBezier& part) { return Unseen(part); };
+        return SubdivideCurve(curve, 0.0, 1.0, 1.0, 0, piece, unseen);
     }
 
 private:
+    bool WithinNativeReach(const TBezier& b) const
+    {
+        if (!FVisible)
+            return true;
+        const TBezierBox r = BoxOf(b);
+        return r.MinX >= FNativeReach.MinX && r.MaxX <= FNativeReach.MaxX && r.MinY >= FNativeReach.MinY &&
+               r.MaxY <= FNativeReach.MaxY;
+    }
+
+    bool Unseen(const TBezier& b) const
+    {
+        if (!FVisible)
+            return false;
+        const TBezierBox r = BoxOf(b);
+        return r.MaxX < FVisible->Left || r.MinX > FVisible->Right || r.MaxY < FVisible->Top ||
+               r.MinY > FVisible->Bottom;
+    }
+
     TPathBuilder& FDC;
     bool FNative;
+    const TRect* FVisible;
+    TBezierBox FNativeReach{};
 };
 
 // A path being built: begun as the bracket is made, and aborted unless it is ended, so that a
@@ -69,14 +106,15 @@ private:
 }  // namespace
 
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
-                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed)
+                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed,
+                  const TRect* Visible)
 {
     AllIncluded = false;
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
     TWalkStats stats;
     TPathBracket path(DC);
-    TDrawOp op(DC, UseNativeCurves);
+    TDrawOp op(DC, UseNativeCurves, Visible);
     if (!WalkPath(Points, Types, info, Open, Closed, op, &stats) || stats.Walked == 0)
         return false;
     path.End();

@@ -23,5 +23,11 @@ public:
 // curves either as native Beziers (UseNativeCurves) or flattened within one unit; closed figures
 // are closed. When the path is malformed or no figure was selected the path is aborted and the
 // result is false. AllIncluded: the result is true and no figure was left out by the selection.
+// Visible, when given, is what the surface can show (in the points' coordinates, widened by what
+// the stroke reaches beyond its line): a curve, or a part of one, whose box lies wholly outside it
+// is drawn as the straight line to its end, which lies outside as well; a native curve reaching
+// farther than a few times what is shown is flattened here, only where it is seen. So the work of
+// a drawing grows with what is seen and not with the size of the curves.
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
-                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed);
+                  const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed,
+                  const TRect* Visible = nullptr);

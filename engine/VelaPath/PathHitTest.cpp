@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 namespace VelaPathDetail {
 
@@ -23,11 +22,11 @@ inline bool InBox(int64_t x, int64_t y, const TPoint& A, const TPoint& B, int64_
 }  // namespace
 
 // Distance from Pt to the box of the given corners (0 inside it).
-inline double BoxDistance(const TPoint& Pt, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY)
+inline double BoxDistance(const TPoint& Pt, double minX, double minY, double maxX, double maxY)
 {
-    const int64_t dx = Pt.X < minX ? minX - Pt.X : Pt.X > maxX ? Pt.X - maxX : 0;
-    const int64_t dy = Pt.Y < minY ? minY - Pt.Y : Pt.Y > maxY ? Pt.Y - maxY : 0;
-    return std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+    const double dx = Pt.X < minX ? minX - Pt.X : Pt.X > maxX ? Pt.X - maxX : 0;
+    const double dy = Pt.Y < minY ? minY - Pt.Y : Pt.Y > maxY ? Pt.Y - maxY : 0;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // True when every candidate, lying at least boxDist - slack away from Pt, is farther than the
@@ -105,25 +104,32 @@ bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol
     return hit;
 }
 
-void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, std::vector<int32_t>& Crossings)
+void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, TCrossings& Crossings)
 {
     if (!(std::min(A.Y, B.Y) <= Pt.Y && Pt.Y < std::max(A.Y, B.Y)))
         return;
     // The crossing lies between A.X and B.X, so it fits 32 bits; the product needs more than 64.
     const __int128 num = __int128(int64_t(B.X) - A.X) * (int64_t(Pt.Y) - A.Y);
     const int64_t x = int64_t(A.X) + int64_t(num / (int64_t(B.Y) - A.Y));
-    const int32_t x32 = int32_t(x);
-    const int pos = FindSorted(x32, Crossings.data(), int(Crossings.size()));
-    Crossings.insert(Crossings.begin() + pos, x32);
+    if (x < Pt.X) {
+        ++Crossings.Before;
+    } else {
+        ++Crossings.AtOrAfter;
+        Crossings.On = Crossings.On || x == Pt.X;
+    }
 }
 
 namespace {
 
+constexpr double kHitFlatnessPerTolerance = 32;
+
 // Walk operation of the hit test and the nearest search.
 class THitOp {
 public:
-    THitOp(const TPoint& pt, int32_t tol, TPathNearest* nearest, std::vector<int32_t>* crossings)
-        : FPt(pt), FTol(tol), FNearest(nearest), FCrossings(crossings)
+    // f: the flatness factor of the curves' pieces.
+    THitOp(const TPoint& pt, int32_t tol, double f, TPathNearest* nearest, TCrossings* crossings,
+           TPathWork* work)
+        : FPt(pt), FTol(tol), FF(f), FNearest(nearest), FCrossings(crossings), FWork(work)
     {
     }
 
@@ -150,9 +156,15 @@ public:
                const TPoint& p3)
     {
         SetSegment(segStart, segEnd);
-        if (Skippable(p0, c1, c2, p3)) {
+        const TBezier curve = MakeBezier(p0, c1, c2, p3);
+        if (Skippable(BoxOf(curve))) {
+            // Passed over as the line from its start to its end: that crosses the point's row
+            // as often, give or take twice, as the curve's pieces would.
             if (FNearest)
                 FNearest->Found = false;
+            if (FCrossings && FClosed)
+                AddCrossing(FPt, p0, p3, *FCrossings);
+            Count();
             return true;
         }
         TPoint cur = p0;
@@ -170,7 +182,8 @@ public:
             cur = end;
             return KeepGoing();
         };
-        return SubdivideCurve(MakeBezier(p0, c1, c2, p3), 0.0, 1.0, 1.0, 0, piece);
+        auto far = [this](const TBezier& part) { return Skippable(BoxOf(part)); };
+        return SubdivideCurve(curve, 0.0, 1.0, FF, 0, piece, far);
     }
 
 private:
@@ -182,25 +195,38 @@ private:
         }
     }
 
-    // A curve lies inside the box of its four points, and its flattened pieces within half a unit
-    // of it (their ends are rounded): when Pt is too far from that box for a hit, a crossing or a
-    // nearer point, the curve need not be subdivided at all.
-    bool Skippable(const TPoint& p0, const TPoint& c1, const TPoint& c2, const TPoint& p3) const
+    // A curve, and every part of it, lies inside the box of its four points, and its flattened
+    // pieces within half a unit of it (their ends are rounded): when Pt is too far from that box
+    // for a hit, or a nearer point, the curve or the part need not be subdivided, and it is
+    // taken as the line to its end. For the area test that line does as well unless the box
+    // holds the point's neighbourhood: the pieces of a part wholly before the point cross its row
+    // as often as the line, give or take twice (each piece crosses where its ends lie on either
+    // side of the row), which keeps the parity of the crossings before the point, and those of a
+    // part wholly after it only add to the crossings after it, of which a closed outline always
+    // has one when the crossings before are odd.
+    bool Skippable(const TBezierBox& r) const
     {
-        const int64_t minX = std::min({p0.X, c1.X, c2.X, p3.X}), maxX = std::max({p0.X, c1.X, c2.X, p3.X});
-        const int64_t minY = std::min({p0.Y, c1.Y, c2.Y, p3.Y}), maxY = std::max({p0.Y, c1.Y, c2.Y, p3.Y});
-        const int64_t reach = int64_t(FTol) + 1;
-        if (FTol >= 1 && FPt.X >= minX - reach && FPt.X <= maxX + reach && FPt.Y >= minY - reach && FPt.Y <= maxY + reach)
+        const double reach = double(FTol) + 1;
+        if (FTol >= 1 && FPt.X >= r.MinX - reach && FPt.X <= r.MaxX + reach && FPt.Y >= r.MinY - reach &&
+            FPt.Y <= r.MaxY + reach)
             return false;
-        if (FCrossings && FClosed && FPt.Y >= minY - 1 && FPt.Y <= maxY + 1)
+        if (FCrossings && FClosed && FPt.Y >= r.MinY - 1 && FPt.Y <= r.MaxY + 1 && FPt.X >= r.MinX - 1 &&
+            FPt.X <= r.MaxX + 1)
             return false;
-        if (FNearest && !CannotImprove(*FNearest, BoxDistance(FPt, minX, minY, maxX, maxY), 2.0, FBound))
+        if (FNearest && !CannotImprove(*FNearest, BoxDistance(FPt, r.MinX, r.MinY, r.MaxX, r.MaxY), 2.0, FBound))
             return false;
         return true;
     }
 
+    void Count()
+    {
+        if (FWork)
+            ++FWork->Pieces;
+    }
+
     void Piece(const TPoint& a, const TPoint& b)
     {
+        Count();
         if (SegmentTest(FPt, a, b, FTol, FNearest, FBound))
             FHit = true;
         if (FCrossings && FClosed)
@@ -211,8 +237,10 @@ private:
 
     TPoint FPt;
     int32_t FTol;
+    double FF;
     TPathNearest* FNearest;
-    std::vector<int32_t>* FCrossings;
+    TCrossings* FCrossings;
+    TPathWork* FWork;
     bool FClosed = false;
     bool FHit = false;
     double FBound = std::numeric_limits<double>::infinity();
@@ -255,7 +283,7 @@ void NearestOnCurve(const TPoint& Pt, const TPoint& P0, const TPoint& C1, const 
                     const TPoint& P3, int32_t SegStart, int32_t SegEnd, TPathNearest& Nearest)
 {
     Nearest.Clear();
-    THitOp op(Pt, 0, &Nearest, nullptr);
+    THitOp op(Pt, 0, 1.0, &Nearest, nullptr, nullptr);
     op.Curve(SegStart, SegEnd, P0, C1, C2, P3);
 }
 
@@ -265,7 +293,7 @@ using namespace VelaPathDetail;
 
 bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,
                  const TPathInfo* Info, TPathNearest* Nearest, int32_t Tolerance, bool FillTest,
-                 bool StrokeTest)
+                 bool StrokeTest, TPathWork* Work)
 {
     if (Nearest)
         Nearest->Clear();
@@ -273,10 +301,12 @@ bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const 
         return false;
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
-    std::vector<int32_t> crossings;
-    if (FillTest)
-        crossings.reserve(64);
-    THitOp op(Pt, StrokeTest ? Tolerance : 0, Nearest, FillTest ? &crossings : nullptr);
+    TCrossings crossings;
+    const int32_t tol = StrokeTest ? Tolerance : 0;
+    // Pieces within a 32nd of the tolerance of the curve move the edge of what hits by no more;
+    // a nearest search, whose point and parameter are kept, flattens within one unit.
+    const double f = Nearest ? 1.0 : 1.0 / std::max(1.0, double(tol) / kHitFlatnessPerTolerance);
+    THitOp op(Pt, tol, f, Nearest, FillTest ? &crossings : nullptr, Work);
     if (Nearest) {
         // A cheap first pass over the nodes bounds the answer, so that far curves need not be
         // subdivided even before a near segment has been reached.
@@ -289,11 +319,7 @@ bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const 
         return false;
     if (op.Hit())
         return true;
-    if (!FillTest)
-        return false;
-    // Even-odd rule; a point exactly on a crossing counts as inside.
-    const int i = FindSorted(Pt.X, crossings.data(), int(crossings.size()));
-    return i < int(crossings.size()) && (i % 2 == 1 || crossings[size_t(i)] == Pt.X);
+    return FillTest && crossings.Inside();
 }
 
 bool FindNearestSegment(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,

@@ -3,6 +3,7 @@
 
 #include "VelaPath/PathInfo.h"
 #include "VelaPath/PathNearest.h"
+#include "VelaPath/PathWork.h"
 #include "VelaPath/PointArrays.h"
 
 #include <cstdint>
@@ -11,9 +12,13 @@
 // a closed figure by the even-odd rule (Tolerance plays no part in it). With Nearest, the nearest
 // point of the tested figures is searched as well (the record is cleared first); without it the
 // walk stops at the first stroke hit. A malformed path gives false.
+// Curves are flattened only as finely as the test needs: within a 32nd of the tolerance (one unit
+// at least, and one unit for a nearest search), and parts of them that lie too far from Pt to
+// matter are not flattened at all, so the work grows with the pieces near Pt, not with the size
+// of the curves. Work, when given, adds up the pieces examined.
 bool PointOnPath(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& Pt,
                  const TPathInfo* Info, TPathNearest* Nearest, int32_t Tolerance, bool FillTest,
-                 bool StrokeTest);
+                 bool StrokeTest, TPathWork* Work = nullptr);
 
 // The segment nearest to Pt: SegStart is its start node, SegEnd its end node (the first point for
 // a closing segment). For an open figure SegEnd may lie one place before its first node or after

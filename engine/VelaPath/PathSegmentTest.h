@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace VelaPathDetail {
 
@@ -18,9 +17,22 @@ namespace VelaPathDetail {
 bool SegmentTest(const TPoint& Pt, const TPoint& A, const TPoint& B, int32_t Tol, TPathNearest* Nearest,
                  double Bound = std::numeric_limits<double>::infinity());
 
-// Adds the crossing of the piece A-B with the horizontal line through Pt to an ascending list,
-// when the piece crosses it (horizontal pieces never do).
-void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, std::vector<int32_t>& Crossings);
+// Where the outline crosses the horizontal line through a query point, as far as the even-odd rule
+// needs it: how many crossings lie before the point and how many at or after it, and whether one
+// lies on it. (The rule takes the first crossing at or after the point in the ascending list of
+// them all; its place in that list is the number before the point.)
+struct TCrossings {
+    int64_t Before = 0;
+    int64_t AtOrAfter = 0;
+    bool On = false;
+
+    // Even-odd rule; a point exactly on a crossing counts as inside.
+    bool Inside() const { return AtOrAfter > 0 && (Before % 2 == 1 || On); }
+};
+
+// Counts the crossing of the piece A-B with the horizontal line through Pt, when the piece crosses
+// it (horizontal pieces never do).
+void AddCrossing(const TPoint& Pt, const TPoint& A, const TPoint& B, TCrossings& Crossings);
 
 // Nearest point of one cubic segment (P0 at index SegStart, ending at SegEnd), flattened within
 // one unit: fills Nearest (cleared first) with Point, Dist2, T and Index.

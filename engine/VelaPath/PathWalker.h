@@ -6,6 +6,7 @@
 #include "VelaPath/PointArrays.h"
 #include "VelaUtils/Units.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,11 +29,30 @@ inline TBezier MakeBezier(const TPoint& p0, const TPoint& c1, const TPoint& c2, 
 // or an absurd tolerance factor) is taken as flat rather than splitting forever.
 constexpr int MaxCurveDepth = 24;
 
+// The box of a cubic's four points, which holds the whole curve and every part of it.
+struct TBezierBox {
+    double MinX, MinY, MaxX, MaxY;
+};
+
+inline TBezierBox BoxOf(const TBezier& b)
+{
+    return {std::min({b.X0, b.X1, b.X2, b.X3}), std::min({b.Y0, b.Y1, b.Y2, b.Y3}),
+            std::max({b.X0, b.X1, b.X2, b.X3}), std::max({b.Y0, b.Y1, b.Y2, b.Y3})};
+}
+
+// The pass-over rule of operations that need every part of a curve: none is passed over.
+struct TKeepEveryPart {
+    bool operator()(const TBezier&) const { return false; }
+};
+
 // Hands each flat piece of the curve to Piece(end, t0, t1) in order, where end is the rounded end
 // of the piece (a line from the previous piece's end). Piece returns false to stop; the result
-// is false when it did.
-template <class PieceFn>
-bool SubdivideCurve(const TBezier& b, double t0, double t1, double F, int depth, PieceFn& Piece)
+// is false when it did. A part that is not flat yet but that PassOver(part) says cannot matter to
+// the operation (it lies away from all it looks at) is handed on whole, as the line to its end,
+// instead of being split further: the line lies in the part's box as well.
+template <class PieceFn, class PassFn = TKeepEveryPart>
+bool SubdivideCurve(const TBezier& b, double t0, double t1, double F, int depth, PieceFn& Piece,
+                    const PassFn& PassOver = {})
 {
     // Normal of the chord; measured from P0 so that large coordinates do not cancel out.
     const double A = b.Y3 - b.Y0;
@@ -40,7 +60,7 @@ bool SubdivideCurve(const TBezier& b, double t0, double t1, double F, int depth,
     const double M = A * A + B * B;
     const double D1 = (A * (b.X1 - b.X0) + B * (b.Y1 - b.Y0)) * F;
     const double D2 = (A * (b.X2 - b.X0) + B * (b.Y2 - b.Y0)) * F;
-    if (!(D1 * D1 < M && D2 * D2 < M) && depth < MaxCurveDepth) {
+    if (!(D1 * D1 < M && D2 * D2 < M) && depth < MaxCurveDepth && !PassOver(b)) {
         const double mx = (b.X0 + 3 * b.X1 + 3 * b.X2 + b.X3) / 8;
         const double my = (b.Y0 + 3 * b.Y1 + 3 * b.Y2 + b.Y3) / 8;
         if (mx != b.X0 || my != b.Y0) {  // all points equal: nothing left to split
@@ -49,8 +69,8 @@ bool SubdivideCurve(const TBezier& b, double t0, double t1, double F, int depth,
                                (b.X0 + 2 * b.X1 + b.X2) / 4, (b.Y0 + 2 * b.Y1 + b.Y2) / 4, mx, my};
             const TBezier right{mx, my, (b.X1 + 2 * b.X2 + b.X3) / 4, (b.Y1 + 2 * b.Y2 + b.Y3) / 4,
                                 (b.X2 + b.X3) / 2, (b.Y2 + b.Y3) / 2, b.X3, b.Y3};
-            return SubdivideCurve(left, t0, tm, F, depth + 1, Piece) &&
-                   SubdivideCurve(right, tm, t1, F, depth + 1, Piece);
+            return SubdivideCurve(left, t0, tm, F, depth + 1, Piece, PassOver) &&
+                   SubdivideCurve(right, tm, t1, F, depth + 1, Piece, PassOver);
         }
     }
     return Piece(TPoint{RoundHalfEven(b.X3), RoundHalfEven(b.Y3)}, t0, t1);

@@ -11,8 +11,29 @@
 
 namespace {
 
-// Bresenham from (x0, y0) towards (x1, y1), leaving out the end point.
-void Walk(TPixelSink& sink, int x0, int y0, int x1, int y1)
+// Moves a dash pattern on by n pixels that the walk passes without inking them.
+void SkipDashes(TPixelSink& sink, int64_t n)
+{
+    if (!sink.Dashes || n <= 0)
+        return;
+    int64_t period = 0;
+    for (int d : *sink.Dashes)
+        period += d;
+    n %= period;
+    while (n > 0) {
+        while (sink.DashLeft == 0) {
+            sink.DashIndex = (sink.DashIndex + 1) % sink.Dashes->size();
+            sink.DashLeft = (*sink.Dashes)[sink.DashIndex];
+        }
+        const int take = int(std::min<int64_t>(n, sink.DashLeft));
+        sink.DashLeft -= take;
+        n -= take;
+    }
+}
+
+// Bresenham from (x0, y0) towards (x1, y1), leaving out the end point; only the pixels inside box
+// (what the target can show) are walked, however far the ends lie.
+void Walk(TPixelSink& sink, const QRect& box, int x0, int y0, int x1, int y1)
 {
     if (sink.Direct() && !sink.Dashes) {
         // Rows and columns, the outlines of boxes, as spans.
@@ -25,7 +46,18 @@ void Walk(TPixelSink& sink, int x0, int y0, int x1, int y1)
             return;
         }
     }
-    WalkLine(x0, y0, x1, y1, [&](int x, int y) { sink.Put(x, y); });
+    WalkLineIn(x0, y0, x1, y1, box.left(), box.top(), box.right(), box.bottom(), [&](int x, int y) { sink.Put(x, y); },
+               [&](int64_t n) { SkipDashes(sink, n); });
+}
+
+// What the walks may reach: the pixels of the bitmap within the clip's box, or, on a device
+// without direct access, the canvas's clip box.
+QRect WalkBox(const TPixelSink& sink, const TCanvas& c)
+{
+    if (sink.Direct())
+        return sink.Bounds;
+    const TRect r = c.ClipRect();
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
 const std::vector<int>* DashesOf(TPenStyle style)
@@ -48,13 +80,14 @@ void StrokeCosmetic(TCanvas& c, QPainter* p, const QPainterPath& path, const TPe
     TPixelSink sink(c, pen, dashes);
     if (!OpenSink(sink, c))
         return;
+    const QRect box = WalkBox(sink, c);
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         if (poly.isEmpty())
             continue;
         QPoint prev(int(std::lround(poly[0].x())), int(std::lround(poly[0].y())));
         for (qsizetype i = 1; i < poly.size(); ++i) {
             QPoint next(int(std::lround(poly[i].x())), int(std::lround(poly[i].y())));
-            Walk(sink, prev.x(), prev.y(), next.x(), next.y());
+            Walk(sink, box, prev.x(), prev.y(), next.x(), next.y());
             prev = next;
         }
     }
@@ -67,7 +100,8 @@ void StrokeCosmeticPolyline(TCanvas& c, QPainter* p, const QPoint* pts, int coun
     TPixelSink sink(c, pen, dashes);
     if (count < 2 || !OpenSink(sink, c))
         return;
+    const QRect box = WalkBox(sink, c);
     for (int i = 1; i < count; ++i)
-        Walk(sink, pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y());
+        Walk(sink, box, pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y());
     FlushRuns(sink, c, p, pen);
 }

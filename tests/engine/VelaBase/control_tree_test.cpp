@@ -256,10 +256,20 @@ TEST(Layers, FreeingALayerFreesTheControlsOnIt)
     auto* a = panel.CreateControl<TTestShape>(0, 0, 10, 10);
     auto* b = panel.CreateControl<TTestShape>(0, 0, 10, 10, nullptr, l2);
     uint32_t bid = b->ID();
+    // A child on the layer whose parent is on another stays, on no layer (it kept pointing at
+    // the freed layer, which the panel's own end then read).
+    auto* child = panel.CreateControl<TTestShape>(1, 1, 5, 5, nullptr, l2);
+    child->SetParent(a);
+    child->SetLayer(l2);
+    ASSERT_EQ(child->Layer(), l2);
     l2->Free();
     EXPECT_EQ(panel.ActiveScheme()->ChildCount(), 1);
     EXPECT_EQ(panel.ActiveScheme()->Children(0), a);
     EXPECT_EQ(panel.FindControlByID(bid), nullptr);
+    ASSERT_EQ(a->ChildCount(), 1);
+    EXPECT_EQ(a->Children(0), child);
+    EXPECT_EQ(child->Layer(), nullptr);
+    EXPECT_EQ(a->Layer(), panel.Layers()->Children(0));
 }
 
 TEST(Schemes, DefaultSchemeStaysUnique)

@@ -222,3 +222,35 @@ TEST(CurvePaint, TheDeviceFlagSendsClosedFiguresAsBeziers)
     EXPECT_GT(red, 2000);
     EXPECT_LT(off, 120);  // the curved outline is some 200 pixels long
 }
+
+TEST(CurvePaint, HugeCurvesPaintWhatIsSeenTheSameWhateverElseTheyReach)
+{
+    // 10 000 cubic segments between the corners of a square of +-1e9 units (a million pixels at
+    // 100 %), painted into a small bitmap and into a larger one: outside what a bitmap shows the
+    // curves are drawn as lines and the pen walks nothing, and what both show is the same.
+    constexpr int32_t e = 1000000000;
+    const TPoint corner[4] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    TPointArray points;
+    TPointTypeArray types;
+    for (int s = 0; s < 10000; ++s) {
+        points.insert(points.end(), {corner[(3 * s) % 4 == 1 ? 0 : (s % 2) * 2], corner[(s + 1) % 4], corner[(s + 3) % 4]});
+        types.insert(types.end(), {ptNode, ptControl, ptControl});
+    }
+    points.push_back(corner[2]);
+    types.push_back(ptEndNodeClose);
+    for (bool native : {false, true}) {
+        TVelaPanel panel;
+        auto* c = AddCurve(panel, points, types);
+        c->Brush()->SetColor(clRed);
+        auto small = Paint(panel, 48, 40, 100, native);
+        auto large = Paint(panel, 160, 120, 100, native);
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+                ASSERT_EQ(small->Pixel(x, y), large->Pixel(x, y)) << native << " at " << x << "," << y;
+                inked += !IsWhite(small->Pixel(x, y));
+            }
+        EXPECT_GT(inked, 0) << native;
+        SaveBitmapAsPng(*large, VELA_TEST_OUT "/curve_huge_segments" + std::string(native ? "_native" : "") + ".png");
+    }
+}

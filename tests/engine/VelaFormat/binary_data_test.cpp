@@ -1,11 +1,20 @@
 // The binary form: record layout, the shared dictionary and its trims, every value type, the
 // filer's switching, and records that lie about their sizes.
+#include "../VelaBase/HeapPeak.h"
+
 #include "VelaFormat/Filer.h"
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,11 +42,37 @@ std::string Text(const std::string& s) { return std::string(1, '\x01') + char(s.
 std::string Ref(uint8_t n) { return std::string(1, '\x05') + char(n); }
 std::string U32(uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
-// A filer that reads bytes as the panel reads a document's body: statements after the header.
+// Bytes that come as from a pipe: a few at a time, from a stream that cannot tell its size, so
+// that every record crosses the filer's buffer.
+class TTrickleStream : public TStream {
+public:
+    TTrickleStream(std::string bytes, int64_t step) : FBytes(std::move(bytes)), FStep(step) {}
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        const int64_t n = std::min({count, FStep, int64_t(FBytes.size()) - FPos});
+        std::memcpy(buffer, FBytes.data() + FPos, size_t(n));
+        FPos += n;
+        return n;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t, TSeekOrigin) override { return -1; }
+
+private:
+    std::string FBytes;
+    int64_t FStep, FPos = 0;
+};
+
+// A filer that reads bytes as the panel reads a document's body: statements after the header,
+// from memory or trickling in.
 struct TReader {
-    TMemoryStream Stream;
-    TVelaFiler Filer{&Stream};
-    explicit TReader(std::string bytes) : Stream(std::move(bytes)) {}
+    std::unique_ptr<TStream> Stream;
+    TVelaFiler Filer;
+    explicit TReader(std::string bytes, bool trickle = false)
+        : Stream(trickle ? std::unique_ptr<TStream>(new TTrickleStream(std::move(bytes), 7))
+                         : std::unique_ptr<TStream>(new TMemoryStream(std::move(bytes)))),
+          Filer(Stream.get())
+    {
+    }
 };
 
 // Writes with a binary filer and answers the bytes after the signature.
@@ -112,27 +147,29 @@ TEST(BinaryData, ValuesComeBackAsTheyWere)
             f.WriteValue(c.name, c.value, c.form);
         f.SetBinary(false);
     }
-    s.SetPosition(0);
-    TVelaFiler r(&s);
-    std::string signature;
-    ASSERT_TRUE(r.ReadLine(signature));
-    ASSERT_TRUE(r.Binary());
-    TVelaBinaryData& data = *r.BinaryData();
-    for (const auto& c : cases) {
-        ASSERT_TRUE(data.Next()) << c.name;
-        EXPECT_EQ(data.Kind(), rkValue);
-        EXPECT_EQ(data.GetString(0), c.name);
-        TVariant v;
-        EXPECT_EQ(data.ReadValue(v), int(c.code)) << c.name;
-        TVariant want = c.value;
-        if (c.form == vfSet)
-            want = TVariant("[" + c.value.AsString() + "]");
-        EXPECT_TRUE(v == want) << c.name << ": " << (v.IsArray() ? "array" : v.AsString());
+    for (bool trickle : {false, true}) {
+        TReader reader(s.Data(), trickle);
+        TVelaFiler& r = reader.Filer;
+        std::string signature;
+        ASSERT_TRUE(r.ReadLine(signature));
+        ASSERT_TRUE(r.Binary());
+        TVelaBinaryData& data = *r.BinaryData();
+        for (const auto& c : cases) {
+            ASSERT_TRUE(data.Next()) << c.name;
+            EXPECT_EQ(data.Kind(), rkValue);
+            EXPECT_EQ(data.GetString(0), c.name);
+            TVariant v;
+            EXPECT_EQ(data.ReadValue(v), int(c.code)) << c.name;
+            TVariant want = c.value;
+            if (c.form == vfSet)
+                want = TVariant("[" + c.value.AsString() + "]");
+            EXPECT_TRUE(v == want) << c.name << " trickling " << trickle << ": " << (v.IsArray() ? "array" : v.AsString());
+        }
+        EXPECT_FALSE(data.Next());  // the end-of-data record
+        EXPECT_FALSE(r.Binary());   // and the filer reads text again
+        TVelaStatement st;
+        EXPECT_FALSE(r.ReadStatement(st));
     }
-    EXPECT_FALSE(data.Next());  // the end-of-data record
-    EXPECT_FALSE(r.Binary());   // and the filer reads text again
-    TVelaStatement st;
-    EXPECT_FALSE(r.ReadStatement(st));
 }
 
 TEST(BinaryData, OnePropertyStatementInAndOut)
@@ -343,21 +380,24 @@ TEST(BinaryData, TheReaderToleratesWhatTheFormLeavesOpen)
         .Add(5, 1, Ref(2) + U32(256) + U32(7))  // a string item that is not there: ""
         .Add(8, 0, U32(1000000))                 // trims everything but entry 0
         .Add(5, 1, Text("Again") + U32(3) + U32(7));
-    TReader r(recs.Bytes);
-    std::string line;
-    ASSERT_TRUE(r.Filer.ReadLine(line));
-    TVelaStatement st;
-    std::vector<std::string> got;
-    while (r.Filer.ReadStatement(st)) {
-        if (st.Kind != skValue) {
-            got.push_back("other");
-            continue;
+    for (bool trickle : {false, true}) {
+        TReader r(recs.Bytes, trickle);
+        std::string line;
+        ASSERT_TRUE(r.Filer.ReadLine(line));
+        TVelaStatement st;
+        std::vector<std::string> got;
+        while (r.Filer.ReadStatement(st)) {
+            if (st.Kind != skValue) {
+                got.push_back("other");
+                continue;
+            }
+            TVelaValue v = r.Filer.ReadValue(st);
+            got.push_back(std::string(st.Name) + "=" + (v.Value.IsEmpty() ? "Empty" : v.Value.AsString()));
         }
-        TVelaValue v = r.Filer.ReadValue(st);
-        got.push_back(std::string(st.Name) + "=" + (v.Value.IsEmpty() ? "Empty" : v.Value.AsString()));
+        EXPECT_EQ(got, (std::vector<std::string>{"other", "Unknown=Empty", "other", "other", "S=hid", "Unknown=Empty",
+                                                 "Unknown=", "other", "Again=7"}))
+            << "trickling " << trickle;
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"other", "Unknown=Empty", "other", "other", "S=hid", "Unknown=Empty",
-                                             "Unknown=", "other", "Again=7"}));
 }
 
 TEST(BinaryData, RecordsThatLieAboutTheirSizesAreReadErrors)
@@ -386,20 +426,24 @@ TEST(BinaryData, RecordsThatLieAboutTheirSizesAreReadErrors)
         {"list string past the end", TRecords().Add(5, 1, Text("W") + U32(512) + U32(1) + U32(100) + "ab")},
         {"64-bit integer", TRecords().Add(5, 1, Text("W") + U32(20) + std::string(8, '\0'))},
     };
+    // From a stream that tells its size and from one that cannot, which meets the lies only as
+    // the bytes run out.
     for (const auto& c : cases) {
-        std::string bytes = c.recs.Bytes;
-        bytes.resize(bytes.size() - c.cut);
-        TReader r(bytes);
-        std::string line;
-        ASSERT_TRUE(r.Filer.ReadLine(line));
-        TVelaStatement st;
-        try {
-            while (r.Filer.ReadStatement(st))
-                if (st.Kind == skValue)
-                    r.Filer.ReadValue(st);
-            ADD_FAILURE() << c.name << ": read without an error";
-        } catch (const EReadError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Stream read error", 0), 0u) << c.name << ": " << e.what();
+        for (bool trickle : {false, true}) {
+            std::string bytes = c.recs.Bytes;
+            bytes.resize(bytes.size() - c.cut);
+            TReader r(bytes, trickle);
+            std::string line;
+            ASSERT_TRUE(r.Filer.ReadLine(line));
+            TVelaStatement st;
+            try {
+                while (r.Filer.ReadStatement(st))
+                    if (st.Kind == skValue)
+                        r.Filer.ReadValue(st);
+                ADD_FAILURE() << c.name << " trickling " << trickle << ": read without an error";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Stream read error", 0), 0u) << c.name << ": " << e.what();
+            }
         }
     }
 }
@@ -438,4 +482,110 @@ TEST(BinaryData, TheWriterRefusesARecordTooLargeForTheForm)
     // The dictionary took nothing from them: the next record's name is new text.
     f.WriteValue("Text", TVariant(1));
     EXPECT_EQ(s.Data().substr(kSignature.size() + 8, 6), Text("Text"));
+}
+
+namespace {
+
+// The read end of a pipe that a thread fills with bytes.
+class TPipe : public TStream {
+public:
+    explicit TPipe(std::string bytes)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("no pipe");
+        FIn = std::make_unique<TFileStream>("/dev/fd/" + std::to_string(fds[0]), TFileMode::fmOpenRead);
+        close(fds[0]);
+        FWriter = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+            for (size_t at = 0; at < bytes.size();) {
+                const ssize_t n = write(fd, bytes.data() + at, std::min<size_t>(bytes.size() - at, 1 << 16));
+                if (n <= 0)
+                    break;  // the reader has gone
+                at += size_t(n);
+            }
+            close(fd);
+        });
+    }
+    ~TPipe() override
+    {
+        FIn.reset();  // a writer still writing meets a closed pipe
+        FWriter.join();
+    }
+    int64_t Read(void* buffer, int64_t count) override { return FIn->Read(buffer, count); }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FIn->Seek(offset, origin); }
+
+private:
+    std::unique_ptr<TFileStream> FIn;
+    std::thread FWriter;
+};
+
+}  // namespace
+
+TEST(BinaryData, ALyingRecordThroughAPipeIsRefusedHoldingLittle)
+{
+    // A pipe cannot tell how much it holds, so a record's size cannot be checked against the rest:
+    // a record that claims 4 GB is read as far as the bytes go and refused where they end, holding
+    // what a value needs and no more, and nothing at all for a record that is passed by.
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+    constexpr uint32_t kClaim = 0xFFFFFFF0u;
+    const struct {
+        const char* name;
+        uint16_t kind;
+        std::string items;
+        size_t bytes;      // what the pipe carries after the record's items
+        size_t mostHeld;   // the memory the reading may take for it
+    } cases[] = {
+        {"a record of a free kind, passed by", 4096, Text("free"), 48u << 20, 4u << 20},
+        {"a value record, read", 5, Text("Data") + U32(513), 3u << 20, 8u << 20},
+    };
+    for (const auto& c : cases) {
+        TRecords recs;
+        recs.Add(1, 1, Text("D")).Raw(c.kind, 1, kClaim, c.items);
+        recs.Bytes.append(c.bytes, '\x5A');
+        TPipe pipe(std::move(recs.Bytes));
+        THeapPeak heap;
+        {
+            TVelaFiler filer(&pipe);
+            std::string line;
+            ASSERT_TRUE(filer.ReadLine(line));
+            ASSERT_TRUE(filer.ReadLine(line));
+            EXPECT_EQ(line, "document D");
+            TVelaStatement st;
+            try {
+                while (filer.ReadStatement(st))
+                    if (st.Kind == skValue)
+                        filer.ReadValue(st);
+                ADD_FAILURE() << c.name << ": read without an error";
+            } catch (const EReadError& e) {
+                EXPECT_STREQ(e.what(), "Stream read error: the stream ends inside a record") << c.name;
+            }
+        }
+        if (THeapPeak::Measured())
+            EXPECT_LE(heap.Peak(), int64_t(c.mostHeld)) << c.name;
+    }
+
+    // A true record of several megabytes comes through whole.
+    std::vector<uint8_t> data(5u << 20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 13 + i / 4099);
+    TMemoryStream written;
+    {
+        TVelaFiler f(&written);
+        f.SetBinary(true);
+        f.WriteValue("Data", TVariant(data), vfData);
+        f.SetBinary(false);
+    }
+    TPipe pipe(written.Data());
+    TVelaFiler filer(&pipe);
+    std::string line;
+    ASSERT_TRUE(filer.ReadLine(line));
+    TVelaStatement st;
+    ASSERT_TRUE(filer.ReadStatement(st));
+    ASSERT_EQ(st.Kind, skValue);
+    EXPECT_TRUE(filer.ReadValue(st).Value == TVariant(data));
+    EXPECT_FALSE(filer.ReadStatement(st));
+    sigaction(SIGPIPE, &old, nullptr);
 }

@@ -67,3 +67,21 @@ inline std::string PointsText(const TPointArray& p)
     }
     return r;
 }
+
+// A closed figure of cubic segments whose nodes and handles jump between the corners of a square
+// of +-2e9 units (the curve fuzzer's hostile input, repeated), closed by a line.
+inline TTestPath HugeBeziers(int segments)
+{
+    constexpr int32_t e = 2000000000;
+    const TPoint corner[4] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    TTestPath r;
+    for (int s = 0; s < segments; ++s) {
+        r.P.push_back(corner[(3 * s) % 4 == 1 ? 0 : (s % 2) * 2]);
+        r.P.push_back(corner[(s + 1) % 4]);
+        r.P.push_back(corner[(s + 3) % 4]);
+        r.T.insert(r.T.end(), {ptNode, ptControl, ptControl});
+    }
+    r.P.push_back(corner[2]);
+    r.T.push_back(ptEndNodeClose);
+    return r;
+}
