@@ -1,5 +1,6 @@
 #include "VelaActions/CreateDestroyActions.h"
 
+#include "VelaActions/IdAction.h"
 #include "VelaBase/Panel.h"
 #include "VelaFormat/Filer.h"
 #include "platform/Streams.h"
@@ -34,6 +35,15 @@ bool TCreateDestroyHistoryGroup::DoIsRecordable(const THistorySource& source, TH
     return true;
 }
 
+bool TCreateDestroyHistoryGroup::Replays(THistoryAction* child) const
+{
+    if (auto* id = dynamic_cast<TIdHistoryAction*>(child))
+        return id->SourceID() != ControlID;
+    if (auto* g = dynamic_cast<TCreateDestroyHistoryGroup*>(child))
+        return g->ControlID != ControlID;
+    return true;
+}
+
 void TCreateDestroyHistoryGroup::SaveInfo(TVelaControl& c)
 {
     Panel = c.Owner();
@@ -49,8 +59,8 @@ void TCreateDestroyHistoryGroup::SaveStream(TVelaControl& c)
     else
         FStream = std::make_unique<TMemoryStream>();
     TVelaFiler filer(FStream.get());
-    // Every property: what a document leaves out (a hidden control, its name) comes back too.
-    filer.SaveAllProps = true;
+    // What a document leaves out (a hidden control, its name) comes back too.
+    filer.SaveUnstoredProps = true;
     c.WriteToFiler(filer);
 }
 
@@ -99,10 +109,15 @@ bool TControlCreateHistoryGroup::Undo(const THistorySource& source)
         return false;
     SaveInfo(*c);
     SaveStream(*c);
-    return FreeControl(source);
+    const bool freed = FreeControl(source);
+    return ReplayChildren(true) && freed;
 }
 
-bool TControlCreateHistoryGroup::Redo(const THistorySource&) { return LoadStream(); }
+bool TControlCreateHistoryGroup::Redo(const THistorySource&)
+{
+    const bool loaded = LoadStream();
+    return ReplayChildren(false) && loaded;
+}
 
 void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
 {
@@ -112,6 +127,14 @@ void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
     }
 }
 
-bool TControlDestroyHistoryGroup::Undo(const THistorySource&) { return LoadStream(); }
+bool TControlDestroyHistoryGroup::Undo(const THistorySource&)
+{
+    const bool loaded = LoadStream();
+    return ReplayChildren(true) && loaded;
+}
 
-bool TControlDestroyHistoryGroup::Redo(const THistorySource& source) { return FreeControl(source); }
+bool TControlDestroyHistoryGroup::Redo(const THistorySource& source)
+{
+    const bool freed = FreeControl(source);
+    return ReplayChildren(false) && freed;
+}

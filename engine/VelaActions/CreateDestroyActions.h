@@ -29,6 +29,9 @@ public:
     const TMemoryStream* Stream() const { return FStream.get(); }
 
 protected:
+    // Of what was recorded inside, only the changes of other controls are replayed (a group that
+    // fitted itself to a child that came or went); the control itself comes from its block.
+    bool Replays(THistoryAction* child) const override;
     void SaveInfo(TVelaControl& control);
     void SaveStream(TVelaControl& control);
     // Reads the control back from the block; false when it could not be.

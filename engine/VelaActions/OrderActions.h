@@ -1,14 +1,17 @@
 // TOrderHistoryAction: where a control stood: its parent, its layer and its place among the
-// parent's children; undo puts it back there, redo where it was before the undo.
+// parent's children; undo puts it back there, redo where it was before the undo. A control that
+// changes parents keeps its place on the page, as it did when it moved.
 #pragma once
 
 #include "VelaActions/IdAction.h"
+#include "platform/Types.h"
 
 struct TOrderHistoryInfo {
     bool Saved = false;
     uint32_t ParentID = 0;  // 0: no parent
     uint32_t LayerID = 0;   // 0: no layer
     int Index = -1;         // among the parent's children; -1: none
+    TRect Rect{};           // the document rectangle: a move between parents keeps it
 };
 
 class TOrderHistoryAction : public TIdHistoryAction {

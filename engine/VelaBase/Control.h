@@ -362,6 +362,12 @@ public:
     void RemoveLinkedPoint(const TPoint* p);
 
     int UpdateCount() const { return FUpdateCount; }
+    // The document rectangle (absolute) the resize snapshot was taken at, while csResizeSnapshot
+    // is set.
+    TRect SnapshotDocRect() const
+    {
+        return OffsetRect(FSnapshotRect, FSnapshotOrigin.X, FSnapshotOrigin.Y);
+    }
     int PointEditCount() const { return FPointEditCount; }
     bool AnchorVisible = true;
     TVelaAlphaMode AlphaMode() const { return FAlphaMode; }
@@ -460,7 +466,8 @@ private:
     TIntProp* FTransparency = nullptr;
     TBoolProp* FSelectable = nullptr;
     TRect FLinkedPointsRect;
-    TRect FSnapshotRect;
+    TRect FSnapshotRect;  // relative to FSnapshotOrigin
+    TPoint FSnapshotOrigin{};
     std::vector<TPoint> FSnapshotPoints;
     TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FGroupFitCount = 0;

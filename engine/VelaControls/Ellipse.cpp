@@ -104,7 +104,8 @@ void TVelaEllipse::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
     TVelaControl::PropUpdated(sender, prop);
     const bool loading = Props().Mode() == lmLoading;
-    if (FFresh && loading) {
+    // (A value the history puts back is no document's first.)
+    if (FFresh && loading && Props().HistoryState == hsIdle) {
         // The first value of a document: unless ArcAxes follows, the angles apply to the
         // control's rectangle as it is stored.
         FAnglesOnly = true;

@@ -105,6 +105,8 @@ bool THistoryGroup::ReplayChildren(bool undo)
     for (int k = 0; k < n; ++k) {
         FCurrentIndex = undo ? n - 1 - k : k;
         THistoryAction* child = Actions(FCurrentIndex);
+        if (!Replays(child))
+            continue;
         bool enabled = false;
         FCurrentSource = History().GetActionSource(child, enabled);
         if (enabled && !(undo ? child->Undo(FCurrentSource) : child->Redo(FCurrentSource)))

@@ -153,8 +153,9 @@ public:
     bool Redo(const THistorySource& source) override;
 
 protected:
-    // Undoes or redoes the children (what Undo and Redo do for a plain group).
+    // Undoes or redoes the children that Replays (what Undo and Redo do for a plain group).
     bool ReplayChildren(bool undo);
+    virtual bool Replays(THistoryAction*) const { return true; }
 
 private:
     friend class THistory;

@@ -335,6 +335,19 @@ void TVelaPanelHistory::RecordPoints(TVelaControl* control) { RecordAction(TPoin
 void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& before)
 {
     const bool points = control->PointTotal() > 0 && control->CanRecordPoints();
+    if (points && !control->HasState(csResizeSnapshot)) {
+        // The points were saved as they began to change, inside this update: that record takes
+        // the rectangle from before it.
+        THistoryAction* last = InProcessGroup() ? nullptr : ActionIndex() >= 0 ? Actions(ActionIndex()) : nullptr;
+        for (int i = InProcessGroup() ? InProcessGroup()->ActionCount() - 1 : -1; i >= 0 && !last; --i)
+            if (auto* p = dynamic_cast<TPointsHistoryAction*>(InProcessGroup()->Actions(i)); p && p->SourceID() == control->ID())
+                last = p;
+        if (auto* p = dynamic_cast<TPointsHistoryAction*>(last);
+            p && p->SourceID() == control->ID() && !p->RectTaken() && InGeometryUpdate(control)) {
+            p->SetUndoRect(before);
+            return;
+        }
+    }
     THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, true);
     if (!a)
         return;
