@@ -50,6 +50,7 @@ void TCreateDestroyHistoryGroup::SaveInfo(TVelaControl& c)
     ControlID = c.ID();
     ParentID = c.Parent() ? c.Parent()->ID() : 0;
     Index = c.Parent() ? c.Parent()->ChildIndex(&c) : -1;
+    Rect = c.DocRect();
 }
 
 void TCreateDestroyHistoryGroup::SaveStream(TVelaControl& c)
@@ -84,6 +85,9 @@ bool TCreateDestroyHistoryGroup::LoadStream()
         if (cur >= 0 && Index < parent->ChildCount())
             parent->MoveChild(cur, Index);
     }
+    // Where it stood on the page, whatever became of the parent's place meanwhile.
+    if (c->DocRect() != Rect)
+        c->PlaceAt(Rect);
     return c->ID() == ControlID;
 }
 
@@ -107,10 +111,12 @@ bool TControlCreateHistoryGroup::Undo(const THistorySource& source)
     auto* c = SourceAs<TVelaControl>(source);
     if (!c)
         return false;
+    // What followed the creation goes first, so that the block is kept with the parent as it
+    // was when the control came (its Left and Top are relative to it).
+    const bool replayed = ReplayChildren(true);
     SaveInfo(*c);
     SaveStream(*c);
-    const bool freed = FreeControl(source);
-    return ReplayChildren(true) && freed;
+    return FreeControl(source) && replayed;
 }
 
 bool TControlCreateHistoryGroup::Redo(const THistorySource&)
@@ -129,6 +135,7 @@ void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
 
 bool TControlDestroyHistoryGroup::Undo(const THistorySource&)
 {
+    // The control first: what its going cleared elsewhere (a clone's source, a link) points to it.
     const bool loaded = LoadStream();
     return ReplayChildren(true) && loaded;
 }

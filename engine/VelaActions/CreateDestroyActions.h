@@ -6,6 +6,7 @@
 #pragma once
 
 #include "VelaHistory/History.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,7 @@ public:
     uint32_t ControlID = 0;
     uint32_t ParentID = 0;  // 0: none
     int Index = -1;         // among the parent's children; -1: none
+    TRect Rect{};           // the document rectangle it had, absolute
     const TMemoryStream* Stream() const { return FStream.get(); }
 
 protected:

@@ -38,8 +38,11 @@ bool TPointsHistoryAction::DoIsRecordable(const THistorySource& source, THistory
 
 void TPointsHistoryAction::DoRecord(const THistorySource& source)
 {
-    if (auto* c = SourceAs<TVelaControl>(source))
+    if (auto* c = SourceAs<TVelaControl>(source)) {
         Save(FUndo, *c);
+        // A snapshot's rectangle is the one from before the resize already.
+        FRectTaken = c->HasState(csResizeSnapshot);
+    }
 }
 
 bool TPointsHistoryAction::Undo(const THistorySource& source)

@@ -26,8 +26,10 @@ bool TDocRectHistoryAction::DoIsRecordable(const THistorySource& source, THistor
         return false;
     if (parentGroup)
         for (int i = 0; i < parentGroup->ActionCount(); ++i) {
-            auto* p = dynamic_cast<TPointsHistoryAction*>(parentGroup->Actions(i));
-            if (p && p->SourceID() == c->ID())
+            auto* a = dynamic_cast<TIdHistoryAction*>(parentGroup->Actions(i));
+            if (!a || a->SourceID() != c->ID())
+                continue;
+            if (dynamic_cast<TPointsHistoryAction*>(a) || c->IsGeometryProp(a->SourcePropName()))
                 return false;
         }
     return true;

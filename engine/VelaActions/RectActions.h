@@ -12,8 +12,8 @@ public:
     THistoryActionClass ClassType() const override { return Class(); }
 
     // Only for a control inside a geometry update (or below one whose update records its
-    // subtree), and not beside a points action for the same control in the group (that one
-    // covers the rectangle too).
+    // subtree), and not beside a points action or a whole-geometry value (an arc's ArcAxes) of
+    // the same control in the group: those cover the rectangle too.
     static bool DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup);
     // The rectangle from before the update began, absolute. An action whose rectangle is the
     // control's present one changed nothing and is dropped as it ends.

@@ -63,11 +63,15 @@ void TVelaControl::DoneControl()
 {
     if (!HasState(csDestroying))
         return;
-    if (FNotifyLink)
-        FNotifyLink->BeginDestroy();
     {
-        // BeforeFree opens the destruction group here; it is cancelled when the clean-up fails.
+        // The destruction group opens here, before the links hear that the control goes, so that
+        // its record keeps the control's block as it stands, links included; it is cancelled when
+        // the clean-up fails.
         THistoryGroupScope destroyGroup(guCancel);
+        if (FOwner)
+            destroyGroup.Open(FOwner->History(), this, hgDestroy);
+        if (FNotifyLink)
+            FNotifyLink->BeginDestroy();
         {
             TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &destroyGroup);
             BeforeFree();

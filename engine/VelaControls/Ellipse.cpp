@@ -103,9 +103,9 @@ bool TVelaEllipse::AffectsArc(TCustomProp* prop)
 void TVelaEllipse::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
     TVelaControl::PropUpdated(sender, prop);
-    const bool loading = Props().Mode() == lmLoading;
-    // (A value the history puts back is no document's first.)
-    if (FFresh && loading && Props().HistoryState == hsIdle) {
+    // A value the history puts back is read as a statement, but it is a change like any other.
+    const bool loading = Props().Mode() == lmLoading && Props().HistoryState == hsIdle;
+    if (FFresh && loading) {
         // The first value of a document: unless ArcAxes follows, the angles apply to the
         // control's rectangle as it is stored.
         FAnglesOnly = true;
