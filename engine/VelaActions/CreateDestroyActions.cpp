@@ -80,6 +80,8 @@ bool TCreateDestroyHistoryGroup::LoadStream()
     TVelaControl* c = Panel->LoadControl(filer, parent, header, true);
     if (!c)
         return false;
+    // Put back as it was: a group around it does not fit itself to it meanwhile.
+    THistory::TRestoringScope restoring(History(), c);
     if (parent && Index >= 0) {
         const int cur = parent->ChildIndex(c);
         if (cur >= 0 && Index < parent->ChildCount())

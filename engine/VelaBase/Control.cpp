@@ -72,10 +72,7 @@ void TVelaControl::DoneControl()
             destroyGroup.Open(FOwner->History(), this, hgDestroy);
         if (FNotifyLink)
             FNotifyLink->BeginDestroy();
-        {
-            TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &destroyGroup);
-            BeforeFree();
-        }
+        BeforeFree();
         DropAllChildren();
         SetParent(nullptr);
         if (FOwner) {
@@ -150,12 +147,7 @@ void TVelaControl::AfterCreate()
     SendNotify(nkControlCreated);
 }
 
-void TVelaControl::BeforeFree()
-{
-    if (FOwner && FHistoryGroup)
-        FHistoryGroup->Open(FOwner->History(), this, hgDestroy);
-    SendNotify(nkControlDestroying);
-}
+void TVelaControl::BeforeFree() { SendNotify(nkControlDestroying); }
 
 // --- tree ----------------------------------------------------------------------------------------
 
@@ -312,7 +304,8 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     // layer (or none), and those values are applied in no particular order relative to the
     // parent's, so a parent's must not overwrite a child's (a saved document would not load
     // back as it was).
-    if (!FOwner->Document().IsLoadingOrResolving())
+    // Nor while the history puts the layer back: each child that followed has its own record.
+    if (!FOwner->Document().IsLoadingOrResolving() && !IsRestoredByHistory())
         for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
             c->SetLayer(layer);
     Redraw();

@@ -438,8 +438,8 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
-    // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
-    // creation or destruction group into; nullptr outside them.
+    // The scope of InitControl that AfterCreate opens the control's creation group into; nullptr
+    // outside it.
     THistoryGroupScope* FHistoryGroup = nullptr;
     std::vector<TVelaControl*> FChildren;
     TPropList FProps;

@@ -364,12 +364,10 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
     if (parent) {
         parent->FActions.push_back(std::move(owned));
     } else {
-        if (FActionIndex + 1 < ActionCount())
-            FActions.erase(FActions.begin() + (FActionIndex + 1), FActions.end());
-        FActions.push_back(std::move(owned));
-        if (ActionCount() > FActionLimit)
-            FActions.erase(FActions.begin(), FActions.begin() + (ActionCount() - FActionLimit));
-        SetActionIndex(ActionCount() - 1);
+        // In front of the undone steps: they go, and the oldest beyond the limit, only when the
+        // new step ends with something in it (CommitTopAction).
+        FActions.insert(FActions.begin() + (FActionIndex + 1), std::move(owned));
+        SetActionIndex(FActionIndex + 1);
         FState = hsRecording;
     }
     auto* group = dynamic_cast<THistoryGroup*>(a);
@@ -385,14 +383,28 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
         if (parent) {
             parent->FActions.pop_back();
         } else {
-            FActions.pop_back();
-            SetActionIndex(ActionCount() - 1);
+            DropTopAction();
             FState = hsIdle;
         }
         throw;
     }
     DoChange();
     return a;
+}
+
+void THistory::DropTopAction()
+{
+    FActions.erase(FActions.begin() + FActionIndex);
+    SetActionIndex(FActionIndex - 1);
+    DoChange();
+}
+
+void THistory::CommitTopAction()
+{
+    FActions.erase(FActions.begin() + (FActionIndex + 1), FActions.end());
+    if (ActionCount() > FActionLimit)
+        FActions.erase(FActions.begin(), FActions.begin() + (ActionCount() - FActionLimit));
+    SetActionIndex(ActionCount() - 1);
 }
 
 void THistory::DropInProcess(THistoryGroup* group)
@@ -411,12 +423,13 @@ bool THistory::EndAction()
     if (THistoryGroup* g = FInProcessGroup) {
         if (g->EndChild()) {
             DropInProcess(g);
-            if (g->IsEmpty()) {
-                if (THistoryGroup* p = g->Parent())
-                    p->DeleteLast();
-                else
-                    DeleteLastAction();
-            }
+            THistoryGroup* p = g->Parent();
+            if (g->IsEmpty() && p)
+                p->DeleteLast();
+            else if (g->IsEmpty())
+                DropTopAction();
+            else if (!p)
+                CommitTopAction();
         }
         if (!FInProcessGroup)
             FState = hsIdle;
@@ -430,7 +443,9 @@ bool THistory::EndAction()
     a->EndRecord();
     FState = hsIdle;
     if (a->IsEmpty())
-        DeleteLastAction();
+        DropTopAction();
+    else
+        CommitTopAction();
     return true;
 }
 
@@ -448,7 +463,7 @@ bool THistory::CancelAction()
             if (THistoryGroup* p = g->Parent())
                 p->DeleteLast();
             else
-                DeleteLastAction();
+                DropTopAction();
         }
         if (!FInProcessGroup)
             FState = hsIdle;
@@ -456,7 +471,7 @@ bool THistory::CancelAction()
     }
     if (FActionIndex < 0 || Actions(FActionIndex)->State() != hsRecording)
         return false;
-    DeleteLastAction();
+    DropTopAction();
     FState = hsIdle;
     return true;
 }
@@ -478,6 +493,7 @@ THistoryGroup* THistory::ReopenLastGroup()
         candidate = FInProcessGroup->LastAction();
     else if (FState == hsIdle && FActionIndex >= 0 && FActionIndex == ActionCount() - 1)
         candidate = Actions(FActionIndex);
+    // (A reopened step was committed when it first ended: it is the last one.)
     auto* g = dynamic_cast<THistoryGroup*>(candidate);
     if (!g || g->State() != hsIdle || !g->BeginState(hsRecording))
         return nullptr;
@@ -492,6 +508,8 @@ THistorySource THistory::InProcessSource() const
 {
     if (FState != hsUndo && FState != hsRedo)
         return {};
+    if (!std::holds_alternative<std::monostate>(FRestoring))
+        return FRestoring;
     const int i = FState == hsUndo ? FActionIndex : FActionIndex + 1;
     if (i < 0 || i >= ActionCount())
         return {};

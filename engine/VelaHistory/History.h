@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -241,6 +242,22 @@ public:
     THistoryGroup* ReopenLastGroup();
     // The source of the action being undone or redone, innermost group first; empty otherwise.
     THistorySource InProcessSource() const;
+    // Makes source the one being restored for a scope, inside an undo or redo (an action that
+    // brings a control back restores it as a whole).
+    class TRestoringScope {
+    public:
+        TRestoringScope(THistory& history, THistorySource source)
+            : FHistory(history), FSaved(std::exchange(history.FRestoring, std::move(source)))
+        {
+        }
+        ~TRestoringScope() { FHistory.FRestoring = std::move(FSaved); }
+        TRestoringScope(const TRestoringScope&) = delete;
+        TRestoringScope& operator=(const TRestoringScope&) = delete;
+
+    private:
+        THistory& FHistory;
+        THistorySource FSaved;
+    };
 
     // The link's side for a plain history.
     void RecordPropChange(TCustomProp* prop, THistoryActionClass cls) override;
@@ -256,6 +273,10 @@ private:
     // The one way the index changes: kept within -1 .. ActionCount() - 1.
     void SetActionIndex(int index);
     void DropInProcess(THistoryGroup* group);
+    // The top-level step being recorded (at ActionIndex): dropped, or kept, which drops the
+    // undone steps after it and the oldest beyond the limit.
+    void DropTopAction();
+    void CommitTopAction();
 
     std::vector<std::unique_ptr<THistoryAction>> FActions;
     bool FActive = false;
@@ -266,5 +287,6 @@ private:
     int FGroupLevel = 0;
     int FDisableCount = 0;
     THistorySource FCurrentSource;
+    THistorySource FRestoring;  // see TRestoringScope
     THistoryOutcome FLastOutcome = hoNothing;
 };

@@ -197,7 +197,8 @@ TEST_F(HistoryEngine, CancelTakesTheInnermostGroupWholeAndARefusalDropsNothing)
     EXPECT_EQ(h.GroupLevel(), 1);
     EXPECT_TRUE(h.CancelAction());  // the outer one
     EXPECT_EQ(h.State(), hsIdle);
-    EXPECT_EQ(h.ActionCount(), 1);
+    EXPECT_EQ(h.ActionCount(), 2);  // the undone step is still there to redo
+    EXPECT_EQ(h.ActionIndex(), 0);
     EXPECT_FALSE(h.CancelAction());
 
     // A class that refuses as it begins leaves the list (and the redo step) as they were.
