@@ -37,9 +37,9 @@ bool TCreateDestroyHistoryGroup::DoIsRecordable(const THistorySource& source, TH
 
 bool TCreateDestroyHistoryGroup::Replays(THistoryAction* child) const
 {
-    if (auto* id = dynamic_cast<TIdHistoryAction*>(child))
+    if (auto* id = ActionAs<TIdHistoryAction>(child))
         return id->SourceID() != ControlID;
-    if (auto* g = dynamic_cast<TCreateDestroyHistoryGroup*>(child))
+    if (auto* g = ActionAs<TCreateDestroyHistoryGroup>(child))
         return g->ControlID != ControlID;
     return true;
 }

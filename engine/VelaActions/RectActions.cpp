@@ -24,15 +24,13 @@ bool TDocRectHistoryAction::DoIsRecordable(const THistorySource& source, THistor
         inUpdate = InGeometryUpdate(a);
     if (!inUpdate)
         return false;
-    if (parentGroup)
-        for (int i = 0; i < parentGroup->ActionCount(); ++i) {
-            auto* a = dynamic_cast<TIdHistoryAction*>(parentGroup->Actions(i));
-            if (!a || a->SourceID() != c->ID())
-                continue;
-            if (dynamic_cast<TPointsHistoryAction*>(a) || c->IsGeometryProp(a->SourcePropName()))
-                return false;
-        }
-    return true;
+    if (!parentGroup)
+        return true;
+    THistory& h = parentGroup->History();
+    if (c->PointTotal() > 0 && h.GroupHolds(parentGroup, TPointsHistoryAction::Class(), c))
+        return false;
+    TCustomProp* geometry = c->GeometryProp();
+    return !(geometry && h.GroupHolds(parentGroup, &kPropHistoryAction, geometry));
 }
 
 void RestoreRect(TVelaControl& c, const TRect& r)

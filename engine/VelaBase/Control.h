@@ -239,9 +239,9 @@ public:
     // Whether the history may record the control's points (a shape whose geometry another action
     // records answers false).
     virtual bool CanRecordPoints() const { return true; }
-    // Whether the value of the property named propName holds the control's whole geometry, so
-    // that the history needs no rectangle beside it (an arc's ArcAxes).
-    virtual bool IsGeometryProp(std::string_view /*propName*/) const { return false; }
+    // The property whose value holds the control's whole geometry, so that the history needs no
+    // rectangle beside it (an arc's ArcAxes); nullptr for none.
+    virtual TCustomProp* GeometryProp() const { return nullptr; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
     bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);

@@ -73,6 +73,7 @@ void TVelaEllipse::AfterCreate()
 std::string TVelaEllipse::ArcAxes() const { return FArcAxes->GetValue(); }
 void TVelaEllipse::SetArcAxes(const std::string& text) { FArcAxes->SetValue(text); }
 TStrProp* TVelaEllipse::ArcAxesProp() const { return FArcAxes; }
+TCustomProp* TVelaEllipse::GeometryProp() const { return FArcAxes; }
 
 bool TVelaEllipse::IsPie() const { return BeginAngle() != EndAngle() && !FBrush->IsClear(); }
 
