@@ -11,11 +11,34 @@
 #include <cmath>
 #include <cstdlib>
 
+// The selection's geometry changes for a scope: every selected control hears of it as it begins
+// and as it ends (a connector moving with all its linked controls keeps its shape).
+class TSelGeometryUpdate {
+public:
+    explicit TSelGeometryUpdate(const std::vector<TVelaControl*>& selection) : FControls(selection)
+    {
+        for (TVelaControl* c : FControls)
+            c->BeginSelUpdate();
+    }
+    ~TSelGeometryUpdate()
+    {
+        for (TVelaControl* c : FControls)
+            c->EndSelUpdate();
+    }
+    void Forget(TVelaControl* control) { std::erase(FControls, control); }
+    TSelGeometryUpdate(const TSelGeometryUpdate&) = delete;
+    TSelGeometryUpdate& operator=(const TSelGeometryUpdate&) = delete;
+
+private:
+    std::vector<TVelaControl*> FControls;
+};
+
 // The rectangles a resize works from, taken as it begins: the selection's and each selected
 // control's, with the control's resize snapshot held until the session ends.
 class TVelaCommands::TResizeSession {
 public:
-    explicit TResizeSession(const TVelaSelection& selection) : Rect(selection.SelectionRect()), Origin(Rect.TopLeft())
+    explicit TResizeSession(const TVelaSelection& selection)
+        : Rect(selection.SelectionRect()), Origin(Rect.TopLeft()), Update(selection.Controls())
     {
         for (TVelaControl* c : selection.Controls()) {
             c->BeginResizeSnapshot(Origin);
@@ -34,6 +57,7 @@ public:
     // that follow keep that turn.
     TRect Rect;
     TPoint Origin;
+    TSelGeometryUpdate Update;
     std::vector<std::pair<TVelaControl*, TRect>> Start;
 };
 
@@ -52,8 +76,10 @@ void TVelaCommands::EndResize() { FResize.reset(); }
 
 void TVelaCommands::ForgetControl(TVelaControl* control)
 {
-    if (FResize)
+    if (FResize) {
         std::erase_if(FResize->Start, [control](const auto& e) { return e.first == control; });
+        FResize->Update.Forget(control);
+    }
 }
 
 void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
@@ -61,7 +87,9 @@ void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
     if ((dx == 0 && dy == 0) || selection.empty())
         return;
-    for (TVelaControl* c : std::vector<TVelaControl*>(selection)) {
+    const std::vector<TVelaControl*> moving(selection);
+    TSelGeometryUpdate update(moving);
+    for (TVelaControl* c : moving) {
         if (!dynamic_cast<TVelaCustomScheme*>(c->Parent()))
             continue;
         TControlUpdateLock lock(*c);
