@@ -9,14 +9,17 @@
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/Text.h"
 #include "VelaFormat/Filer.h"
 #include "VelaProps/BrushProp.h"
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -42,6 +45,17 @@ public:
         auto* c = TVelaControl::Create<TVelaCurve>(&Panel, s, FSecondLayer);
         c->AssignPointsArrays({{10000, 90000}, {30000, 100000}, {50000, 90000}}, {ptNode, ptNode, ptEndNode});
         Place(TVelaControl::Create<TVelaEllipse>(&Panel, s, Panel.ActiveLayer()), {60000, 90000, 90000, 110000});
+        // With VELA_HISTORY_CONNECTORS, a connector from the first box to the text, and steps that
+        // link its ends (moving linked shapes reroutes it). Not yet part of the suite: undoing
+        // those steps does not give the connector's route back exactly yet.
+        if (const char* v = std::getenv("VELA_HISTORY_CONNECTORS"); v && *v && *v != '0') {
+            auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+            k->LinkA()->SetLinkedControl(a);
+            k->LinkA()->SetLinkPoint({40000, 20000});
+            k->LinkB()->SetLinkedControl(t);
+            k->LinkB()->SetLinkPoint({80000, 50000});
+            FConnectors = true;
+        }
         Panel.History()->SetActive(true);
     }
 
@@ -119,7 +133,7 @@ public:
         // A change of properties is one step, as the commands make it: a shape's other values
         // that follow (a group's members on the new layer) are in it.
         TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
-        const int op = int(Below(17));
+        const int op = int(Below(FConnectors ? 18 : 17));
         // An arc whose rectangle was scaled is off its axes' fit by rounding, and reading it back
         // (a document does the same) fits it again: arcs are kept out of the steps that scale,
         // turn or read back a subtree with one.
@@ -195,6 +209,8 @@ public:
         }
         case 15:
             return EditGeometry(all);
+        case 17:
+            return Relink(all, c);
         default: {
             Panel.UnselectAll();
             if (!dynamic_cast<TVelaCustomScheme*>(c->Parent()))
@@ -311,6 +327,20 @@ private:
         return what;
     }
 
+    // An end of a connector moves to a point on c (or comes loose when c is the connector).
+    std::string Relink(const std::vector<TVelaControl*>& all, TVelaControl* c)
+    {
+        for (TVelaControl* k : all)
+            if (auto* conn = dynamic_cast<TVelaConnector*>(k)) {
+                TLinkPointProp* end = Below(2) ? conn->LinkA() : conn->LinkB();
+                const TRect r = c->DocRect();
+                end->SetLinkedControl(c == conn ? nullptr : c);
+                end->SetLinkPoint({r.Left + Between(0, r.Right - r.Left), r.Top + Between(0, r.Bottom - r.Top)});
+                return "link " + std::to_string(conn->ID()) + " to " + std::to_string(c->ID());
+            }
+        return "link nothing";
+    }
+
     // A point of a curve, or an ellipse's angles.
     std::string EditGeometry(const std::vector<TVelaControl*>& all)
     {
@@ -334,5 +364,6 @@ private:
     }
 
     std::mt19937 FRandom;
+    bool FConnectors = false;
     TVelaLayer* FSecondLayer = nullptr;
 };
