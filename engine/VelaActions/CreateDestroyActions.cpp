@@ -27,11 +27,16 @@ THistoryActionClass TControlDestroyHistoryGroup::Class() { return &kDestroy; }
 
 bool TCreateDestroyHistoryGroup::DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup)
 {
-    if (!SourceAs<TVelaControl>(source))
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c)
         return false;
+    // A control inside one made or freed is in its block; others (the controls on a layer that
+    // goes) are recorded on their own.
     for (THistoryGroup* g = parentGroup; g; g = g->Parent())
-        if (g->IsKindOf(Class()))
-            return false;
+        if (auto* outer = ActionAs<TCreateDestroyHistoryGroup>(g))
+            for (const TVelaControl* a = c; a; a = a->Parent())
+                if (a->ID() == outer->ControlID)
+                    return false;
     return true;
 }
 
@@ -144,6 +149,7 @@ bool TControlDestroyHistoryGroup::Undo(const THistorySource&)
 
 bool TControlDestroyHistoryGroup::Redo(const THistorySource& source)
 {
-    const bool freed = FreeControl(source);
+    // Gone already: freed with the control whose destruction holds this one (a layer's).
+    const bool freed = std::holds_alternative<std::monostate>(source) || FreeControl(source);
     return ReplayChildren(false) && freed;
 }

@@ -19,8 +19,8 @@ public:
     ~TCreateDestroyHistoryGroup() override;
     static THistoryActionClass Class();
 
-    // The source must be a control, and no creation or destruction record may be open around it:
-    // the children of a control created or freed are in its block.
+    // The source must be a control, and not inside one whose creation or destruction record is
+    // open around it: the children of a control created or freed are in its block.
     static bool DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup);
 
     TVelaPanel* Panel = nullptr;

@@ -23,6 +23,13 @@ public:
     uint32_t SourcePropIndex() const { return FPropName; }
     static uint32_t PropNameIndex(std::string_view propName);
 
+    // The control with ID from now has ID to: every ID the action keeps follows.
+    virtual void RenameId(uint32_t from, uint32_t to)
+    {
+        if (FSourceID == from)
+            FSourceID = to;
+    }
+
     // An action whose source has no ID could never be found again: it goes back to idle, which
     // makes the history drop it.
     void BeginRecord(const THistorySource& source) override;

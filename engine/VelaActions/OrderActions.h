@@ -24,6 +24,16 @@ public:
     void DoRecord(const THistorySource& source) override;
     bool Undo(const THistorySource& source) override;
     bool Redo(const THistorySource& source) override;
+    void RenameId(uint32_t from, uint32_t to) override
+    {
+        TIdHistoryAction::RenameId(from, to);
+        for (TOrderHistoryInfo* i : {&FUndo, &FRedo}) {
+            if (i->ParentID == from)
+                i->ParentID = to;
+            if (i->LayerID == from)
+                i->LayerID = to;
+        }
+    }
 
 private:
     TOrderHistoryInfo FUndo, FRedo;

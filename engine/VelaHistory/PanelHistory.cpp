@@ -427,6 +427,30 @@ void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)
     }
 }
 
+void TVelaPanelHistory::ControlIdChanged(uint32_t oldId, uint32_t newId)
+{
+    if (oldId == 0 || newId == 0 || oldId == newId)
+        return;
+    std::vector<THistoryAction*> todo;
+    for (int i = 0; i < ActionCount(); ++i)
+        todo.push_back(Actions(i));
+    while (!todo.empty()) {
+        THistoryAction* a = todo.back();
+        todo.pop_back();
+        if (auto* id = ActionAs<TIdHistoryAction>(a))
+            id->RenameId(oldId, newId);
+        if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(a)) {
+            if (cd->ControlID == oldId)
+                cd->ControlID = newId;
+            if (cd->ParentID == oldId)
+                cd->ParentID = newId;
+        }
+        if (auto* g = ActionAs<THistoryGroup>(a))
+            for (int i = 0; i < g->ActionCount(); ++i)
+                todo.push_back(g->Actions(i));
+    }
+}
+
 bool TVelaPanelHistory::IsRestoringSource(const TVelaControl* control) const
 {
     return control && SourceControl(InProcessSource()) == control;

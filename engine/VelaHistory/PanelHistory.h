@@ -96,6 +96,10 @@ public:
     void RecordPoints(TVelaControl* control) override;
     bool IsRestoringSource(const TVelaControl* control) const override;
 
+    // A control's ID changed (not while a document loads): the actions that name it follow, so
+    // that its history stays usable.
+    void ControlIdChanged(uint32_t oldId, uint32_t newId);
+
     // The panel is going: nothing is announced any more.
     void PanelDestroying() { FPanelDestroying = true; }
 
