@@ -7,6 +7,7 @@
 #pragma once
 
 #include "VelaHistory/HistoryLink.h"
+#include "VelaUtils/BlockPool.h"
 #include "platform/Streams.h"
 
 #include <functional>
@@ -84,6 +85,9 @@ public:
     virtual ~THistoryAction() = default;
     THistoryAction(const THistoryAction&) = delete;
     THistoryAction& operator=(const THistoryAction&) = delete;
+    // A step of a drag records an action per control moved: they come from the document pool.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
     static THistoryActionClass Class();
     virtual THistoryActionClass ClassType() const = 0;
