@@ -56,6 +56,8 @@ bool TVelaPanelFiler::CopyToClipboard()
 
 void TVelaPanelFiler::Paste(bool ownFormatOnly)
 {
+    // Whatever the paste brings is one step to undo.
+    TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
     TClipboard& cb = Clipboard();
     if (cb.HasFormat(VelartControlsFormat())) {
         TMemoryStream stream(cb.GetData(VelartControlsFormat()));
