@@ -91,6 +91,7 @@ void TVelaInteraction::UpdateHover()
     FOverMarker = false;
     FHoverPoint = -1;
     FSegmentHit = FSegmentBezier = false;
+    FPanel.PointEditing().ClearGuide();
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
     if (TVelaControl* c = FPanel.EditPointControl()) {
         TRect d = c->DocRect();
@@ -124,6 +125,8 @@ void TVelaInteraction::UpdateHover()
                 FHoverPoint = FOverMarker ? i : -1;
             }
         }
+        if (FPanel.ShowEditPointGuide && !FOverMarker && FCtrlInPointEdit)
+            FPanel.PointEditing().UpdateGuide(FPanel.ClientToDoc(FLastMouse));
         if (FToolMode == tmPointEdit) {
             TPoint nearest;
             FSegmentHit = c->NearestPathSegment(local, FSegmentStart, FSegmentEnd, true, false, FSegmentT, nearest);
@@ -295,6 +298,10 @@ void TVelaInteraction::MouseDown(TMouseButton button, TShiftState shift, int x, 
             if (FCreatingClass) {
                 if (!FPanel.ActiveScheme() || !FPanel.ActiveLayer())
                     break;
+                // The creation and the sizing or point drag that follows are one step; the
+                // gesture that follows ends the group (the release does when the press failed).
+                if (!FCreationGroup)
+                    FCreationGroup = FPanel.History()->BeginPanelGroup(TPanelCreateControlsHistoryGroup::Class());
                 FPanel.UnselectAll();
                 TVelaControl* c = FPanel.CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
                 FPanel.Select(c);
@@ -477,6 +484,8 @@ void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, in
     }
     if (FToolMode == tmSelecting || (FToolMode >= tmMoving && FToolMode <= tmSegmentMoving))
         SetToolMode(FBaseToolMode);
+    if (FCreationGroup && FToolMode == FBaseToolMode)
+        EndGestureGroup();
     else if (FToolMode == tmZooming)
         SetToolMode(tmZoom);
     else if (FToolMode == tmPanning)

@@ -78,9 +78,16 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         FPanel.ZoomTo(newScale, &band);
         break;
     }
+    case tmMoving:
+        EndGestureGroup();
+        break;
     case tmResizing:
     case tmCreating:
         FPanel.Commands().EndResize();
+        EndGestureGroup();
+        break;
+    case tmPointSelecting:
+        FPanel.PointEditing().BandEnded(FRubberBand);
         break;
     case tmPointMoving:
     case tmSegmentMoving:
@@ -88,6 +95,7 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
             edited->EndPointEditing();
         if (mode == tmPointMoving)
             FPanel.SelectionPart().SetDraggedPoint(-1);
+        EndGestureGroup();
         break;
     case tmPanning:
         FPanSnapshot.reset();
@@ -123,11 +131,13 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         FAnchor = FPanel.SelectionRect().TopLeft();
         FMoveAcc = p;
         FDragOrigin = {p.X - FAnchor.X, p.Y - FAnchor.Y};
+        OpenGestureGroup(TPanelSizeMoveHistoryGroup::Class());
         break;
     case tmResizing:
     case tmCreating: {
         TRect sel = FPanel.SelectionRect();
         FPanel.Commands().BeginResize();
+        OpenGestureGroup(TPanelSizeMoveHistoryGroup::Class());
         FDragOrigin = mode == tmResizing ? p : TPoint{p.X + sel.Width(), p.Y + sel.Height()};
         break;
     }
@@ -146,6 +156,7 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
     case tmPointMoving:
         if (TVelaControl* edited = FPanel.EditPointControl())
             edited->BeginPointEditing();
+        OpenGestureGroup(TPanelPointsHistoryGroup::Class());
         break;
     case tmSegmentMoving:
         FAnchor = p;
@@ -153,6 +164,7 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         FSegmentPos0 = FSegmentPos;
         if (TVelaControl* edited = FPanel.EditPointControl())
             edited->BeginPointEditing();
+        OpenGestureGroup(TPanelPointsHistoryGroup::Class());
         break;
     case tmPanning: {
         TVelaView& view = FPanel.View();
@@ -347,11 +359,26 @@ bool TVelaInteraction::StartPointDrag(TVelaControl* control, int index, int32_t 
     FAnchor = {d.Left + pt.X, d.Top + pt.Y};
     FDragOrigin = {x - FAnchor.X, y - FAnchor.Y};
     selection.SetDraggedPoint(index);
-    TSelectedArray& points = selection.PointSelection();
-    if (points.size() != size_t(std::max(0, control->PointTotal())))
-        points.assign(size_t(std::max(0, control->PointTotal())), 0);
-    if (index >= 0 && index < int(points.size()) && control->ReadPointType(index) != ptControl)
-        points[size_t(index)] = 1;
+    selection.FitPointSelection();
+    if (index >= 0 && index < control->PointTotal() && control->ReadPointType(index) != ptControl)
+        selection.SetPointSelected(index, true);
     SetToolMode(tmPointMoving);
     return true;
+}
+
+// --- the gestures' history groups ------------------------------------------------------------
+
+// A gesture records one step: its own group, unless the press before it created a control and
+// opened the creation group, which then takes the gesture's changes and ends with it.
+void TVelaInteraction::OpenGestureGroup(THistoryActionClass groupClass)
+{
+    if (FCreationGroup || FGestureGroup)
+        return;
+    FGestureGroup = FPanel.History()->BeginPanelGroup(groupClass);
+}
+
+void TVelaInteraction::EndGestureGroup()
+{
+    THistoryGroup* group = FCreationGroup ? std::exchange(FCreationGroup, nullptr) : std::exchange(FGestureGroup, nullptr);
+    FPanel.History()->EndPanelGroup(group);
 }
