@@ -201,6 +201,8 @@ void TVelaCommands::TransformSelected(const TVelaTransform& t)
         return;
     TVelaTransform q = t;
     q.Angle = int32_t(RoundHalfEven64(double(t.Angle % 360) / 90.0)) * 90;
+    if (q.Angle == 0 && !q.Mirror)
+        return;
     TSelectionUpdateScope update(FPanel.SelectionPart(), true, TPanelSizeMoveHistoryGroup::Class());
     for (TVelaControl* c : std::vector<TVelaControl*>(selection))
         if (!c->Layer() || !c->Layer()->ReadOnly())
@@ -248,6 +250,9 @@ TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
     }
     if (members.size() < 2)
         return nullptr;
+    // The members keep the order they have among the parent's children.
+    std::sort(members.begin(), members.end(),
+              [parent](TVelaControl* x, TVelaControl* y) { return parent->ChildIndex(x) < parent->ChildIndex(y); });
     const TRect rect = FPanel.SelectionRect();
     // One step: the group's creation and each member's move are recorded as they happen, and the
     // grouping record marks the step and gives back the selection.
@@ -287,11 +292,14 @@ TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
 bool TVelaCommands::UngroupSelected()
 {
     bool done = false;
-    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelUngroupControlsHistoryGroup::Class());
     std::vector<TVelaControl*> groups;
     for (TVelaControl* c : FPanel.Selection())
-        if (c->CanUngroup())
+        if (c->CanUngroup() && c->Layer() && c->Parent())
             groups.push_back(c);
+    // A step begun for nothing would still drop what could be redone.
+    if (groups.empty())
+        return false;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelUngroupControlsHistoryGroup::Class());
     for (TVelaControl* g : groups) {
         TVelaControl* parent = g->Parent();
         if (!g->Layer() || !parent || parent->ChildIndex(g) < 0)
@@ -300,15 +308,16 @@ bool TVelaCommands::UngroupSelected()
         FPanel.Unselect(g);
         {
             TControlGroupFitLock fit(*g);
-            // The last member first, each put at the group's own index: they end up in their
-            // order where the group stood.
+            // The last member first, each put at the index the group had: every one goes in front
+            // of the one before, so they end up in their order where the group stood.
+            const int at = parent->ChildIndex(g);
             while (g->ChildCount() > 0) {
                 TVelaControl* c = g->Children(g->ChildCount() - 1);
                 Reparent(c, parent);
                 c->SetLayer(g->Layer());
-                const int from = parent->ChildIndex(c), to = parent->ChildIndex(g);
-                if (from >= 0 && to >= 0 && from != to)
-                    parent->MoveChild(from, to);
+                const int from = parent->ChildIndex(c);
+                if (from >= 0 && from != at)
+                    parent->MoveChild(from, at);
                 FPanel.Select(c);
             }
         }
@@ -328,6 +337,34 @@ bool TVelaCommands::OrderSelected(TOrderMove move)
     for (TVelaControl* c : selection)
         if (c->Parent() && std::find(parents.begin(), parents.end(), c->Parent()) == parents.end())
             parents.push_back(c->Parent());
+    // Whether anything is to move at all: a step begun for nothing would still drop what could
+    // be redone.
+    auto anyMove = [&] {
+        for (TVelaControl* p : parents) {
+            const int n = p->ChildCount();
+            int selectedCount = 0, firstUnselected = -1, lastSelected = -1, lastUnselected = -1, firstSelected = -1;
+            for (int i = 0; i < n; ++i) {
+                if (FPanel.IsSelected(p->Children(i))) {
+                    ++selectedCount;
+                    lastSelected = i;
+                    if (firstSelected < 0)
+                        firstSelected = i;
+                } else {
+                    lastUnselected = i;
+                    if (firstUnselected < 0)
+                        firstUnselected = i;
+                }
+            }
+            if (selectedCount == 0 || selectedCount == n)
+                continue;
+            const bool up = move == omToFront || move == omForward;
+            if (up ? firstSelected < lastUnselected : lastSelected > firstUnselected)
+                return true;
+        }
+        return false;
+    };
+    if (!anyMove())
+        return false;
     bool moved = false;
     TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelOrderHistoryGroup::Class());
     for (TVelaControl* p : parents) {
