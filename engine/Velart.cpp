@@ -4,6 +4,7 @@
 #include "VelaBase/PanelClipboard.h"
 #include "VelaHistory/PanelHistory.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
 #include "VelaControls/Picture.h"
@@ -21,6 +22,7 @@ void InitializeVelart()
     RegisterPictureShape();
     RegisterTextShape();
     RegisterCurveShape();
+    RegisterConnectorShape();
     RegisterRegularPolygonShape();
     RegisterHistoryActions();
 }

@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/qt/CosmeticPen.h"
+#include "platform/qt/VectorDevice.h"
 #include "platform/qt/WidePen.h"
 #include "platform/qt/QtPrivate.h"
 
@@ -75,6 +76,25 @@ std::unique_ptr<TCanvas> CreatePictureCanvas(QPicture* picture, const TRect& bou
 }
 
 TBitmap* TCanvas::Bitmap() const { return FImpl->Bitmap; }
+
+bool TCanvas::RecordsVectors() const { return FImpl->Vector != nullptr; }
+
+void TCanvas::BeginOpacity(int percent)
+{
+    if (FImpl->Vector)
+        FImpl->Vector->BeginOpacity(std::clamp(percent, 0, 100) / 100.0);
+}
+
+void TCanvas::EndOpacity()
+{
+    if (FImpl->Vector)
+        FImpl->Vector->EndOpacity();
+}
+
+QPainterPath FillShape(const TCanvas& canvas, const QPainterPath& figure)
+{
+    return canvas.Impl()->Vector ? figure : FillGeometry(figure);
+}
 
 void TCanvas::ResetState()
 {
@@ -153,15 +173,18 @@ QPainter* PreparePainter(TCanvas& canvas, TPenMode mode, const QRect* ink)
     if (mode == pmNop)
         return nullptr;
     TCanvasImpl* impl = canvas.Impl();
+    if (impl->Vector) {
+        // A file has no destination to combine with: every mode draws its colour.
+        const TRegion* clip = canvas.ClipRegion();
+        QPainter* p = impl->Vector->Prepare(clip ? &clip->Impl()->Rgn : nullptr, ink);
+        if (p && p->brushOrigin() != QPoint(canvas.BrushOrigin().X, canvas.BrushOrigin().Y))
+            p->setBrushOrigin(QPoint(canvas.BrushOrigin().X, canvas.BrushOrigin().Y));
+        return p;
+    }
     QPainter* p = impl->Begin();
     if (!p)
         return nullptr;
-    // Every setter of the painter costs a state change in the paint engine even when the value
-    // is the same: only what differs from the wanted state is set.
-    if (!p->transform().isIdentity())
-        p->resetTransform();
-    if (p->opacity() != 1.0)
-        p->setOpacity(1.0);
+    ResetPainterPlacement(p);
     const QPainter::RenderHints hints = p->renderHints();
     if (hints & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform))
         p->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
@@ -282,15 +305,42 @@ namespace {
 
 bool HasBrush(const TCanvas& c) { return c.Brush.Style != bsClear || (c.Brush.Bitmap && !c.Brush.Bitmap->Empty()); }
 
+// A texture brush's fill as an image of the figure's bounds, for a vector device: the pixels of
+// the pattern as on screen, anchored to the brush origin (a file's own patterns are scaled and
+// smoothed by whatever shows them).
+void FillWithTextureImage(TCanvas& c, QPainter* p, const QPainterPath& figure)
+{
+    const QRect box = figure.boundingRect().toAlignedRect() & ToQRect(c.DeviceRect());
+    if (box.isEmpty())
+        return;
+    QImage img(box.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.translate(-box.topLeft());
+        ip.setBrushOrigin(QPoint(c.BrushOrigin().X, c.BrushOrigin().Y));
+        ip.fillPath(FillGeometry(figure), MakeQBrush(c.Brush));
+    }
+    p->drawImage(box.topLeft(), img);
+}
+
+}  // namespace
+
 void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& path)
 {
     if (!HasBrush(c))
         return;
-    const QPainterPath sampled = FillGeometry(path);
+    const QPainterPath sampled = FillShape(c, path);
     if (c.Brush.Style != bsSolid && !c.Brush.Bitmap && c.BkMode() == OPAQUE)
         p->fillPath(sampled, ToQColor(c.BkColor()));
-    p->fillPath(sampled, MakeQBrush(c.Brush));
+    const bool texture = c.Brush.Style != bsSolid || c.Brush.Bitmap;
+    if (texture && c.Impl()->Vector)
+        FillWithTextureImage(c, p, path);
+    else
+        p->fillPath(sampled, MakeQBrush(c.Brush));
 }
+
+namespace {
 
 // Fills the pixels of r with the brush: solid colours take the paint engine's rectangle fill,
 // which a path of the same rectangle does not reach.
@@ -307,20 +357,11 @@ void FillRectWithBrush(TCanvas& c, QPainter* p, const QRect& r)
     FillPathWithBrush(c, p, path);
 }
 
-// Strokes a figure given in point coordinates.
-void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen)
+// Qt's stroke of a point-coordinate figure: moved onto the pixels' centres, the gaps of a dashed
+// pen first in the background colour when the background is opaque.
+void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen, qreal shift = 0.5)
 {
-    if (pen.style() == Qt::NoPen)
-        return;
-    if (c.Pen.Width <= 1) {
-        StrokeCosmetic(c, p, path, c.Pen);
-        return;
-    }
-    if (!IsDashed(c.Pen.Style) && pen.joinStyle() == Qt::RoundJoin) {
-        StrokeRoundJoined(c, p, path, c.Pen);
-        return;
-    }
-    QPainterPath shifted = path.translated(0.5, 0.5);
+    QPainterPath shifted = path.translated(shift, shift);
     p->setBrush(Qt::NoBrush);
     if (IsDashed(c.Pen.Style) && c.BkMode() == OPAQUE) {
         QPen gap = pen;
@@ -329,6 +370,34 @@ void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         p->strokePath(shifted, gap);
     }
     p->strokePath(shifted, pen);
+}
+
+// Strokes a figure given in point coordinates.
+void StrokeWithPen(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return;
+    if (c.Impl()->Vector) {
+        // A file keeps the stroke as a stroke: the one-pixel pen as a line one unit wide. The
+        // pixels of an even width lie half a pixel right of and below the figure (the edge
+        // through pixel centres takes the lower and right side), so its stroke does too.
+        QPen q = pen;
+        if (c.Pen.Width <= 1) {
+            q.setCosmetic(false);
+            q.setWidthF(1);
+        }
+        StrokeShifted(c, p, path, q, c.Pen.Width > 1 && c.Pen.Width % 2 == 0 ? 1.0 : 0.5);
+        return;
+    }
+    if (c.Pen.Width <= 1) {
+        StrokeCosmetic(c, p, path, c.Pen);
+        return;
+    }
+    if (!IsDashed(c.Pen.Style) && pen.joinStyle() == Qt::RoundJoin) {
+        StrokeRoundJoined(c, p, path, c.Pen);
+        return;
+    }
+    StrokeShifted(c, p, path, pen);
 }
 
 TRect Normalize(int l, int t, int r, int b)
@@ -377,7 +446,7 @@ static void DrawFigure(TCanvas& c, const QPainterPath& figure, const TRect* insi
             // A figure no wider or higher than the pen is all pen. Stroking the flat figure left
             // would turn back on itself, and its mitred ends would reach beyond the figure.
             if (pen.style() != Qt::NoPen)
-                p->fillPath(FillGeometry(frame->Shape(QRectF(ToQRect(*inside)))), pen.color());
+                p->fillPath(FillShape(c, frame->Shape(QRectF(ToQRect(*inside)))), pen.color());
             return;
         }
         if (frame->Mitred)
@@ -510,6 +579,12 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
     FillRectWithBrush(*this, p, QRect(n.Left, n.Top, n.Width() - 1, n.Height() - 1));
     if (Pen.Style == psClear)
         return;
+    if (FImpl->Vector) {
+        QPainterPath outline;
+        outline.addRect(figure);
+        StrokeWithPen(*this, p, outline, MakeQPen(Pen));
+        return;
+    }
     const int x1 = n.Right - 1, y1 = n.Bottom - 1;
     const QPoint outline[5] = {{n.Left, n.Top}, {x1, n.Top}, {x1, y1}, {n.Left, y1}, {n.Left, n.Top}};
     StrokeCosmeticPolyline(*this, p, outline, 5, Pen);
@@ -646,7 +721,8 @@ void TCanvas::FillRgn(const TRegion& rgn)
 
 void TCanvas::InvertRgn(const TRegion& rgn)
 {
-    QPainter* p = PreparePainter(*this, pmNot);
+    // A file has no pixels to invert (inverted marks are the window's, not the document's).
+    QPainter* p = FImpl->Vector ? nullptr : PreparePainter(*this, pmNot);
     if (!p)
         return;
     for (const QRect& r : rgn.Impl()->Rgn)
@@ -685,6 +761,12 @@ TColor TCanvas::Pixel(int x, int y) const
 
 void TCanvas::SetPixel(int x, int y, TColor c)
 {
+    if (FImpl->Vector) {
+        const QRect px(x, y, 1, 1);
+        if (QPainter* p = PreparePainter(*this, pmCopy, &px))
+            p->fillRect(px, ToQColor(c));
+        return;
+    }
     if (!FImpl->Bitmap || (FClip && !FClip->Contains(x, y)))
         return;
     TBitmap& b = *FImpl->Bitmap;
@@ -753,7 +835,8 @@ static void DrawImagePart(TCanvas& c, const TRect& dest, const QImage& img, cons
     QPainter* p = PreparePainter(c, pmCopy);
     if (!p)
         return;
-    p->setCompositionMode(BlitComposition(c.CopyMode));
+    if (!c.RecordsVectors())
+        p->setCompositionMode(BlitComposition(c.CopyMode));
     // Mirrored rectangles flip the image, as a stretch blit does.
     QRectF target(dest.Left, dest.Top, dest.Width(), dest.Height());
     p->drawImage(target, img, QRectF(src.Left, src.Top, src.Width(), src.Height()));
@@ -769,7 +852,8 @@ void TCanvas::StretchBlt(const TRect& dest, const TBitmap& bitmap, const TRect& 
         QPainter* p = PreparePainter(*this, pmCopy);
         if (!p)
             return;
-        p->setCompositionMode(QPainter::CompositionMode_Source);
+        if (!FImpl->Vector)
+            p->setCompositionMode(QPainter::CompositionMode_Source);
         p->drawImage(QRectF(dest.Left, dest.Top, dest.Width(), dest.Height()), img,
                      QRectF(src.Left, src.Top, src.Width(), src.Height()));
         return;

@@ -66,10 +66,7 @@ void TCanvas::FillPath()
     QPainter* p = PreparePainter(*this, Pen.Mode);
     if (!p || path.isEmpty() || Brush.Style == bsClear)
         return;
-    path = FillGeometry(path);
-    if (Brush.Style != bsSolid && !Brush.Bitmap && BkMode() == OPAQUE)
-        p->fillPath(path, ToQColor(BkColor()));
-    p->fillPath(path, MakeQBrush(Brush));
+    FillPathWithBrush(*this, p, path);
 }
 
 void TCanvas::StrokeAndFillPath()

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/GuiApp.h"
 #include "platform/qt/QtPrivate.h"
+#include "platform/qt/VectorDevice.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -206,6 +208,82 @@ static QRect GlyphInkBox(const TFontInfo& fi, quint32 glyph)
     return box;
 }
 
+// Moves the painter to a run's cell corner (x, y), turned by the font's escapement, and fills the
+// cell's background when the background is opaque.
+static void BeginRun(QPainter* p, TCanvas& c, const TFontInfo& fi, int x, int y, qreal width)
+{
+    p->translate(x, y);
+    if (c.Font.Escapement)
+        p->rotate(-c.Font.Escapement / 10.0);
+    if (c.BkMode() == OPAQUE)
+        p->fillRect(QRectF(0, 0, width, fi.Tm.tmHeight), ToQColor(c.BkColor()));
+}
+
+// The glyphs at their positions, with the font's lines.
+static QGlyphRun MakeGlyphRun(TCanvas& c, const TFontInfo& fi, const QList<quint32>& glyphs, const QList<QPointF>& pos)
+{
+    QGlyphRun run;
+    run.setRawFont(fi.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    run.setUnderline(c.Font.Style & fsUnderline);
+    run.setStrikeOut(c.Font.Style & fsStrikeOut);
+    return run;
+}
+
+// A run on a vector device: the clip goes to the device with the rest of the canvas's clip;
+// the glyphs are a glyph run where that makes text of the file's own (a PDF's), otherwise text
+// in the font, a piece for each word (for the whole run when it is underlined or struck out) or
+// wherever the advances given depart from the font's, each at its glyph's place.
+static void DrawVectorRun(TCanvas& c, const TFontInfo& fi, int x, int y, const QString& s, const QList<quint32>& glyphs,
+                          const QList<QPointF>& pos, qreal at, const QRect& ink, const QRect* clip)
+{
+    TVectorDevice* device = c.Impl()->Vector;
+    std::optional<QRegion> rgn;
+    if (const TRegion* own = c.ClipRegion())
+        rgn = own->Impl()->Rgn;
+    if (clip)
+        rgn = rgn ? *rgn & *clip : QRegion(*clip);
+    QPainter* p = device->Prepare(rgn ? &*rgn : nullptr, ink.isEmpty() ? nullptr : &ink);
+    if (!p)
+        return;
+    BeginRun(p, c, fi, x, y, at);
+    if (device->HasGlyphRunText()) {
+        p->setPen(ToQColor(c.Font.Color));
+        device->DrawGlyphRun(p, MakeGlyphRun(c, fi, glyphs, pos));
+        return;
+    }
+    p->setPen(ToQColor(c.Font.Color));
+    p->setFont(fi.Font);
+    const bool decorated = c.Font.Style & (fsUnderline | fsStrikeOut);
+    const QList<QPointF> natural = fi.Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QString piece;
+    qreal pieceX = 0, expected = 0;
+    auto flush = [&] {
+        if (!piece.isEmpty())
+            p->drawText(QPointF(pieceX, fi.Tm.tmAscent), piece);
+        piece.clear();
+    };
+    qsizetype g = 0;
+    for (qsizetype i = 0; i < s.size() && g < glyphs.size(); ++i) {
+        if (s[i].isLowSurrogate())
+            continue;
+        const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        // Lines under or through the text run on across its blanks.
+        const bool blank = !decorated && (s[i] == u' ' || s[i] == u'\t');
+        if (blank || std::abs(pos[g].x() - expected) > 0.25)
+            flush();
+        if (!blank) {
+            if (piece.isEmpty())
+                pieceX = pos[g].x();
+            piece += s.mid(i, len);
+        }
+        expected = pos[g].x() + (g < natural.size() ? natural[g].x() : 0);
+        ++g;
+    }
+    flush();
+}
+
 // Draws one run with its cell's top-left corner at (x, y), rotated by the font's escapement.
 static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, const QRect* clip)
 {
@@ -251,6 +329,10 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
         if (!ink.isEmpty())
             ink = ink.adjusted(0, 0, 2, 1).translated(x, y);
     }
+    if (c.RecordsVectors()) {
+        DrawVectorRun(c, fi, x, y, s, glyphs, pos, at, ink, clip);
+        return;
+    }
     QPainter* p = PreparePainter(c, pmCopy, ink.isEmpty() ? nullptr : &ink);
     if (!p)
         return;
@@ -261,19 +343,9 @@ static void DrawRun(TCanvas& c, int x, int y, const QString& s, const int* dx, c
     // Glyphs are antialiased by the text hint; the background and the lines by this one.
     if (opaque || decorated)
         p->setRenderHint(QPainter::Antialiasing, true);
-    p->translate(x, y);
-    if (c.Font.Escapement)
-        p->rotate(-c.Font.Escapement / 10.0);
-    if (opaque)
-        p->fillRect(QRectF(0, 0, at, fi.Tm.tmHeight), ToQColor(c.BkColor()));
-    QGlyphRun run;
-    run.setRawFont(fi.Raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(pos);
-    run.setUnderline(c.Font.Style & fsUnderline);
-    run.setStrikeOut(c.Font.Style & fsStrikeOut);
+    BeginRun(p, c, fi, x, y, at);
     p->setPen(ToQColor(c.Font.Color));
-    p->drawGlyphRun(QPointF(0, 0), run);
+    p->drawGlyphRun(QPointF(0, 0), MakeGlyphRun(c, fi, glyphs, pos));
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text)

@@ -192,6 +192,14 @@ public:
     TCopyMode CopyMode = cmSrcCopy;
 
     TBitmap* Bitmap() const;  // the bitmap drawn on, or nullptr
+    // Whether the device records figures rather than pixels (a vector file's page): what a
+    // bitmap's canvas works out pixel by pixel it keeps as strokes, fills, text and images.
+    bool RecordsVectors() const;
+    // On a device that records vectors: everything drawn until the matching EndOpacity is seen
+    // through with opacity percent (0 to 100) as one group. Elsewhere nothing happens (a bitmap's
+    // translucency is the alpha buffer's).
+    void BeginOpacity(int percent);
+    void EndOpacity();
     // Back to a new canvas's pen, brush, font, clipping, modes and brush origin.
     void ResetState();
     TRect DeviceRect() const;  // (0, 0, width, height) of the device
@@ -308,6 +316,18 @@ private:
     int FBkMode = 0;  // 0: follow the brush
     TColor FBkColor = clDefault;
     bool FPathOpen = false;
+};
+
+// An opacity group for a scope (see TCanvas::BeginOpacity).
+class TCanvasOpacity {
+public:
+    TCanvasOpacity(TCanvas& canvas, int percent) : FCanvas(canvas) { FCanvas.BeginOpacity(percent); }
+    ~TCanvasOpacity() { FCanvas.EndOpacity(); }
+    TCanvasOpacity(const TCanvasOpacity&) = delete;
+    TCanvasOpacity& operator=(const TCanvasOpacity&) = delete;
+
+private:
+    TCanvas& FCanvas;
 };
 
 // Selects a copy of rgn into the canvas as the window system's call does.

@@ -5,10 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkgconf
-  qt6-base-dev fonts-liberation fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev fonts-liberation fonts-dejavu-core
   libjpeg62-turbo-dev pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-dbfread
+  librsvg2-bin poppler-utils
 )
 
 missing=()

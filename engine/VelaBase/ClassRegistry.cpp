@@ -25,13 +25,21 @@ bool NamesClass(const TVelaControlClassEntry& e, std::string_view name)
 
 }  // namespace
 
-void RegisterControlClass(const std::string& name, TVelaControlClass create)
+void RegisterControlClass(const std::string& name, TVelaControlClass create, TVelaClassTraits traits)
 {
     for (const auto& e : Registry())
         if (e.Name == name)
             return;
     g_lastFound = nullptr;
-    Registry().push_back({name, create});
+    Registry().push_back({name, create, traits});
+}
+
+TVelaClassTraits ControlClassTraits(TVelaControlClass create)
+{
+    for (const auto& e : Registry())
+        if (e.Create == create)
+            return e.Traits;
+    return {};
 }
 
 void RegisterBaseControlClasses()

@@ -263,7 +263,6 @@ public:
     // One of the roots the panel makes for itself and keeps (the layer container, the scheme
     // container and the grid): never on its list of parentless controls.
     virtual bool IsDocumentRoot() const { return false; }
-    virtual int CreationCursor() const { return crCreateCtrl; }
     virtual bool IsConnectorClass() const { return false; }
     virtual bool LockUpdate();
     virtual bool UnlockUpdate();

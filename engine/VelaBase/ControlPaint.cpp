@@ -86,7 +86,14 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
     TAlphaBuffer* buffer = nullptr;
     const bool throughBuffer =
         FAlphaMode == amAlways || (FAlphaMode == amWhenTranslucent && t > 0 && owner && !owner->View().ForExport());
-    if (owner && throughBuffer && owner->View().AlphaBuffer()) {
+    // A device that records vectors keeps the translucency as the file's own opacity.
+    std::optional<TCanvasOpacity> opacity;
+    if (throughBuffer && canvas && canvas->RecordsVectors()) {
+        if (t >= 100)
+            return;
+        if (t > 0)
+            opacity.emplace(*canvas, 100 - t);
+    } else if (owner && throughBuffer && owner->View().AlphaBuffer()) {
         buffer = owner->View().AlphaBuffer();
         if (buffer->Painting()) {
             nested = std::make_unique<TAlphaBuffer>(buffer);

@@ -14,11 +14,34 @@
 #include <cmath>
 #include <cstdlib>
 
+// The selection's geometry changes for a scope: every selected control hears of it as it begins
+// and as it ends (a connector moving with all its linked controls keeps its shape).
+class TSelGeometryUpdate {
+public:
+    explicit TSelGeometryUpdate(const std::vector<TVelaControl*>& selection) : FControls(selection)
+    {
+        for (TVelaControl* c : FControls)
+            c->BeginSelUpdate();
+    }
+    ~TSelGeometryUpdate()
+    {
+        for (TVelaControl* c : FControls)
+            c->EndSelUpdate();
+    }
+    void Forget(TVelaControl* control) { std::erase(FControls, control); }
+    TSelGeometryUpdate(const TSelGeometryUpdate&) = delete;
+    TSelGeometryUpdate& operator=(const TSelGeometryUpdate&) = delete;
+
+private:
+    std::vector<TVelaControl*> FControls;
+};
+
 // The rectangles a resize works from, taken as it begins: the selection's and each selected
 // control's, with the control's resize snapshot held until the session ends.
 class TVelaCommands::TResizeSession {
 public:
-    explicit TResizeSession(const TVelaSelection& selection) : Rect(selection.SelectionRect()), Origin(Rect.TopLeft())
+    explicit TResizeSession(const TVelaSelection& selection)
+        : Rect(selection.SelectionRect()), Origin(Rect.TopLeft()), Update(selection.Controls())
     {
         for (TVelaControl* c : selection.Controls()) {
             c->BeginResizeSnapshot(Origin);
@@ -37,6 +60,7 @@ public:
     // that follow keep that turn.
     TRect Rect;
     TPoint Origin;
+    TSelGeometryUpdate Update;
     std::vector<std::pair<TVelaControl*, TRect>> Start;
 };
 
@@ -55,8 +79,10 @@ void TVelaCommands::EndResize() { FResize.reset(); }
 
 void TVelaCommands::ForgetControl(TVelaControl* control)
 {
-    if (FResize)
+    if (FResize) {
         std::erase_if(FResize->Start, [control](const auto& e) { return e.first == control; });
+        FResize->Update.Forget(control);
+    }
 }
 
 void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
@@ -64,7 +90,9 @@ void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
     if ((dx == 0 && dy == 0) || selection.empty())
         return;
-    // A move gesture has its group open already; the update then opens none.
+    // A move gesture has its group open already; the update then opens none. The selected
+    // controls hear of the move as it begins and ends (a connector moving with all its linked
+    // controls keeps its shape).
     TSelectionUpdateScope update(FPanel.SelectionPart(), true, TPanelSizeMoveHistoryGroup::Class());
     for (TVelaControl* c : std::vector<TVelaControl*>(selection)) {
         if (!dynamic_cast<TVelaCustomScheme*>(c->Parent()))
@@ -156,7 +184,8 @@ void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions,
     const double ky = h0 == 0 ? 1.0 : double(n.Bottom - n.Top) / std::llabs(h0);
     const int32_t refW = std::abs(w0), refH = std::abs(h0);
     const TPoint origin = FResize->Origin;
-    TSelectionUpdateScope update(FPanel.SelectionPart(), true, TPanelSizeMoveHistoryGroup::Class());
+    // The resize session tells the selected controls as it begins and ends.
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelSizeMoveHistoryGroup::Class());
     for (auto it = FResize->Start.rbegin(); it != FResize->Start.rend(); ++it) {
         TVelaControl* c = it->first;
         if (c->Layer() && c->Layer()->ReadOnly())

@@ -31,7 +31,7 @@ void TVelaInteraction::UpdateCursor()
     case tmSelect:
     case tmCreating:
         if (FCreatingClass)
-            cursor = FCreatingCursor;
+            cursor = FCreatingTraits.CreationCursor;
         else if (!FPanel.EditingEnabled && FMouseControl && FMouseControl->Reference())
             cursor = crHandPoint;
         break;
@@ -69,7 +69,7 @@ void TVelaInteraction::UpdateCursor()
         cursor = crShape;
         break;
     case tmPointMoving:
-        cursor = FBaseToolMode != tmPointEdit && FCreatingClass ? FCreatingCursor : crShapeMove;
+        cursor = FBaseToolMode != tmPointEdit && FCreatingClass ? FCreatingTraits.CreationCursor : crShapeMove;
         break;
     case tmSegmentMoving:
         cursor = FSegmentBezier ? crShapeMoveCurve : crShapeMove;

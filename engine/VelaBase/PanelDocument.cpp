@@ -113,16 +113,26 @@ void TVelaDocument::SetDocHeight(int32_t v)
     FPanel.InvalidateControl(nullptr);
 }
 
+int32_t TVelaDocument::ConnectorsMinGap() const
+{
+    return FSchemes ? FSchemes->ConnectorsMinGapProp()->Value() : DefaultConnectorsMinGap;
+}
+
 void TVelaDocument::SetConnectorsMinGap(int32_t v)
 {
-    if (v == FConnectorsMinGap || v <= 0)
+    if (v > 0 && FSchemes)
+        FSchemes->ConnectorsMinGapProp()->SetValue(v);
+}
+
+void TVelaDocument::ConnectorsMinGapChanged()
+{
+    // A document being read keeps the routes it brings.
+    if (!FSchemes || IsLoading())
         return;
-    FConnectorsMinGap = v;
-    FSchemes->ConnectorsMinGapProp()->SetValue(v);
     TPassControlRec pass;
     for (TVelaControl* c = FirstControl(FSchemes, pass); c; c = NextControl(pass))
-        if (c->IsConnectorClass())
-            c->UpdateRoute();
+        c->UpdateRoute();
+    ClosePass(pass);
 }
 
 TVelaControl* TVelaDocument::CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,

@@ -55,8 +55,14 @@ public:
     void SetDocWidth(int32_t v);
     int32_t DocHeight() const { return FDocHeight; }
     void SetDocHeight(int32_t v);
-    int32_t ConnectorsMinGap() const { return FConnectorsMinGap; }
+    // The clearance connectors keep around the controls they link, unless they set their own.
+    // The document root's "ConnectorsMinGap" holds it; a change there reroutes the connectors.
+    static constexpr int32_t DefaultConnectorsMinGap = 8000;
+    int32_t ConnectorsMinGap() const;
+    // Values of 0 or less change nothing.
     void SetConnectorsMinGap(int32_t v);
+    // The document's gap changed: every connector that takes it routes again.
+    void ConnectorsMinGapChanged();
 
     // --- creating, naming, finding -------------------------------------------------------------
     TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
@@ -146,7 +152,6 @@ private:
     TOrderedControlSet FRootList;
     int32_t FDocWidth = 320000;
     int32_t FDocHeight = 240000;
-    int32_t FConnectorsMinGap = 8000;
     TIdPool FIdPool;
     TVelaControl* FIdGuard = nullptr;
     // ID to control, built by the first lookup by ID and kept in step from then on; dropped with

@@ -1,11 +1,17 @@
-// Painting a whole scheme into a bitmap: what the window shows at a scale, translucency
-// included, without frame, shadow, grid or selection marks (used by snapshots and rendering).
-#include "VelaBase/PanelView.h"
+// Painting whole schemes for outside use: into a bitmap (snapshots, rendering) or a vector file.
+#include "VelaBase/PanelExport.h"
 
 #include "VelaBase/Grid.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelView.h"
+#include "VelaBase/Schemes.h"
+#include "VelaUtils/Units.h"
 
-void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
+#include <algorithm>
+#include <stdexcept>
+
+void PaintSchemeForExport(TVelaPanel& panel, TCanvas& canvas, const TRect& area, int32_t scale,
+                          TVelaCustomScheme* scheme)
 {
     struct Saved {
         TVelaPanel& P;
@@ -18,12 +24,53 @@ void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
             if (Grid)
                 P.Grid()->SetVisible(true);
         }
-    } saved{FPanel};
-    FPanel.ShowDocFrame = false;
-    FPanel.EditingEnabled = false;
-    FPanel.DocSpaceFill = false;
+    } saved{panel};
+    panel.ShowDocFrame = false;
+    panel.EditingEnabled = false;
+    panel.DocSpaceFill = false;
     if (saved.Grid)
-        FPanel.Grid()->SetVisible(false);
-    TRect area{0, 0, bitmap.Width(), bitmap.Height()};
-    PaintTo(&bitmap.Canvas(), area, {0, 0}, scale, nullptr, true, false, false, false);
+        panel.Grid()->SetVisible(false);
+    // A file gets the curves of filled figures as curves, as a printer does, so that they stay
+    // smooth at any zoom of whatever shows the file.
+    panel.PaintTo(&canvas, area, {0, 0}, scale, scheme, true, false, false, false, canvas.RecordsVectors());
+}
+
+void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
+{
+    PaintSchemeForExport(FPanel, bitmap.Canvas(), {0, 0, bitmap.Width(), bitmap.Height()}, scale);
+}
+
+TSize ExportPageSize(const TVelaPanel& panel, int32_t scale)
+{
+    return {std::clamp(MulDiv(panel.DocWidth(), scale, 100000), 1, MaxBitmapSide),
+            std::clamp(MulDiv(panel.DocHeight(), scale, 100000), 1, MaxBitmapSide)};
+}
+
+std::string ExportVector(TVelaPanel& panel, TVectorFormat format, int32_t scale, TVelaCustomScheme* scheme, TSize size)
+{
+    if (size.cx <= 0 || size.cy <= 0)
+        size = ExportPageSize(panel, scale);
+    TVectorFile file(format, panel.Schemes() ? panel.Schemes()->Name() : std::string());
+    std::vector<TVelaCustomScheme*> pages;
+    if (scheme || format == vfSvg) {
+        pages.push_back(scheme ? scheme : panel.ActiveScheme());
+    } else if (TVelaSchemes* schemes = panel.Schemes()) {
+        for (int i = 0; i < schemes->ChildCount(); ++i)
+            if (auto* s = dynamic_cast<TVelaCustomScheme*>(schemes->Children(i)))
+                pages.push_back(s);
+    }
+    if (pages.empty())
+        pages.push_back(nullptr);  // a document without schemes gives an empty page
+    for (TVelaCustomScheme* page : pages) {
+        TCanvas& canvas = file.BeginPage(size.cx, size.cy);
+        PaintSchemeForExport(panel, canvas, {0, 0, size.cx, size.cy}, scale, page);
+    }
+    return file.Bytes();
+}
+
+void ExportVectorToFile(TVelaPanel& panel, const std::string& fileName, TVectorFormat format, int32_t scale,
+                        TVelaCustomScheme* scheme, TSize size)
+{
+    if (!WriteFileReplacing(fileName, ExportVector(panel, format, scale, scheme, size)))
+        throw std::runtime_error(fileName + ": cannot be written");
 }

@@ -7,6 +7,7 @@
 // point-editing hooks) are called through the panel; this part holds their default behaviour.
 #pragma once
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
 #include "VelaHistory/History.h"
@@ -43,8 +44,7 @@ public:
     void SetToolMode(TVelaToolMode mode);
     // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
     TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
-    // The class a press in tmSelect creates (nullptr: none). Its creation cursor and whether it is
-    // a connector are read once, from an instance without owner.
+    // The class a press in tmSelect creates (nullptr: none), with the traits it registered.
     TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
     void SetCreatingControlClass(TVelaControlClass controlClass);
 
@@ -102,7 +102,11 @@ public:
     void ForgetControl(TVelaControl* control);
 
 private:
+    // The connector link target (PanelLinkTarget.cpp): whether it is searched now, the search, and
+    // attaching the end of a connector at point index to the target shown.
+    bool LinkTargetWanted() const;
     void UpdateLinkTarget();
+    void LinkEndToTarget(TVelaControl* connector, int index);
     void UpdateHint();
     void DragStep(TPoint p, TShiftState shift);
     void ResizeStep(TPoint p, TShiftState shift);
@@ -117,8 +121,7 @@ private:
     TVelaToolMode FToolMode = tmSelect;
     TVelaToolMode FBaseToolMode = tmSelect;
     TVelaControlClass FCreatingClass = nullptr;
-    int FCreatingCursor = 0;
-    bool FCreatingConnector = false;
+    TVelaClassTraits FCreatingTraits{0, false};
     TVelaControl* FMouseControl = nullptr;
     TVelaControl* FMouseSubControl = nullptr;
     TVelaLinkTarget FLinkTarget;

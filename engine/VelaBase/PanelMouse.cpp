@@ -1,6 +1,7 @@
 // The interaction and the mouse: the control under the mouse, the markers and segment under it,
-// the connector link target, hints, clicks that follow scheme references, presses, moves,
-// releases, keys and the wheel. The modes the gestures pass through are in PanelTools.cpp.
+// hints, clicks that follow scheme references, presses, moves,
+// releases, keys and the wheel. The modes the gestures pass through are in PanelTools.cpp, the
+// connector link target in PanelLinkTarget.cpp.
 #include "VelaBase/PanelInteraction.h"
 
 #include "VelaBase/Grid.h"
@@ -163,76 +164,6 @@ void TVelaInteraction::UpdateHover()
     UpdateLinkTarget();
 }
 
-// The connector link point under the mouse, while a connector end is being placed.
-void TVelaInteraction::UpdateLinkTarget()
-{
-    const std::vector<TVelaControl*>& selection = FPanel.Selection();
-    TVelaControl* edited = FPanel.EditPointControl();
-    bool search = false;
-    if (FCreatingClass && FCreatingConnector)
-        search = true;
-    else if (FToolMode == tmCreating && !selection.empty() && selection.front()->IsConnectorClass())
-        search = true;
-    else if (FToolMode == tmPointMoving && edited && edited->IsConnectorClass()) {
-        const TSelectedArray& points = FPanel.SelectionPart().PointSelection();
-        int n = edited->PointTotal(), selected = 0, which = -1;
-        for (int i = 0; i < int(points.size()); ++i)
-            if (points[size_t(i)]) {
-                ++selected;
-                which = i;
-            }
-        search = selected == 1 && (which == 0 || which == n - 1);
-    }
-    TVelaControl* found = nullptr;
-    int foundIndex = -1;
-    TPoint foundPoint;
-    TVelaCustomScheme* scheme = FPanel.ActiveScheme();
-    if (search && scheme) {
-        TRect s = scheme->DocRect();
-        TPoint m = FPanel.ClientToDoc(FLastMouse);
-        m = {m.X - s.Left, m.Y - s.Top};
-        int32_t half = MulDiv(16, 100000, FPanel.Scale()) / 2;
-        TRect square{m.X - half, m.Y - half, m.X + half, m.Y + half};
-        int64_t best = 0;
-        for (int i = 0; i < scheme->ChildCount(); ++i) {
-            TVelaControl* c = scheme->Children(i);
-            if (c->IsConnectorClass() || c == edited || c->LinkPointPosCount() <= 0)
-                continue;
-            TRect b, inter;
-            c->GetPaintBounds(c->Left(), c->Top(), b);
-            if (!IntersectRect(inter, NormalizeRect(b), square))
-                continue;
-            for (int k = 0; k < c->LinkPointPosCount(); ++k) {
-                TPoint lp;
-                c->GetLinkPointPos(k, lp);
-                lp = {lp.X + c->Left(), lp.Y + c->Top()};
-                if (lp.X < square.Left || lp.X > square.Right || lp.Y < square.Top || lp.Y > square.Bottom)
-                    continue;
-                int64_t dx = int64_t(lp.X) - m.X, dy = int64_t(lp.Y) - m.Y, d2 = dx * dx + dy * dy;
-                if (!found || d2 < best) {
-                    found = c;
-                    foundIndex = k;
-                    foundPoint = {lp.X + s.Left, lp.Y + s.Top};
-                    best = d2;
-                }
-            }
-        }
-    }
-    if (foundIndex == FLinkTarget.Index && found == FLinkTarget.Control)
-        return;
-    auto invalidateMarker = [this] {
-        if (FLinkTarget.Index < 0 || !FPanel.HasWindow())
-            return;
-        TPoint c = FPanel.DocToClient(FLinkTarget.Point);
-        FPanel.InvalidateRect({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
-    };
-    invalidateMarker();
-    FLinkTarget.Control = found;
-    FLinkTarget.Index = foundIndex;
-    FLinkTarget.Point = foundPoint;
-    invalidateMarker();
-}
-
 // --- hints ---------------------------------------------------------------------------------------
 
 namespace {
@@ -305,14 +236,10 @@ void TVelaInteraction::MouseDown(TMouseButton button, TShiftState shift, int x, 
                 FPanel.UnselectAll();
                 TVelaControl* c = FPanel.CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
                 FPanel.Select(c);
-                TLinkPointProp* linkA = nullptr;
-                TLinkPointProp* linkB = nullptr;
-                c->GetConnectorLinks(linkA, linkB);
-                if (linkA && FLinkTarget.Index >= 0) {
-                    linkA->SetLinkPoint(FLinkTarget.Point);
-                    linkA->SetLinked(FLinkTarget.Control, nullptr);
-                }
-                if (c == FPanel.EditPointControl()) {
+                UpdateLinkTarget();  // where the press is, whatever the last move found
+                LinkEndToTarget(c, 0);
+                // A connector is drawn by dragging its far end, whatever the point editing.
+                if (c == FPanel.EditPointControl() || FCreatingTraits.IsConnector) {
                     TVelaCreationInfo info;
                     info.PointIndex = c->PointTotal() - 1;
                     info.AskIndex = info.PointIndex;
@@ -468,18 +395,12 @@ void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, in
         }
         if (allAtZero) {
             FPanel.DeleteSelected();
-        } else if (c->IsConnectorClass() && FLinkTarget.Index >= 0) {
-            TLinkPointProp* linkA = nullptr;
-            TLinkPointProp* linkB = nullptr;
-            c->GetConnectorLinks(linkA, linkB);
-            int last = c->PointTotal() - 1;
+        } else {
             const TSelectedArray& points = FPanel.SelectionPart().PointSelection();
             auto selected = [&points](int i) { return i >= 0 && i < int(points.size()) && points[size_t(i)]; };
-            TLinkPointProp* link = selected(0) ? linkA : selected(last) ? linkB : nullptr;
-            if (link) {
-                link->SetLinkPoint(FLinkTarget.Point);
-                link->SetLinked(FLinkTarget.Control, nullptr);
-            }
+            const int last = c->PointTotal() - 1;
+            if (selected(0) || selected(last))
+                LinkEndToTarget(c, selected(0) ? 0 : last);
         }
     }
     if (FToolMode == tmSelecting || (FToolMode >= tmMoving && FToolMode <= tmSegmentMoving))

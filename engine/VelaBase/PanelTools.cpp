@@ -3,6 +3,7 @@
 // the frozen pan picture and the start of a point drag.
 #include "VelaBase/PanelInteraction.h"
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -15,18 +16,8 @@
 
 void TVelaInteraction::SetCreatingControlClass(TVelaControlClass controlClass)
 {
-    int cursor = 0;
-    bool connector = false;
-    if (controlClass) {
-        // The class's own answers, from an instance that belongs to no panel. A class that cannot
-        // be made raises here and leaves the setting as it was.
-        TControlPtr<TVelaControl> probe = controlClass(nullptr, nullptr, nullptr);
-        cursor = probe->CreationCursor();
-        connector = probe->IsConnectorClass();
-    }
     FCreatingClass = controlClass;
-    FCreatingCursor = cursor;
-    FCreatingConnector = connector;
+    FCreatingTraits = controlClass ? ControlClassTraits(controlClass) : TVelaClassTraits{0, false};
     FPanel.UpdateCursor();
 }
 

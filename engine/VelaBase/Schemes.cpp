@@ -272,7 +272,7 @@ void TVelaSchemes::AfterCreate()
     VisibleProp()->Options |= poReadOnly;
     SetShowHint(true);
     SetSelectable(true);
-    FConnectorsMinGap->SetValue(8000);
+    FConnectorsMinGap->SetValue(TVelaDocument::DefaultConnectorsMinGap);
     SendNotify(nkControlCreated);
 }
 
@@ -318,9 +318,9 @@ void TVelaSchemes::PropUpdated(TPropList* sender, TCustomProp* prop)
         owner->SetDocWidth(Width());
     else if (prop == HeightProp() && Height() != owner->DocHeight())
         owner->SetDocHeight(Height());
-    else if (prop == FConnectorsMinGap && FConnectorsMinGap->Value() != owner->ConnectorsMinGap()) {
+    else if (prop == FConnectorsMinGap) {
         if (FConnectorsMinGap->Value() > 0)
-            owner->SetConnectorsMinGap(FConnectorsMinGap->Value());
+            owner->Document().ConnectorsMinGapChanged();
         else
             FConnectorsMinGap->SetValue(1);
     }
@@ -331,7 +331,7 @@ void TVelaSchemes::QueryPropStored(TPropList* sender, TCustomProp* prop, const s
     if (prop == FVersion || prop == WidthProp() || prop == HeightProp())
         isStored = true;
     else if (prop == FConnectorsMinGap)
-        isStored = FConnectorsMinGap->Value() != 8000;
+        isStored = FConnectorsMinGap->Value() != TVelaDocument::DefaultConnectorsMinGap;
     else if (prop == FConnectorLinkToPoint)
         isStored = ConnectorLinkToPoint();
     else

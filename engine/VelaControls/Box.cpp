@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-void RegisterBoxShape() { RegisterControlClass<TVelaBox>("TVelaBox"); }
+void RegisterBoxShape() { RegisterControlClass<TVelaBox>("TVelaBox", {crCreateRect}); }
 
 void TVelaBox::MakeProps()
 {

@@ -28,7 +28,6 @@ public:
     void GetLinkPointPos(int index, TPoint& pt) override;
     int LinkPointPosCount() override { return Roundness() != 0 ? 13 : 9; }
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return crCreateRect; }
     bool ContainsPoint(int x, int y) override;
 
 protected:

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-void RegisterCurveShape() { RegisterControlClass<TVelaCurve>("TVelaCurve"); }
+void RegisterCurveShape() { RegisterControlClass<TVelaCurve>("TVelaCurve", {crCreatePoly}); }
 
 void TVelaCurve::MakeProps()
 {
@@ -44,6 +44,16 @@ void TVelaCurve::AfterCreate()
     FNewCurve = true;
     TVelaControl::AfterCreate();
     SetVisible(true);
+}
+
+void TVelaCurve::StartWithPoints(TPointArray points, TPointTypeArray types)
+{
+    if (points.size() != types.size())
+        return;
+    FPoints = std::move(points);
+    FTypes = std::move(types);
+    FPathInfoStale = true;
+    FNewCurve = false;
 }
 
 void TVelaCurve::BeforeFree()

@@ -37,7 +37,6 @@ public:
 
     // --- the control interface -------------------------------------------------------------
     bool UnlockUpdate() override;
-    int CreationCursor() const override { return crCreatePoly; }
     void GetAnchor(TPoint& pt) override;
     void GetLinkPointPos(int index, TPoint& pt) override;
     int LinkPointPosCount() override { return NodeCount(); }
@@ -99,6 +98,11 @@ protected:
 
     // Replaces the points and types (of equal length) as one recorded and fitted change.
     void ReplacePoints(TPointArray points, TPointTypeArray types);
+    // The points a new control of a derived class starts with, set without a change (creation).
+    // They are its own: a rectangle given to it afterwards does not drag them out into a line.
+    void StartWithPoints(TPointArray points, TPointTypeArray types);
+    // Whether the points may move now (the layer allows moving).
+    bool IsPointMovable() const;
     // The hit tolerance in document units: four pixels at the view's scale plus half the pen.
     int32_t HitTolerance() const;
 
@@ -110,7 +114,6 @@ private:
     // After a bounds change from outside: a new curve becomes the line across its rectangle,
     // otherwise the points scale with the rectangle.
     void FollowBounds();
-    bool IsPointMovable() const;
     void SetPathPointsValue(const TVariant& value);
     void SetLegacyPointsValue(const TVariant& value);
 

@@ -39,8 +39,8 @@ private:
 
 void RegisterEllipseShapes()
 {
-    RegisterControlClass<TVelaEllipse>("TVelaEllipse");
-    RegisterControlClass<TVelaArc>("TVelaArc");
+    RegisterControlClass<TVelaEllipse>("TVelaEllipse", {crCreateEllipse});
+    RegisterControlClass<TVelaArc>("TVelaArc", {crCreateEllipse});
 }
 
 // --- properties ----------------------------------------------------------------------------------

@@ -82,7 +82,6 @@ public:
     TPathEditFuncs PointsFuncCaps(const TSelectedArray& selected) override;
     bool ContainsPoint(int x, int y) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return crCreateEllipse; }
 
 protected:
     friend class TVelaControl;

@@ -27,7 +27,7 @@ TVelaControl* PastePicture(TVelaPanel* panel, const TPicture& picture)
 
 void RegisterPictureShape()
 {
-    RegisterControlClass<TVelaPicture>("TVelaPicture");
+    RegisterControlClass<TVelaPicture>("TVelaPicture", {crCreatePic});
     InstallPastePictureHook(&PastePicture);
 }
 

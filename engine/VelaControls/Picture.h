@@ -25,7 +25,6 @@ public:
     // On the last pixel column and row of the picture, like a sharp box's points otherwise.
     void GetLinkPointPos(int index, TPoint& pt) override;
     int LinkPointPosCount() override { return 9; }
-    int CreationCursor() const override { return crCreatePic; }
     // An empty picture cannot be hit in a running application.
     bool ContainsPoint(int x, int y) override;
 

@@ -33,7 +33,7 @@ TVelaControl* PasteText(TVelaPanel* panel, const std::string& text)
 
 void RegisterTextShape()
 {
-    RegisterControlClass<TVelaText>("TVelaText");
+    RegisterControlClass<TVelaText>("TVelaText", {crCreateText});
     InstallPasteTextHook(&PasteText);
 }
 

@@ -51,7 +51,6 @@ public:
     bool LoadsQuietly() const override { return false; }  // sizes itself on most changes
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
-    int CreationCursor() const override { return crCreateText; }
 
     // Draws the text into r (device pixels), or with calcRect measures its extent into r's right
     // and bottom. Scaled selects the font at the view's scale instead of 100 %.

@@ -2,11 +2,19 @@
 
 #include "platform/qt/QtPrivate.h"
 
+#include <QSaveFile>
+
 bool SaveBitmapAsPng(const TBitmap& bmp, const std::string& fileName)
 {
     if (bmp.Empty())
         return false;
-    return BitmapImage(bmp).save(QString::fromStdString(fileName), "PNG");
+    // Through a temporary file: a failed write leaves no partial picture and an earlier one whole.
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly) || !BitmapImage(bmp).save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool LoadBitmapFromPng(TBitmap& bmp, const std::string& fileName)

@@ -61,9 +61,12 @@ void SetBitmapImage(TBitmap& bmp, QImage img);
 // A canvas over a picture recording; its painter stays open until the canvas is destroyed.
 std::unique_ptr<TCanvas> CreatePictureCanvas(QPicture* picture, const TRect& bounds);
 
+class TVectorDevice;
+
 struct TCanvasImpl {
     TBitmap* Bitmap = nullptr;
     QPicture* Picture = nullptr;
+    TVectorDevice* Vector = nullptr;  // a vector file's page (not owned)
     TRect Bounds;  // the device rectangle of a picture canvas
     std::unique_ptr<QPainter> Painter;
     QPainterPath Path;       // path bracket contents, in point coordinates (pixel centres)
@@ -79,6 +82,23 @@ struct TCanvasImpl {
     // drawing stays inside ink, which the clip contains.
     void SyncClip(const TCanvas& canvas, const QRect* ink);
 };
+
+// The figure a fill of the canvas covers: sampled at the pixels' centres on a bitmap, the area
+// those pixels make up (the figure as it is) on a vector device.
+QPainterPath FillShape(const TCanvas& canvas, const QPainterPath& figure);
+// Fills a point-coordinate figure with the canvas's brush (and, for an opaque hatch, its
+// background colour first).
+void FillPathWithBrush(TCanvas& c, QPainter* p, const QPainterPath& figure);
+
+// Takes the painter back to no transform and full opacity, setting only what differs: every
+// setter costs a state change in the paint engine even when the value is the same.
+inline void ResetPainterPlacement(QPainter* p)
+{
+    if (!p->transform().isIdentity())
+        p->resetTransform();
+    if (p->opacity() != 1.0)
+        p->setOpacity(1.0);
+}
 
 // A pen as Qt draws it, or a NoPen pen for an invisible one.
 QPen MakeQPen(const TPen& pen);

@@ -12,7 +12,7 @@ public:
     {
         ClearControlClasses();
         for (const auto& e : FSaved)
-            RegisterControlClass(e.Name, e.Create);
+            RegisterControlClass(e.Name, e.Create, e.Traits);
     }
     TRegistrySnapshot(const TRegistrySnapshot&) = delete;
     TRegistrySnapshot& operator=(const TRegistrySnapshot&) = delete;

@@ -1,6 +1,7 @@
 // velart: the engine from the command line. Converts documents, prints their tree, renders them.
 #include "Dump.h"
 #include "Edit.h"
+#include "LoadDocument.h"
 #include "Render.h"
 
 #include "VelaBase/Panel.h"
@@ -25,10 +26,14 @@ const char kUsage[] =
     "  dump IN                    print the document tree of IN, one control a line: indentation,\n"
     "                             class, name, ID, then Name=value for every property the document\n"
     "                             stores, in the document's order\n"
-    "  render IN OUT.png [--scale PERCENT] [--size WxH]\n"
-    "                             paint the active scheme of IN into OUT.png as the window shows\n"
-    "                             it at the scale (default 100), without frame, grid or marks;\n"
-    "                             the picture is the document's size unless --size gives another\n"
+    "  render IN OUT [--format png|svg|pdf] [--scale PERCENT] [--size WxH] [--page N]\n"
+    "                             paint IN as the window shows it at the scale (default 100),\n"
+    "                             without frame, grid or marks, into OUT: a PNG picture, an SVG\n"
+    "                             or a PDF, the form taken from OUT's extension unless --format\n"
+    "                             names it; a PNG or an SVG shows the active scheme (--page N:\n"
+    "                             the Nth), a PDF has a page for each scheme (--page N: only the\n"
+    "                             Nth); the page is the document's size unless --size gives\n"
+    "                             another; OUT is never IN\n"
     "  --help                     show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when a document fails to load or save (the reason goes to\n"
@@ -38,18 +43,6 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr, "velart: %s\n%s", problem, kUsage);
     return 2;
-}
-
-// Loads path into panel; on failure reports the panel's error and answers false.
-bool Load(TVelaPanel& panel, const std::string& path)
-{
-    try {
-        panel.LoadFromFile(path);
-        return true;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velart: %s: %s\n", path.c_str(), e.what());
-        return false;
-    }
 }
 
 int Convert(const std::vector<std::string>& args)
@@ -67,7 +60,7 @@ int Convert(const std::vector<std::string>& args)
     if (files.size() != 2)
         return Usage("convert needs IN and OUT");
     TVelaPanel panel;
-    if (!Load(panel, files[0]))
+    if (!LoadDocument(panel, files[0]))
         return 1;
     panel.SaveAsBinary = binary;
     try {
@@ -84,7 +77,7 @@ int Dump(const std::vector<std::string>& args)
     if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
         return Usage("dump needs one file");
     TVelaPanel panel;
-    if (!Load(panel, args[0]))
+    if (!LoadDocument(panel, args[0]))
         return 1;
     DumpDocument(panel, std::cout);
     std::cout.flush();

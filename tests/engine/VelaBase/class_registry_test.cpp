@@ -44,7 +44,7 @@ TEST(ClassRegistry, InitialisationRegistersTheEngineClassesOnceInTheirOrder)
     const std::vector<std::string> order{"TVelaLayer", "TVelaScheme",  "TVelaControl", "TVelaServiceControl",
                                          "TVelaGroup", "TVelaClone",   "TVelaBox",     "TVelaEllipse",
                                          "TVelaArc",   "TVelaPicture", "TVelaText",    "TVelaCurve",
-                                         "TVelaRegularPolygon"};
+                                         "TVelaConnector", "TVelaRegularPolygon"};
     InitializeVelart();
     EXPECT_EQ(RegisteredNames(), order);
     InitializeVelart();

@@ -2,7 +2,9 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaBase/RefProps.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaProps/BrushProp.h"
 #include "platform/Cursors.h"
 #include "platform/SyntheticInput.h"
@@ -392,4 +394,52 @@ TEST(Interaction, CreatingControlsWithTheMouse)
     EXPECT_EQ(f.panel.ToolMode(), tmSelect);
     f.panel.SetCreatingControlClass(nullptr);
     EXPECT_EQ(f.panel.Cursor(), crDefault);
+}
+
+TEST(Interaction, CreatingAConnectorLinksBothEndsWhereThePressAndTheReleaseAre)
+{
+    Fixture f;
+    f.panel.EditingEnabled = true;
+    f.b->PlaceAt({250000, 100000, 350000, 200000});
+    f.panel.SetCreatingControlClass(&TVelaControl::CreateInstance<TVelaConnector>);
+    // Near A's right side, within the link target's reach: the target is the middle of that side.
+    const TPoint nearA = f.At(112, 58);
+    SendMouseMove(f.panel, nearA.X, nearA.Y);
+    EXPECT_EQ(f.panel.Cursor(), crCreatePoly);
+    EXPECT_EQ(f.panel.Interaction().LinkTarget().Control, f.a);
+    EXPECT_EQ(f.panel.Interaction().LinkTarget().Point, (TPoint{110000, 60000}));
+    const int count = f.panel.ActiveScheme()->ChildCount();
+    SendMousePress(f.panel, nearA.X, nearA.Y);
+    EXPECT_EQ(f.panel.ToolMode(), tmPointMoving);
+    EXPECT_EQ(f.panel.Cursor(), crCreatePoly);
+    ASSERT_EQ(f.panel.ActiveScheme()->ChildCount(), count + 1);
+    auto* c = dynamic_cast<TVelaConnector*>(f.panel.ActiveScheme()->Children(count));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->LinkA()->LinkedControl(), f.a);
+    // Dragged over open space: no target; then near B's left side.
+    const TPoint open = f.At(180, 250), nearB = f.At(248, 151);
+    SendMouseMove(f.panel, open.X, open.Y, ssLeft);
+    EXPECT_EQ(f.panel.Interaction().LinkTarget().Index, -1);
+    SendMouseMove(f.panel, nearB.X, nearB.Y, ssLeft);
+    EXPECT_EQ(f.panel.Interaction().LinkTarget().Control, f.b);
+    SendMouseRelease(f.panel, nearB.X, nearB.Y);
+    EXPECT_EQ(f.panel.ToolMode(), tmSelect);
+    EXPECT_EQ(c->LinkB()->LinkedControl(), f.b);
+    const TRect d = c->DocRect();
+    TPointArray p = c->Points();
+    for (TPoint& q : p)
+        q = {q.X + d.Left, q.Y + d.Top};
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p.front(), (TPoint{110000, 60000}));
+    EXPECT_EQ(p.back(), (TPoint{250000, 150000}));
+    EXPECT_EQ(p[1].X, p[2].X) << "the bend runs down the middle between the boxes";
+    // The route follows B when it moves.
+    f.b->SetTop(50000);
+    EXPECT_EQ(c->LinkB()->LinkPoint(), (TPoint{250000, 100000}));
+    // A click without a drag makes no connector.
+    const TPoint empty = f.At(300, 280);
+    SendMousePress(f.panel, empty.X, empty.Y);
+    SendMouseRelease(f.panel, empty.X, empty.Y);
+    EXPECT_EQ(f.panel.ActiveScheme()->ChildCount(), count + 1);
+    f.panel.SetCreatingControlClass(nullptr);
 }

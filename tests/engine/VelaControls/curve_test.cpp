@@ -4,6 +4,7 @@
 #include "CurveTestUtil.h"
 
 #include "../../engine/VelaBase/PanelTestUtil.h"
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Layers.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/LineCaps.h"
@@ -70,7 +71,7 @@ TEST(Curve, ANewCurveIsTwoPointsAtItsCorner)
     EXPECT_EQ(c->Types(), (TPointTypeArray{ptNode, ptEndNode}));
     EXPECT_TRUE(c->NewCurve());
     EXPECT_TRUE(c->Visible());
-    EXPECT_EQ(c->CreationCursor(), crCreatePoly);
+    EXPECT_EQ(ControlClassTraits(&TVelaControl::CreateInstance<TVelaCurve>).CreationCursor, crCreatePoly);
     TVelaCreationInfo info;
     c->GetCreationInfo(info);
     EXPECT_TRUE(info.IsPointEnd);

@@ -39,7 +39,7 @@ TEST(TextShape, NewTextShowsItsNameWithoutPenAndIsRegisteredAfterTheBox)
     EXPECT_EQ(t->Text(), t->Name());
     EXPECT_EQ(t->Pen()->Style(), psClear);
     EXPECT_TRUE(t->HitAsFilled);
-    EXPECT_EQ(t->CreationCursor(), crCreateText);
+    EXPECT_EQ(ControlClassTraits(&TVelaControl::CreateInstance<TVelaText>).CreationCursor, crCreateText);
     EXPECT_EQ(t->MakeCurveCopy(), nullptr);
     EXPECT_EQ(t->Font()->Name(), "Arial");
 

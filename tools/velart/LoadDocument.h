@@ -1,0 +1,10 @@
+// Loading a document for a command, with the file's name in what goes wrong.
+#pragma once
+
+#include <string>
+
+class TVelaPanel;
+
+// Loads path into panel; on failure writes "velart: PATH: REASON" to standard error and
+// answers false.
+bool LoadDocument(TVelaPanel& panel, const std::string& path);
