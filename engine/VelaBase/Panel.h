@@ -10,6 +10,7 @@
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
 #include "VelaBase/PanelDocument.h"
+#include "VelaBase/PanelDragDrop.h"
 #include "VelaBase/PanelFiler.h"
 #include "VelaBase/PanelInteraction.h"
 #include "VelaBase/PanelPointEdit.h"
@@ -58,6 +59,7 @@ public:
     const TVelaInteraction& Interaction() const { return FInteraction; }
     TVelaCommands& Commands() { return FCommands; }
     TVelaPointEditing& PointEditing() { return FPointEditing; }
+    TVelaPanelDragDrop& DragDrop() { return FDragDrop; }
     TVelaPanelFiler& Filer() { return FFiler; }
 
     // --- published settings ------------------------------------------------------------------------
@@ -78,6 +80,8 @@ public:
     bool EditingEnabled = false;
     bool ShowEditPointGuide = true;
     bool FrostPanFullDoc = false;
+    // A move of the selection that leaves the window drags it out (OnDragStart runs the drag).
+    bool AutoDragEnabled = false;
 
     // --- events ------------------------------------------------------------------------------------
     TVelaNotifyEvent OnNotify;
@@ -91,6 +95,9 @@ public:
     TVelaShowHintEvent OnShowHint;
     TVelaUpdateCursorEvent OnUpdateCursor;
     std::function<void(TVelaPanel*)> OnToolMode;
+    // A drag of the selection begins (a move left the window with AutoDragEnabled): the window
+    // system's drag session takes the object and ends with DragDrop().EndDrag.
+    std::function<void(TVelaPanel*, std::unique_ptr<TVelaDragObject>)> OnDragStart;
     std::function<void(TVelaPanel*)> OnBeginSelectionUpdate;
     std::function<void(TVelaPanel*)> OnEndSelectionUpdate;
 
@@ -355,6 +362,7 @@ private:
     TVelaSelection FSelection{*this};
     TVelaInteraction FInteraction{*this};
     TVelaPointEditing FPointEditing{*this};
+    TVelaPanelDragDrop FDragDrop{*this};
     TVelaCommands FCommands{*this};
     TVelaPanelFiler FFiler{*this};
     TVelaDocument FDocument{*this};

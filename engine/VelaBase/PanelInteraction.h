@@ -151,6 +151,7 @@ private:
     TPoint FPanPress;
     bool FFrostPan = false;
     std::unique_ptr<TBitmap> FPanSnapshot;
+    bool FDragging = false;
     THistoryGroup* FGestureGroup = nullptr;
     THistoryGroup* FCreationGroup = nullptr;
 };

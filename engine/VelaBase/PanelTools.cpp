@@ -300,10 +300,21 @@ void TVelaInteraction::DragStep(TPoint p, TShiftState shift)
         FSegmentPos = {FSegmentPos.X + d.X, FSegmentPos.Y + d.Y};
         break;
     }
-    default:
+    default: {
         FPanel.MoveSelected(delta.X, delta.Y);
         FMoveAcc = {FMoveAcc.X + delta.X, FMoveAcc.Y + delta.Y};
+        const TRect client = FPanel.ClientRect();
+        const bool outside = FLastMouse.X < 0 || FLastMouse.X > client.Width() || FLastMouse.Y < 0 ||
+                             FLastMouse.Y > client.Height();
+        if (outside && FPanel.AutoDragEnabled && FPanel.OnDragStart && !FDragging) {
+            // The selection leaves by drag and drop; it is deleted here only once it was
+            // dropped somewhere (EndDrag).
+            TFlagScope dragging(FDragging);
+            if (std::unique_ptr<TVelaDragObject> object = FPanel.DragDrop().StartDrag(true))
+                FPanel.OnDragStart(&FPanel, std::move(object));
+        }
         break;
+    }
     }
 }
 
