@@ -57,6 +57,25 @@ void BM_DragSelection(benchmark::State& state)
         state.SkipWithError("the drag was not one step");
 }
 
+// The first step of a drag, where the history records where every box was.
+void BM_DragSelectionFirstStep(benchmark::State& state)
+{
+    auto panel = MakePanel(state.range(0) != 0);
+    StartSelectionDrag(*panel);
+    panel->DoMouseMove(0, 20, 20);
+    int x = 20;
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel->DoMouseDown(mbLeft, ssLeft, x, 20);
+        state.ResumeTiming();
+        panel->DoMouseMove(ssLeft, x + 1, 20);
+        state.PauseTiming();
+        panel->DoMouseUp(mbLeft, 0, ++x, 20);
+        panel->History()->Clear();
+        state.ResumeTiming();
+    }
+}
+
 void BM_DragCurvePoint(benchmark::State& state)
 {
     auto panel = MakePanel(state.range(0) != 0);
@@ -96,6 +115,7 @@ void BM_DragCurvePoint(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DragSelection)->Arg(1)->Arg(0)->ArgName("history")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragSelectionFirstStep)->Arg(1)->Arg(0)->ArgName("history")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragCurvePoint)->Arg(1)->Arg(0)->ArgName("history")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -104,9 +124,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* names[2] = {"BM_DragSelection", "BM_DragCurvePoint"};
-    const char* what[2] = {"drag of the selected boxes", "drag of one curve point"};
-    for (int k = 0; k < 2; ++k) {
+    const char* names[3] = {"BM_DragSelection", "BM_DragSelectionFirstStep", "BM_DragCurvePoint"};
+    const char* what[3] = {"drag of the selected boxes", "first step of that drag", "drag of one curve point"};
+    for (int k = 0; k < 3; ++k) {
         const double on = reporter.Time(std::string(names[k]) + "/history:1");
         const double off = reporter.Time(std::string(names[k]) + "/history:0");
         if (on > 0 && off > 0)

@@ -152,6 +152,7 @@ private:
     bool FFrostPan = false;
     std::unique_ptr<TBitmap> FPanSnapshot;
     bool FDragging = false;
+    bool FGestureStepped = false;  // the running gesture's group holds its first step
     THistoryGroup* FGestureGroup = nullptr;
     THistoryGroup* FCreationGroup = nullptr;
 };

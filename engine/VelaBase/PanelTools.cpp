@@ -11,6 +11,7 @@
 #include "platform/Region.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 
@@ -301,7 +302,15 @@ void TVelaInteraction::DragStep(TPoint p, TShiftState shift)
         break;
     }
     default: {
-        FPanel.MoveSelected(delta.X, delta.Y);
+        {
+            // The first step of the gesture records where everything was; the step's group
+            // then holds it, and the later steps need not be offered to it again.
+            std::optional<THistorySuspension> recorded;
+            if (FGestureStepped)
+                recorded.emplace(FPanel.History());
+            FPanel.MoveSelected(delta.X, delta.Y);
+            FGestureStepped = FGestureGroup || FCreationGroup;
+        }
         FMoveAcc = {FMoveAcc.X + delta.X, FMoveAcc.Y + delta.Y};
         const TRect client = FPanel.ClientRect();
         const bool outside = FLastMouse.X < 0 || FLastMouse.X > client.Width() || FLastMouse.Y < 0 ||
@@ -327,7 +336,12 @@ void TVelaInteraction::ResizeStep(TPoint p, TShiftState shift)
         dx += 1000;
     if (dy > 0)
         dy += 1000;
+    // As for moving: the first step records, the group holds it for the rest of the gesture.
+    std::optional<THistorySuspension> recorded;
+    if (FGestureStepped)
+        recorded.emplace(FPanel.History());
     FPanel.ResizeSelected(dx, dy, (shift & ssCtrl) != 0, true, handle, true, false);
+    FGestureStepped = FGestureGroup || FCreationGroup;
 }
 
 void TVelaInteraction::PanStep(int x, int y, TShiftState shift)
@@ -374,6 +388,7 @@ bool TVelaInteraction::StartPointDrag(TVelaControl* control, int index, int32_t 
 // opened the creation group, which then takes the gesture's changes and ends with it.
 void TVelaInteraction::OpenGestureGroup(THistoryActionClass groupClass)
 {
+    FGestureStepped = false;
     if (FCreationGroup || FGestureGroup)
         return;
     FGestureGroup = FPanel.History()->BeginPanelGroup(groupClass);
