@@ -231,3 +231,21 @@ TEST_F(VelartEdit, ABinaryDocumentStaysBinary)
     EXPECT_NE(ReadAll(out), ReadAll(bin));
     EXPECT_EQ(ReadAll(out).substr(0, 4), ReadAll(bin).substr(0, 4));
 }
+
+TEST_F(VelartEdit, ConnectLinksTwoControlsAsOneStep)
+{
+    const std::string out = kOut + "/linked.vld", undone = kOut + "/unlinked.vld";
+    TRun r = Edit(Base, out, "connect Back Round Wire; select Round; move 20 0");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string doc = ReadAll(out);
+    EXPECT_NE(doc.find("object Wire: TVelaConnector"), std::string::npos);
+    EXPECT_NE(doc.find("LinkA = \\5:Back"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("LinkB = \\6:Round"), std::string::npos) << doc;
+    TRun dry = Edit(Base, out + ".dry", "connect Back Round Wire; select Round; move 20 0", "--dry-run");
+    EXPECT_NE(dry.Out.find("1: Create control(s): Wire"), std::string::npos) << dry.Out;
+    // The connector follows the moved box in the same step.
+    EXPECT_NE(dry.Out.find("3: Size/move control(s): Round Wire"), std::string::npos) << dry.Out;
+    ASSERT_EQ(Edit(Base, undone, "connect Back Round Wire; select Round; move 20 0; undo 2").Status, 0);
+    EXPECT_EQ(ReadAll(undone), ReadAll(Base));
+    EXPECT_EQ(Edit(Base, undone + "2", "connect Back Back").Status, 1);
+}

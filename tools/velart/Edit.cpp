@@ -5,11 +5,13 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/SubProps.h"
 #include "VelaUtils/Units.h"
 #include "platform/Streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -169,6 +171,7 @@ private:
     void Create(const TEditCommand& cmd);
     void Copy();
     void Paste();
+    void Connect(const TEditCommand& cmd);
 
     TVelaPanel& FPanel;
     bool FIdsGiven = false;
@@ -323,6 +326,71 @@ void TEditSession::Create(const TEditCommand& cmd)
     FPanel.Select(c);
 }
 
+namespace {
+
+// The link point of c nearest to toward (document units), absolute; false when c has none.
+bool NearestLinkPoint(TVelaControl* c, TPoint toward, TPoint& best)
+{
+    const int n = c->LinkPointPosCount();
+    const TRect d = c->DocRect();
+    int64_t bestD = -1;
+    for (int i = 0; i < n; ++i) {
+        TPoint p;
+        c->GetLinkPointPos(i, p);
+        p = {p.X + d.Left, p.Y + d.Top};
+        const int64_t dx = int64_t(p.X) - toward.X, dy = int64_t(p.Y) - toward.Y, dd = dx * dx + dy * dy;
+        if (bestD < 0 || dd < bestD) {
+            bestD = dd;
+            best = p;
+        }
+    }
+    return bestD >= 0;
+}
+
+TPoint Centre(const TRect& r) { return {r.Left + r.Width() / 2, r.Top + r.Height() / 2}; }
+
+}  // namespace
+
+// A connector between the nearest link points of two controls of the page, linked to both.
+void TEditSession::Connect(const TEditCommand& cmd)
+{
+    NeedArgs(cmd, 2, 3);
+    TVelaControl* from = Named(cmd.Words[1]);
+    TVelaControl* to = Named(cmd.Words[2]);
+    if (from == to)
+        throw EEditError("a connector links two different controls");
+    if (cmd.Words.size() > 3 && FPanel.FindControl(cmd.Words[3]))
+        throw EEditError("a control named '" + cmd.Words[3] + "' exists already");
+    const TVelaControlClassEntry* entry = FindControlClass("TVelaConnector");
+    if (!entry)
+        throw EEditError("connectors are not available");
+    TPoint a, b;
+    if (!NearestLinkPoint(from, Centre(to->DocRect()), a) || !NearestLinkPoint(to, a, b))
+        throw EEditError("'" + (from->LinkPointPosCount() > 0 ? to : from)->Name() + "' has no link points");
+    TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
+    FPanel.UnselectAll();
+    TVelaControl* c;
+    try {
+        c = FPanel.CreateControl(entry->Create, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(1, std::abs(b.X - a.X)),
+                                 std::max(1, std::abs(b.Y - a.Y)), nullptr, nullptr, false);
+    } catch (const std::exception& e) {
+        throw EEditError(e.what());
+    }
+    if (cmd.Words.size() > 3)
+        c->SetName(cmd.Words[3]);
+    TLinkPointProp* linkA = nullptr;
+    TLinkPointProp* linkB = nullptr;
+    c->GetConnectorLinks(linkA, linkB);
+    if (!linkA || !linkB)
+        throw EEditError("the connector class has no links");
+    linkA->SetLinkedControl(from);
+    linkA->SetLinkPoint(a);
+    linkB->SetLinkedControl(to);
+    linkB->SetLinkPoint(b);
+    c->UpdateRoute();
+    FPanel.Select(c);
+}
+
 void TEditSession::Copy()
 {
     TMemoryStream stream;
@@ -451,7 +519,8 @@ void TEditSession::Run(const TEditCommand& cmd)
                 throw EEditError("nothing more to " + verb);
         return;
     } else if (verb == "connect") {
-        throw EEditError("connectors cannot be made from the command line yet");
+        edit();
+        Connect(cmd);
     } else {
         throw EEditError("unknown command");
     }
