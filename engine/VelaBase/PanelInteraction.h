@@ -86,6 +86,13 @@ public:
     // The history group of the gesture running now (nullptr: none), and the one a press that
     // created a control opened, which the gesture after it ends.
     THistoryGroup* GestureGroup() const { return FGestureGroup; }
+    // A press that changed the document before its drag began opened group for both: the drag
+    // records into it and ends it.
+    void AdoptGestureGroup(THistoryGroup* group)
+    {
+        if (!FGestureGroup && !FCreationGroup)
+            FGestureGroup = group;
+    }
     THistoryGroup* CreationGroup() const { return FCreationGroup; }
 
     // --- the window's events (the panel fires the platform's own events after these) -----------

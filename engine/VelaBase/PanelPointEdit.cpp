@@ -2,6 +2,7 @@
 // with Ctrl, continuing an open figure, and the insertion guide.
 #include "VelaBase/PanelPointEdit.h"
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
@@ -268,10 +269,10 @@ bool TVelaPointEditing::CanContinueAtMouse()
     TVelaControlClass creating = FPanel.CreatingControlClass();
     if (!creating || !c || c != FPanel.MouseControl())
         return false;
-    // The class of the control must be the one being created: compared by class name, as the
-    // registry knows classes.
-    TControlPtr<TVelaControl> probe = creating(nullptr, nullptr, nullptr);
-    if (std::string(probe->ClassName()) != c->ClassName())
+    // The control must be of the class being created, as the registry names it.
+    const auto& classes = ControlClasses();
+    auto entry = std::find_if(classes.begin(), classes.end(), [creating](const auto& e) { return e.Create == creating; });
+    if (entry == classes.end() || entry->Name != c->ClassName())
         return false;
     const TRect d = c->DocRect();
     TPoint m = FPanel.ClientToDoc(FPanel.LastMouse());
@@ -313,12 +314,16 @@ void TVelaPointEditing::ContinueFigure(TPoint p)
     if (at < c->PointTotal() && c->ReadPointType(at) != ptNode)
         ++at;
     const TPointType endType = c->ReadPointType(end);
+    // The new point and its drag are one step.
+    THistoryGroup* step = FPanel.History()->BeginPanelGroup(TPanelPointsHistoryGroup::Class());
     int added;
     {
         TControlUpdateLock lock(*c);
         added = c->InsertPointAt(at, q);
-        if (added < 0)
+        if (added < 0) {
+            FPanel.History()->EndPanelGroup(step);
             return;
+        }
         if (end < added) {
             c->WritePointType(added, endType);
             c->WritePointType(end, ptNode);
@@ -328,6 +333,7 @@ void TVelaPointEditing::ContinueFigure(TPoint p)
     TPoint endPos;
     c->ReadPoint(end < added ? end : end + 1, endPos);
     const TRect now = c->DocRect();
+    FPanel.Interaction().AdoptGestureGroup(step);
     FPanel.StartPointDrag(c, added, p.X, p.Y);
     // Ctrl keeps the new segment on an axis through the old end.
     FPanel.Interaction().SetAnchor({now.Left + endPos.X, now.Top + endPos.Y});

@@ -211,3 +211,37 @@ TEST(ToolModes, CreatingWithTheMouseIsOneStep)
     EXPECT_EQ(w.panel.ActiveScheme()->ChildCount(), 1);
     EXPECT_EQ(w.Steps(), 1);
 }
+
+TEST(PointEditing, AnOpenFigureContinuesFromEitherEnd)
+{
+    Window w;
+    // Two coincident nodes at the last end: pressing either continues the figure.
+    TVelaCurve* c = w.Curve({{50000, 50000}, {150000, 50000}, {150000, 50000}}, kOpen3);
+    w.panel.SetCreatingControlClass(&TVelaControl::CreateInstance<TVelaCurve>);
+    w.panel.Select(c);
+    ASSERT_EQ(w.panel.EditPointControl(), c);
+    const TPoint end = w.At(c, 2);
+    SendMouseMove(w.panel, end.X, end.Y);
+    ASSERT_EQ(w.panel.ToolMode(), tmCurveContinue);
+    w.Drag(end, {end.X + 30, end.Y + 40});
+    ASSERT_EQ(c->PointTotal(), 4);
+    EXPECT_EQ(c->ReadPointType(3), ptEndNode);
+    EXPECT_EQ(c->ReadPointType(2), ptNode);
+    EXPECT_EQ(w.At(c, 3), (TPoint{end.X + 30, end.Y + 40}));
+    EXPECT_EQ(w.Steps(), 1);
+    w.panel.History()->Undo();
+    EXPECT_EQ(c->PointTotal(), 3);
+    // The first point of an open figure continues too, before it.
+    const TPoint first = w.At(c, 0);
+    SendMouseMove(w.panel, 5, 5);
+    SendMouseMove(w.panel, first.X, first.Y);
+    ASSERT_EQ(w.panel.ToolMode(), tmCurveContinue);
+    w.Drag(first, {first.X - 20, first.Y});
+    EXPECT_EQ(c->PointTotal(), 4);
+    // A closed figure has no end to continue.
+    THistorySuspension quiet(w.panel.History());
+    c->WritePointType(c->PointTotal() - 1, ptEndNodeClose);
+    SendMouseMove(w.panel, 5, 5);
+    SendMouseMove(w.panel, first.X, first.Y);
+    EXPECT_NE(w.panel.ToolMode(), tmCurveContinue);
+}
