@@ -1,6 +1,7 @@
 // dBase reader on arbitrary bytes. The first byte chooses whether a memo file comes along:
 // when it is odd, the next two bytes give the length of the table part and the rest is the
-// memo (".dbt" or ".fpt", as the table's version asks).
+// memo (".dbt" or ".fpt", as the table's version asks). Its bits 1-3 choose the code page the
+// text is read in: the table's own, or one of single-byte, double-byte and UTF-8 pages.
 #include "platform/db/ByteSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfTable.h"
@@ -21,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         table = rest.substr(2, split);
         memo = rest.substr(2 + split);
     }
+    static const int kCodePages[8] = {0, 866, 936, 950, 932, 949, 65001, 620};
+    TTableOptions options;
+    options.CodePage = kCodePages[(data[0] >> 1) & 7];
     try {
         auto t = OpenDbfTable(TByteSource::FromMemory("fuzz.dbf", table),
-                              withMemo ? TByteSource::FromMemory("fuzz.dbt", memo) : nullptr);
+                              withMemo ? TByteSource::FromMemory("fuzz.dbt", memo) : nullptr, options);
         const int fields = int(t->FieldDefs().size());
         for (int r = 0; r < std::min(t->RecordCount(), 2000); ++r) {
             t->ReadRecord(r);

@@ -42,6 +42,8 @@ public:
 protected:
     bool viewportEvent(QEvent* e) override
     {
+        if (e->type() == QEvent::Leave)
+            CallGuarded([&] { FOwner->DoMouseLeave(); });
         if (e->type() != QEvent::ToolTip)
             return QAbstractScrollArea::viewportEvent(e);
         auto* he = static_cast<QHelpEvent*>(e);

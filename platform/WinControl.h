@@ -24,7 +24,7 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 inline constexpr int VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
                      VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36,
                      VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_DELETE = 46, VK_ADD = 107,
-                     VK_SUBTRACT = 109, VK_F1 = 112;
+                     VK_SUBTRACT = 109, VK_F1 = 112, VK_F3 = 114;
 
 // Standard cursors; the engine's own cursors are numbered from 1 and drawn by the platform
 // (Cursors.h).
@@ -86,7 +86,17 @@ public:
     // What the window tells its component.
     virtual void DoPaint(const TRect& updateRect) { (void)updateRect; }
     virtual void DoResize() {}
-    virtual void DoScroll(bool horz) { (void)horz; }
+    virtual void DoScroll(bool horz)
+    {
+        if (OnScroll)
+            OnScroll(horz);
+    }
+    // The mouse left the window.
+    virtual void DoMouseLeave()
+    {
+        if (OnMouseLeave)
+            OnMouseLeave();
+    }
     virtual void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void DoMouseMove(TShiftState shift, int x, int y);
     virtual void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -114,6 +124,8 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     std::function<void()> OnResize;
+    std::function<void(bool horz)> OnScroll;
+    std::function<void()> OnMouseLeave;
 
 private:
     std::unique_ptr<TWinControlImpl> FImpl;

@@ -117,7 +117,11 @@ void TVelaPanel::DoResize()
         OnResize();
 }
 
-void TVelaPanel::DoScroll(bool) { FView.UpdateOrigin(); }
+void TVelaPanel::DoScroll(bool horz)
+{
+    FView.UpdateOrigin();
+    TScrollingWinControl::DoScroll(horz);
+}
 
 void TVelaPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {

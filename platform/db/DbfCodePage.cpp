@@ -33,8 +33,12 @@ int DbfCodePageFromDriverId(unsigned char id)
     case 0xCA: return 1254;
     case 0xCB: return 1253;
     case 0xCC: return 1257;
-    // Multi-byte Far East pages (0x13, 0x4D..0x4F, 0x78..0x7B) and Kamenicky (0x68) have no
-    // table here: they count as unknown.
+    // The Far East pages take two bytes for most characters.
+    case 0x13: case 0x7B: return 932;
+    case 0x4D: case 0x7A: return 936;
+    case 0x4E: case 0x79: return 949;
+    case 0x4F: case 0x78: return 950;
+    case 0x68: return 895;  // Kamenicky: not known to iconv, so it reads with the fallback
     default: return -1;
     }
 }

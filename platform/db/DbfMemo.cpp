@@ -38,13 +38,13 @@ std::string TDbfMemo::Read(uint32_t block) const
     const int64_t offset = int64_t(block) * FBlockSize;
     const int64_t size = FSource->Size();
     if (offset < 512 || offset >= size)
-        throw EDatabaseError("Memo file \"" + name + "\": block " + std::to_string(block) + " is outside the file");
+        throw EMemoDamaged("Memo file \"" + name + "\" is damaged: block " + std::to_string(block) + " is outside the file");
     unsigned char head[8] = {};
     FSource->ReadSome(offset, head, 8);
     if (FFoxPro) {
         uint32_t length = Be32(head + 4);
         if (length > size - offset - 8 || length > kMaxMemo)
-            throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
+            throw EMemoDamaged("Memo file \"" + name + "\" is damaged: the memo at block " + std::to_string(block) +
                                  " runs past the end of the file");
         std::string data(length, '\0');
         FSource->ReadAt(offset + 8, data.data(), length);
@@ -54,7 +54,7 @@ std::string TDbfMemo::Read(uint32_t block) const
         // dBase IV and 7: the length counts the 8-byte block header.
         uint32_t length = Le32(head + 4);
         if (length < 8 || length - 8 > size - offset - 8 || length > kMaxMemo)
-            throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
+            throw EMemoDamaged("Memo file \"" + name + "\" is damaged: the memo at block " + std::to_string(block) +
                                  " has a length that does not fit the file");
         std::string data(length - 8, '\0');
         FSource->ReadAt(offset + 8, data.data(), length - 8);
@@ -72,7 +72,7 @@ std::string TDbfMemo::Read(uint32_t block) const
         if (end != chunk.begin() + n)
             break;
         if (int64_t(data.size()) > kMaxMemo)
-            throw EDatabaseError("Memo file \"" + name + "\": the memo at block " + std::to_string(block) +
+            throw EMemoDamaged("Memo file \"" + name + "\" is damaged: the memo at block " + std::to_string(block) +
                                  " has no end mark");
     }
     return data;

@@ -37,7 +37,7 @@ bool AllBytes(const std::string& s, char c) { return s.find_first_not_of(c) == s
 
 class TDbfTable : public TTableData {
 public:
-    TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo);
+    TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo, const TTableOptions& options);
     int RecordCount() const override { return FRecordCount; }
     void ReadRecord(int index) override;
     std::string FieldText(int field) override;
@@ -50,14 +50,15 @@ private:
     bool IsMemoType(char t) const;
     TFieldType TypeOf(const TDbfField& f) const;
     bool NullFlag(int bit) const;
-    std::string Text(const TDbfField& f, const std::string& raw) const;
-    std::string NumberText(const std::string& raw) const;
-    std::string MemoText(const TDbfField& f, const std::string& raw) const;
+    std::string Text(const TDbfField& f, std::string_view raw) const;
+    std::string NumberText(std::string_view raw) const;
+    std::string MemoText(const TDbfField& f, std::string_view raw) const;
+    void ReadBytes(int index, int count, char* into) const;
+    void FindDeletedRecords();
 
     std::unique_ptr<TByteSource> FSource;
     std::unique_ptr<TDbfMemo> FMemo;
     unsigned char FVersion = 0;
-    int FCodePage = 1252;
     int FHeaderSize = 0;
     int FRecordSize = 0;
     int FRecordCount = 0;
@@ -65,6 +66,11 @@ private:
     int FNullFlagsOffset = -1;        // Visual FoxPro's hidden _NullFlags field
     int FNullFlagsLength = 0;
     std::string FRecord;
+    // Records read ahead for a walk through the table: FAheadCount records from FAheadFirst.
+    std::string FAhead;
+    int FAheadFirst = 0;
+    int FAheadCount = 0;
+    int FLastRead = -2;
 };
 
 void TDbfTable::Fail(const std::string& fault) const
@@ -77,7 +83,8 @@ bool TDbfTable::IsMemoType(char t) const
     return t == 'M' || t == 'G' || t == 'P' || t == 'W' || (t == 'B' && !IsVisualFoxPro());
 }
 
-TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo)
+TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo,
+                     const TTableOptions& options)
     : FSource(std::move(table))
 {
     const int64_t fileSize = FSource->Size();
@@ -92,7 +99,8 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
         Fail("dBase II tables are not supported");
     const int kind = FVersion & 0x07;
     if (!(kind == 3 || kind == 4 || IsFoxPro()))
-        Fail("it is not a dBase table (unknown version byte 0x" + FormatHex(std::string(1, char(FVersion))) + ")");
+        Fail("it is not a dBase table (its first byte, 0x" + FormatHex(std::string(1, char(FVersion))) +
+             ", names no dBase version)");
     uint32_t count = Le32(head + 4);
     FHeaderSize = Le16(head + 8);
     FRecordSize = Le16(head + 10);
@@ -100,7 +108,7 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     const int descStart = IsDBase7() ? 68 : 32;
     const int descSize = IsDBase7() ? 48 : 32;
     if (FHeaderSize < descStart + 1 || FHeaderSize > fileSize)
-        Fail("its header size (" + std::to_string(FHeaderSize) + ") does not fit the file");
+        Fail("it is not a dBase table (its header size, " + std::to_string(FHeaderSize) + ", does not fit the file)");
     if (FRecordSize < 1)
         Fail("its record size is 0");
     std::string header(size_t(FHeaderSize), '\0');
@@ -110,18 +118,14 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     if (IsDBase7()) {
         std::string driver(header.data() + 32, 32);
         driver = driver.substr(0, driver.find('\0'));
-        FCodePage = DbfCodePageFromDriverName(TrimRight(driver));
-        if (FCodePage < 0)
-            Fail("it uses an unknown code page (language driver \"" + driver + "\")");
+        std::string printable;
+        for (char c : TrimRight(driver))
+            printable += c >= 0x20 && c < 0x7F ? c : '?';
+        ChooseCodePage(options, DbfCodePageFromDriverName(TrimRight(driver)), "language driver \"" + printable + "\"");
     } else {
-        FCodePage = DbfCodePageFromDriverId(head[29]);
-        if (FCodePage < 0)
-            Fail("it uses an unknown code page (language driver 0x" + FormatHex(std::string(1, char(head[29]))) + ")");
+        ChooseCodePage(options, DbfCodePageFromDriverId(head[29]),
+                       "language driver 0x" + FormatHex(std::string(1, char(head[29]))));
     }
-    if (FCodePage == 0)
-        FCodePage = 1252;  // no driver named: the Windows ANSI page, as the platform's default driver
-    if (!IsCodePageSupported(FCodePage))
-        Fail("code page " + std::to_string(FCodePage) + " is not supported");
 
     // Field descriptors run to the 0x0D terminator; some writers leave it out, so the header
     // size bounds them as well.
@@ -136,6 +140,12 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
         f.Type = char(std::toupper(h[p + (IsDBase7() ? 32 : 11)]));
         f.Length = h[p + (IsDBase7() ? 33 : 16)];
         f.Decimals = h[p + (IsDBase7() ? 34 : 17)];
+        // A file that only starts like a table has no field names or types of dBase's.
+        const bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+        });
+        if (!nameOk || !std::strchr("CNFDLMGPWBOI+YT@VQ0X", f.Type) || f.Type == 0)
+            Fail("it is not a dBase table (its field descriptors are not dBase's)");
         if (f.Length == 0)
             Fail("field \"" + CodePageToUtf8(name, FCodePage) + "\" has length 0");
         all.push_back(f);
@@ -198,16 +208,43 @@ TDbfTable::TDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSo
     const int64_t room = (fileSize - FHeaderSize) / FRecordSize;
     if (count > uint32_t(INT_MAX))
         Fail("its header announces " + std::to_string(count) + " records, more than a table can hold");
+    // A truncated table shows the whole records it holds; the others are counted as missing.
     if (int64_t(count) > room)
-        Fail("its header announces " + std::to_string(count) + " records of " + std::to_string(FRecordSize) +
-             " bytes but the file holds only " + std::to_string(room) + " (truncated)");
-    FRecordCount = int(count);
+        FMissingRecords = int(int64_t(count) - room);
+    FRecordCount = int(std::min<int64_t>(count, room));
 
     if (hasMemo) {
-        if (memo)
-            FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
-        else
+        if (!memo) {
             FMissingMemoFile = CompanionName(BaseName(FSource->Name()), IsFoxPro() ? ".fpt" : ".dbt");
+        } else {
+            try {
+                FMemo = std::make_unique<TDbfMemo>(std::move(memo), IsFoxPro());
+            } catch (const EDatabaseError& e) {
+                FMemoFileDamage = e.what();  // the table opens; its memo cells say so
+            }
+        }
+    }
+    if (options.FindDeleted)
+        FindDeletedRecords();
+}
+
+void TDbfTable::ReadBytes(int index, int count, char* into) const
+{
+    FSource->ReadAt(int64_t(FHeaderSize) + int64_t(index) * FRecordSize, into, int64_t(count) * FRecordSize);
+}
+
+void TDbfTable::FindDeletedRecords()
+{
+    // One pass in large reads: only the first byte of each record counts.
+    const int chunk = std::max(1, (1 << 20) / FRecordSize);
+    std::string buf;
+    for (int first = 0; first < FRecordCount; first += chunk) {
+        const int n = std::min(chunk, FRecordCount - first);
+        buf.resize(size_t(n) * size_t(FRecordSize));
+        ReadBytes(first, n, buf.data());
+        for (int i = 0; i < n; ++i)
+            if (buf[size_t(i) * size_t(FRecordSize)] == '*')
+                FDeleted.push_back(first + i);
     }
 }
 
@@ -236,7 +273,20 @@ TFieldType TDbfTable::TypeOf(const TDbfField& f) const
 void TDbfTable::ReadRecord(int index)
 {
     FRecord.resize(size_t(FRecordSize));
-    FSource->ReadAt(int64_t(FHeaderSize) + int64_t(index) * FRecordSize, FRecord.data(), FRecordSize);
+    // Reads that go forward by a few records at a time (a walk, or a run of a sort) read ahead.
+    const bool walking = index > FLastRead && index <= FLastRead + 16;
+    FLastRead = index;
+    if (walking && !(index >= FAheadFirst && index < FAheadFirst + FAheadCount)) {
+        // A walk through the table (find, sort, CSV) reads ahead in large blocks.
+        FAheadFirst = index;
+        FAheadCount = std::min(std::max(1, (256 << 10) / FRecordSize), FRecordCount - index);
+        FAhead.resize(size_t(FAheadCount) * size_t(FRecordSize));
+        ReadBytes(index, FAheadCount, FAhead.data());
+    }
+    if (index >= FAheadFirst && index < FAheadFirst + FAheadCount)
+        std::memcpy(FRecord.data(), FAhead.data() + size_t(index - FAheadFirst) * size_t(FRecordSize), size_t(FRecordSize));
+    else
+        ReadBytes(index, 1, FRecord.data());
 }
 
 bool TDbfTable::NullFlag(int bit) const
@@ -251,38 +301,54 @@ std::string TDbfTable::FieldText(int field)
     const TDbfField& f = FFields[size_t(field)];
     if (NullFlag(f.NullBit))
         return {};
-    return Text(f, FRecord.substr(size_t(f.Offset), size_t(f.Length)));
+    return Text(f, std::string_view(FRecord).substr(size_t(f.Offset), size_t(f.Length)));
 }
 
-std::string TDbfTable::NumberText(const std::string& raw) const
+std::string TDbfTable::NumberText(std::string_view raw) const
 {
     std::string s = TrimBoth(raw, kPadding);
-    // dBase IV writes a lone point for an unset number.
-    if (s.empty() || s == "." || s == "-" || s == "+")
+    // dBase IV writes a lone point for an unset number, and writers fill a field with stars
+    // when the number did not fit: both read as no value, as other readers read them.
+    if (s.empty() || s == "." || s == "-" || s == "+" || AllBytes(s, '*'))
         return {};
-    double v = 0;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
-    auto r = std::from_chars(begin, s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
-        throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
-                             BaseName(FSource->Name()) + "\" is not a number");
-    if (s.find_first_of("eE") != std::string::npos)
+    // Commas: a lone one is a decimal comma ("1,55"); before a point they group thousands
+    // ("1,200.00").
+    if (size_t comma = s.find(','); comma != std::string::npos) {
+        const size_t point = s.find('.');
+        if (point == std::string::npos && s.find(',', comma + 1) == std::string::npos)
+            s[comma] = '.';
+        else if (point != std::string::npos && point > s.find_last_of(','))
+            s.erase(std::remove(s.begin(), s.end(), ','), s.end());
+    }
+    // A plain decimal (sign, digits, at most one point) is kept as written; anything else must
+    // parse as a number, and is shown in its shortest form.
+    const size_t signs = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    const std::string_view digits = std::string_view(s).substr(signs);
+    const size_t dot = digits.find('.');
+    const bool plain = !digits.empty() && digits != "." &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+                       (dot == std::string_view::npos || digits.find('.', dot + 1) == std::string_view::npos);
+    if (!plain) {
+        double v = 0;
+        auto r = std::from_chars(s.data() + (s[0] == '+' ? 1 : 0), s.data() + s.size(), v);
+        if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) ||
+            s.find_first_of("eE") == std::string::npos)
+            throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
+                                 BaseName(FSource->Name()) + "\" is not a number");
         return FormatDouble(v);
+    }
     // The stored digits are what the writer meant, so they are kept as they are ("12.50" stays,
     // no binary rounding shows up); only the form is tidied: "+5" and "0012" read "5" and "12",
     // ".5" reads "0.5", "-0.00" reads "0.00".
-    bool negative = s[0] == '-';
-    std::string digits = s.substr(s[0] == '-' || s[0] == '+' ? 1 : 0);
-    size_t dot = digits.find('.');
-    std::string whole = digits.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : digits.substr(dot + 1);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    std::string_view whole = digits.substr(0, dot);
+    const std::string_view frac = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+    const bool zero = whole.empty() && frac.find_first_not_of('0') == std::string_view::npos;
+    std::string text = s[0] == '-' && !zero ? "-" : "";
     if (whole.empty())
-        whole.assign(1, '0');
-    if (negative && v == 0)
-        negative = false;
-    std::string text = negative ? "-" : "";
-    text += whole;
+        text += '0';
+    else
+        text += whole;
     if (!frac.empty()) {
         text += '.';
         text += frac;
@@ -290,7 +356,7 @@ std::string TDbfTable::NumberText(const std::string& raw) const
     return text;
 }
 
-std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) const
+std::string TDbfTable::MemoText(const TDbfField& f, std::string_view raw) const
 {
     uint32_t block = 0;
     if (f.Length == 4) {
@@ -308,6 +374,8 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
         return {};
     switch (f.Type) {
     case 'M': {
+        if (!FMemo && !FMemoFileDamage.empty())
+            throw EMemoDamaged(FMemoFileDamage);
         if (!FMemo)
             throw EMemoFileMissing("Memo file \"" + FMissingMemoFile + "\" of table \"" + BaseName(FSource->Name()) +
                                    "\" is missing");
@@ -324,17 +392,17 @@ std::string TDbfTable::MemoText(const TDbfField& f, const std::string& raw) cons
     }
 }
 
-std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
+std::string TDbfTable::Text(const TDbfField& f, std::string_view raw) const
 {
     auto u = reinterpret_cast<const unsigned char*>(raw.data());
     switch (f.Type) {
     case 'C':
-        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw, kPadding), FCodePage));
+        return NormalizeLineBreaks(CodePageToUtf8(TrimmedRight(raw, kPadding), FCodePage));
     case 'V': {
         size_t len = raw.size();
         if (NullFlag(f.VarBit))
             len = std::min<size_t>(u[raw.size() - 1], raw.size() - 1);
-        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(raw.substr(0, len), kPadding), FCodePage));
+        return NormalizeLineBreaks(CodePageToUtf8(TrimmedRight(raw.substr(0, len), kPadding), FCodePage));
     }
     case 'N': case 'F':
         return NumberText(raw);
@@ -345,9 +413,15 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         int y = 0, m = 0, d = 0;
         bool ok = s.size() == 8 && s.find_first_not_of("0123456789") == std::string::npos;
         if (ok) {
-            y = std::stoi(s.substr(0, 4));
-            m = std::stoi(s.substr(4, 2));
-            d = std::stoi(s.substr(6, 2));
+            auto digits = [&](size_t at, size_t n) {
+                int v = 0;
+                for (size_t k = at; k < at + n; ++k)
+                    v = v * 10 + (s[k] - '0');
+                return v;
+            };
+            y = digits(0, 4);
+            m = digits(4, 2);
+            d = digits(6, 2);
             static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
             ok = y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1] &&
                  !(m == 2 && d == 29 && !(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)));
@@ -355,7 +429,9 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         if (!ok)
             throw EDatabaseError("Field value \"" + CodePageToUtf8(s, FCodePage) + "\" of table \"" +
                                  BaseName(FSource->Name()) + "\" is not a date");
-        return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
+        s.insert(6, 1, '-');
+        s.insert(4, 1, '-');
+        return s;
     }
     case 'L':
         switch (raw.empty() ? ' ' : raw[0]) {
@@ -448,23 +524,24 @@ std::string TDbfTable::Text(const TDbfField& f, const std::string& raw) const
         size_t len = raw.size();
         if (NullFlag(f.VarBit))
             len = std::min<size_t>(u[raw.size() - 1], raw.size() - 1);
-        return FormatHex(raw.substr(0, len));
+        return FormatHex(std::string(raw.substr(0, len)));
     }
     default:
         break;
     }
     // An unknown type, or a known one with a size it never has: the bytes as text.
-    return CodePageToUtf8(TrimRight(raw, kPadding), FCodePage);
+    return CodePageToUtf8(TrimmedRight(raw, kPadding), FCodePage);
 }
 
 }  // namespace
 
-std::unique_ptr<TTableData> OpenDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo)
+std::unique_ptr<TTableData> OpenDbfTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> memo,
+                                         const TTableOptions& options)
 {
-    return std::make_unique<TDbfTable>(std::move(table), std::move(memo));
+    return std::make_unique<TDbfTable>(std::move(table), std::move(memo), options);
 }
 
-std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName)
+std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName, const TTableOptions& options)
 {
     auto table = TByteSource::FromFile(fileName);
     unsigned char version = 0;
@@ -474,5 +551,5 @@ std::unique_ptr<TTableData> OpenDbfTable(const std::string& fileName)
     std::unique_ptr<TByteSource> memo;
     if (!memoName.empty())
         memo = TByteSource::FromFile(memoName);
-    return OpenDbfTable(std::move(table), std::move(memo));
+    return OpenDbfTable(std::move(table), std::move(memo), options);
 }

@@ -19,7 +19,7 @@ std::string TParadoxBlobFile::Read(uint32_t offset, uint32_t length) const
 {
     const std::string name = BaseName(FSource->Name());
     auto fail = [&](const std::string& fault) {
-        return EDatabaseError("Blob file \"" + name + "\": " + fault + " (reference " + std::to_string(offset) + ")");
+        return EMemoDamaged("Blob file \"" + name + "\" is damaged: " + fault + " (reference " + std::to_string(offset) + ")");
     };
     const int64_t start = int64_t(offset & ~0xFFu);
     const int index = int(offset & 0xFF);

@@ -101,8 +101,6 @@ TPxHeader ReadParadoxHeader(const TByteSource& source)
         int cp = Le16(h + 0x6A);
         hd.CodePage = cp == 0 ? 437 : cp;
     }
-    if (!IsCodePageSupported(hd.CodePage))
-        fail("it uses an unknown code page (" + std::to_string(hd.CodePage) + ")");
 
     // Field types and sizes, then a pointer to the table name, one pointer per field name, the
     // table name itself (79 bytes, 261 from 7.x on) and the field names, each ended by a NUL.

@@ -108,7 +108,7 @@ std::string BcdText(const unsigned char* p)
 
 class TParadoxTable : public TTableData {
 public:
-    TParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs);
+    TParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs, const TTableOptions& options);
     ~TParadoxTable() override;
     int RecordCount() const override { return FHeader.NumRecords; }
     void ReadRecord(int index) override;
@@ -129,22 +129,28 @@ private:
     std::string FRecord;
 };
 
-TParadoxTable::TParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs)
+TParadoxTable::TParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs,
+                             const TTableOptions& options)
     : FSource(std::move(table))
 {
     // Everything pxlib would trust is checked first; it sees only files that pass.
     FHeader = ReadParadoxHeader(*FSource);
     const std::string file = BaseName(FSource->Name());
+    ChooseCodePage(options, FHeader.CodePage, "code page " + std::to_string(FHeader.CodePage));
     bool hasBlobs = false;
     for (const auto& f : FHeader.Fields) {
-        FFieldDefs.push_back({CodePageToUtf8(f.Name, FHeader.CodePage), PxType(f.Type), f.Size});
+        FFieldDefs.push_back({CodePageToUtf8(f.Name, FCodePage), PxType(f.Type), f.Size});
         hasBlobs = hasBlobs || IsBlobType(f.Type);
     }
     // Without its blob file the table still opens: only the memos kept there cannot be read.
     if (hasBlobs) {
-        if (blobs)
-            FBlobs = std::make_unique<TParadoxBlobFile>(std::move(blobs));
-        else
+        if (blobs) {
+            try {
+                FBlobs = std::make_unique<TParadoxBlobFile>(std::move(blobs));
+            } catch (const EDatabaseError& e) {
+                FMemoFileDamage = e.what();  // the table opens; its blob cells say so
+            }
+        } else
             FMissingMemoFile = CompanionName(file, ".mb");
     }
     FFile = FSource->OpenStdio();
@@ -221,13 +227,15 @@ std::string TParadoxTable::BlobText(const TPxFieldInfo& f, const unsigned char* 
             throw EDatabaseError(ValueError("a memo: its reference is broken"));
         data.assign(reinterpret_cast<const char*>(p), length);
     } else {
+        if (!FBlobs && !FMemoFileDamage.empty())
+            throw EMemoDamaged(FMemoFileDamage);
         if (!FBlobs)
             throw EMemoFileMissing("Memo file \"" + FMissingMemoFile + "\" of table \"" + BaseName(FSource->Name()) +
                                    "\" is missing");
         data = FBlobs->Read(offset, length);
     }
     data = TrimRight(data, std::string_view("\0", 1));
-    return NormalizeLineBreaks(CodePageToUtf8(data, FHeader.CodePage));
+    return NormalizeLineBreaks(CodePageToUtf8(data, FCodePage));
 }
 
 std::string TParadoxTable::Text(const TPxFieldInfo& f, const unsigned char* p) const
@@ -235,7 +243,7 @@ std::string TParadoxTable::Text(const TPxFieldInfo& f, const unsigned char* p) c
     switch (f.Type) {
     case 0x01: {
         const char* s = reinterpret_cast<const char*>(p);
-        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(std::string(s, strnlen(s, size_t(f.Size)))), FHeader.CodePage));
+        return NormalizeLineBreaks(CodePageToUtf8(TrimRight(std::string(s, strnlen(s, size_t(f.Size)))), FCodePage));
     }
     case 0x02:
         if (AllZero(p, 4))
@@ -282,14 +290,15 @@ std::string TParadoxTable::Text(const TPxFieldInfo& f, const unsigned char* p) c
 
 }  // namespace
 
-std::unique_ptr<TTableData> OpenParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs)
+std::unique_ptr<TTableData> OpenParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs,
+                                             const TTableOptions& options)
 {
-    return std::make_unique<TParadoxTable>(std::move(table), std::move(blobs));
+    return std::make_unique<TParadoxTable>(std::move(table), std::move(blobs), options);
 }
 
-std::unique_ptr<TTableData> OpenParadoxTable(const std::string& fileName)
+std::unique_ptr<TTableData> OpenParadoxTable(const std::string& fileName, const TTableOptions& options)
 {
     auto table = TByteSource::FromFile(fileName);
     std::string blobName = FindCompanionFile(fileName, {".mb"});
-    return OpenParadoxTable(std::move(table), blobName.empty() ? nullptr : TByteSource::FromFile(blobName));
+    return OpenParadoxTable(std::move(table), blobName.empty() ? nullptr : TByteSource::FromFile(blobName), options);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 // Opens fileName and, when its fields need one, the blob file beside it. Raises EDatabaseError.
-std::unique_ptr<TTableData> OpenParadoxTable(const std::string& fileName);
+std::unique_ptr<TTableData> OpenParadoxTable(const std::string& fileName, const TTableOptions& options = {});
 // The same over given bytes; blobs may be null (then a table with blob fields is refused).
-std::unique_ptr<TTableData> OpenParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs);
+std::unique_ptr<TTableData> OpenParadoxTable(std::unique_ptr<TByteSource> table, std::unique_ptr<TByteSource> blobs,
+                                             const TTableOptions& options = {});

@@ -63,6 +63,9 @@ unsigned char DriverByte(int codePage)
     case 1250: return 0xC8;
     case 1251: return 0xC9;
     case 1253: return 0xCB;
+    case 932: return 0x7B;
+    case 936: return 0x7A;
+    case 950: return 0x78;
     default: return 0x57;  // ANSI
     }
 }

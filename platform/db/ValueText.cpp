@@ -92,23 +92,42 @@ std::string FormatHex(const std::string& bytes)
     return out;
 }
 
-std::string TrimRight(const std::string& s, std::string_view set)
+namespace {
+
+// Whether c is in set: the sets here hold a character or two, where a loop beats memchr.
+bool InSet(char c, std::string_view set)
 {
-    size_t end = s.find_last_not_of(set.data(), std::string::npos, set.size());
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+    for (char x : set)
+        if (x == c)
+            return true;
+    return false;
 }
 
-std::string TrimBoth(const std::string& s, std::string_view set)
+}  // namespace
+
+std::string_view TrimmedRight(std::string_view s, std::string_view set)
 {
-    size_t begin = s.find_first_not_of(set.data(), 0, set.size());
-    if (begin == std::string::npos)
-        return {};
-    size_t end = s.find_last_not_of(set.data(), std::string::npos, set.size());
-    return s.substr(begin, end - begin + 1);
+    size_t end = s.size();
+    while (end > 0 && InSet(s[end - 1], set))
+        --end;
+    return s.substr(0, end);
 }
 
-std::string NormalizeLineBreaks(const std::string& s)
+std::string TrimRight(std::string_view s, std::string_view set) { return std::string(TrimmedRight(s, set)); }
+
+std::string TrimBoth(std::string_view s, std::string_view set)
 {
+    s = TrimmedRight(s, set);
+    size_t begin = 0;
+    while (begin < s.size() && InSet(s[begin], set))
+        ++begin;
+    return std::string(s.substr(begin));
+}
+
+std::string NormalizeLineBreaks(std::string s)
+{
+    if (s.find('\r') == std::string::npos)
+        return s;
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i)

@@ -35,11 +35,13 @@ std::string FormatFixed(double v, int decimals);
 // Uppercase hexadecimal of the bytes.
 std::string FormatHex(const std::string& bytes);
 // Removes trailing characters in set (and leading ones with TrimBoth).
-std::string TrimRight(const std::string& s, std::string_view set = " ");
-std::string TrimBoth(const std::string& s, std::string_view set = " ");
+std::string TrimRight(std::string_view s, std::string_view set = " ");
+std::string TrimBoth(std::string_view s, std::string_view set = " ");
+// The same as a view into s.
+std::string_view TrimmedRight(std::string_view s, std::string_view set = " ");
 // Blanks and NUL bytes: the padding of fixed-width fields.
 inline constexpr std::string_view kPadding{" \0", 2};
 // CR LF pairs become LF: memos written on DOS and Windows keep their line breaks as one.
-std::string NormalizeLineBreaks(const std::string& s);
+std::string NormalizeLineBreaks(std::string s);
 // The day number (1 is 0001-01-01) of a proleptic Gregorian date; 0 when it is not a date.
 int64_t DateToDayNumber(int year, int month, int dayOfMonth);

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,6 +33,7 @@
 namespace {
 TOpenDialogHook g_openHook;
 TMessageBoxHook g_messageHook;
+TInputQueryHook g_inputHook;
 int g_screenCursor = crDefault;
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -513,6 +516,33 @@ int MessageBox(const std::string& text, const std::string& caption, int flags)
 }
 
 void ShowMessage(const std::string& text) { MessageBox(text, Application().Title(), MB_OK); }
+
+void SetInputQueryHook(TInputQueryHook hook) { g_inputHook = std::move(hook); }
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                const std::vector<std::string>& items)
+{
+    if (g_inputHook)
+        return g_inputHook(caption, prompt, value, items);
+    EnsureWidgetApplication();
+    bool ok = false;
+    QString result;
+    if (items.empty()) {
+        result = QInputDialog::getText(QApplication::activeWindow(), Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+    } else {
+        QStringList list;
+        int current = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            list << Q(items[i]);
+            if (items[i] == value)
+                current = int(i);
+        }
+        result = QInputDialog::getItem(QApplication::activeWindow(), Q(caption), Q(prompt), list, current, true, &ok);
+    }
+    if (ok)
+        value = S(result);
+    return ok;
+}
 
 void SetScreenCursor(int cursor)
 {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TCanvas;
 class TBitmap;
@@ -159,6 +160,15 @@ void ShowMessage(const std::string& text);
 // Tests see message boxes through this hook instead of a modal box (nullptr: real box).
 using TMessageBoxHook = std::function<int(const std::string& text, const std::string& caption, int flags)>;
 void SetMessageBoxHook(TMessageBoxHook hook);
+
+// Asks for a line of text: true with value changed when the user confirmed. With items, the
+// line is picked from them or typed (value starts as the one shown first).
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                const std::vector<std::string>& items = {});
+// Tests answer input queries through this hook instead of a modal box (nullptr: real box).
+using TInputQueryHook = std::function<bool(const std::string& caption, const std::string& prompt, std::string& value,
+                                           const std::vector<std::string>& items)>;
+void SetInputQueryHook(TInputQueryHook hook);
 
 // Tests answer modal forms through this hook instead of a modal loop (nullptr: real loop).
 void SetModalHook(std::function<int(TForm& form)> hook);

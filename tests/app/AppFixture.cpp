@@ -28,11 +28,12 @@ void AppTest::TearDown()
     SetMessageBoxHook(nullptr);
     SetOpenDialogHook(nullptr);
     SetModalHook(nullptr);
+    SetInputQueryHook(nullptr);
 }
 
 std::unique_ptr<TfmMain> AppTest::NewWindow()
 {
-    auto w = std::make_unique<TfmMain>(std::string(VELA_SOURCE_DIR) + "/app/DbTable.vld");
+    auto w = std::make_unique<TfmMain>(std::string(VELA_SOURCE_DIR) + "/apps/rowscope/DbTable.vld");
     w->Show();
     Application().ProcessMessages();
     return w;

@@ -2,7 +2,7 @@
 // answered by hooks, tables written into a scratch folder.
 #pragma once
 
-#include "app/fMain.h"
+#include "apps/rowscope/fMain.h"
 #include "platform/Graphics.h"
 #include "platform/db/TableWriter.h"
 

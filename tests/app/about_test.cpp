@@ -1,5 +1,5 @@
 // The About box's texts, the machine facts and the gate for links.
-#include "app/fAboutPrg.h"
+#include "apps/rowscope/fAboutPrg.h"
 #include "platform/Colors.h"
 #include "platform/Graphics.h"
 #include "platform/forms/SystemInfo.h"

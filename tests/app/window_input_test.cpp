@@ -30,8 +30,8 @@ TEST_F(AppTest, KeysMoveThroughTheTableAsTheButtonsDo)
         {VK_DOWN, 0, 2, false, false},
         {VK_DOWN, 0, 3, false, false},
         {VK_UP, 0, 2, false, false},
-        {VK_UP, 0, 1, false, false},
         {VK_UP, 0, 1, true, false},  // at the first record: Prev and First turn off
+        {VK_UP, 0, 1, true, false},
         {VK_NEXT, 0, 1 + page, false, false},
         {VK_NEXT, 0, 1 + 2 * page, false, false},
         {VK_PRIOR, 0, 1 + page, false, false},
@@ -130,13 +130,16 @@ TEST_F(AppTest, DroppedTableFilesOpen)
     EXPECT_TRUE(SendFileDrop(w->fpView, 50, 200, {db}));
     EXPECT_EQ(w->tblView.TableName(), db);
     EXPECT_EQ(ControlText(w->Cells()[0]), "  p0");
-    // A dropped file that is no table after all is reported like one chosen in the dialog.
+    // A dropped file that is no table after all is reported like one chosen in the dialog; the
+    // table shown stays.
     std::string fake = TablePath("fake.dbf");
     std::ofstream(fake) << "not a table either";
     EXPECT_TRUE(SendFileDrop(w->fpView, 50, 200, {fake}));
-    EXPECT_FALSE(w->tblView.Active());
+    EXPECT_TRUE(w->tblView.Active());
+    EXPECT_EQ(w->tblView.TableName(), db);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find("fake.dbf"), std::string::npos) << Messages[0];
+    EXPECT_NE(Messages[0].find("dBase table"), std::string::npos) << Messages[0];
 }
 
 TEST(TableFileNames, AreThoseOfTheTwoFormats)

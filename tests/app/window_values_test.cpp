@@ -36,7 +36,9 @@ TEST_F(AppTest, MemoCellsShowOneLinePaintedLikeAPlainValue)
     OpenViaDialog(*w, path);
     ASSERT_TRUE(Messages.empty()) << Messages[0];
     ASSERT_EQ(w->Cells().size(), 6u);
-    EXPECT_EQ(ControlText(w->Cells()[1]), "  Line one Line two Line three");
+    // Cut to the cell's width; the hint has the whole memo, its lines too.
+    EXPECT_EQ(ControlText(w->Cells()[1]).rfind("  Line one Line", 0), 0u) << ControlText(w->Cells()[1]);
+    EXPECT_EQ(w->CellHint(w->Cells()[1]), "Line one\nLine two\nLine three");
     EXPECT_EQ(ControlText(w->Cells()[3]), "  a b c");
     EXPECT_EQ(ControlText(w->Cells()[5]), "  ");
 

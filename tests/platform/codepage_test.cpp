@@ -42,8 +42,44 @@ TEST(CodePage, EveryDefinedByteRoundTrips)
             EXPECT_EQ(Utf8ToCodePage(utf8, cp), byte) << cp << " byte " << b;
         }
     }
-    EXPECT_FALSE(IsCodePageSupported(936));
+    EXPECT_FALSE(IsCodePageSupported(12345));
     EXPECT_EQ(Utf8ToCodePage("日本", 1251), "??");
+}
+
+TEST(CodePage, DoubleBytePagesDecodeWholeCharacters)
+{
+    struct Case {
+        int codePage;
+        std::string bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {936, "\xD6\xD0\xCE\xC4 ok", "中文 ok"},
+        {950, "\xA4\xA4\xA4\xE5", "中文"},
+        {932, "\x93\xFA\x96\x7B", "日本"},
+        {949, "\xC7\xD1\xB1\xDB", "한글"},
+        {65001, "\xD0\x96", "Ж"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(IsMultiByteCodePage(c.codePage)) << c.codePage;
+        EXPECT_EQ(CodePageToUtf8(c.bytes, c.codePage), c.utf8) << c.codePage;
+        EXPECT_EQ(Utf8ToCodePage(c.utf8, c.codePage), c.bytes) << c.codePage;
+    }
+    // A lead byte cut off at the end of a field, and a byte that starts nothing.
+    EXPECT_EQ(CodePageToUtf8("a\xD6", 936), "a\xEF\xBF\xBD");
+    EXPECT_EQ(CodePageToUtf8("\xFFz", 936), "\xEF\xBF\xBD" "z");
+    EXPECT_FALSE(IsMultiByteCodePage(866));
+}
+
+TEST(CodePage, NamesAPersonGives)
+{
+    const std::pair<const char*, int> cases[] = {{"cp866", 866}, {"866", 866}, {"IBM866", 866}, {"windows-1251", 1251},
+                                                 {"Big5", 950}, {"gbk", 936}, {"shift_jis", 932}, {"UTF-8", 65001},
+                                                 {"mazovia", 620}, {"cp99999", -1}, {"klingon", -1}, {"", -1}};
+    for (const auto& [name, cp] : cases)
+        EXPECT_EQ(CodePageFromName(name), cp) << name;
+    EXPECT_EQ(CodePageName(866), "CP866");
+    EXPECT_EQ(CodePageName(1251), "Windows-1251");
 }
 
 }  // namespace

@@ -46,4 +46,19 @@ TEST(Mksample, WritesTheSameTableInBothFormats)
     EXPECT_GT(accented, 100);
 }
 
+TEST(Mksample, OptionsAreNeverTakenForTheFolder)
+{
+    const std::filesystem::path tool = std::filesystem::path(VELA_TEST_OUT) / ".." / "mksample";
+    if (!std::filesystem::exists(tool))
+        GTEST_SKIP() << "mksample is not built";
+    const std::filesystem::path dir = std::filesystem::path(VELA_TEST_OUT) / "mksample_options";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string run = "cd " + dir.string() + " && " + tool.string();
+    EXPECT_EQ(std::system((run + " --help >/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((run + " --bogus 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((run + " 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "an option made a folder";
+}
+
 }  // namespace

@@ -96,7 +96,7 @@ protected:
 TEST_F(BinaryRoundTrip, EveryDocumentTheProjectWritesGivesTheSameText)
 {
     std::vector<std::string> files = {VELA_TEST_DATA "/rich.vld", VELA_TEST_DATA "/sample.vld",
-                                      VELA_TEST_DATA "/shapes.vld", VELA_SOURCE_DIR "/app/DbTable.vld"};
+                                      VELA_TEST_DATA "/shapes.vld", VELA_SOURCE_DIR "/apps/rowscope/DbTable.vld"};
     for (const auto& e : std::filesystem::directory_iterator(VELA_SOURCE_DIR "/fuzz/corpus/fuzz_document"))
         files.push_back(e.path().string());
     for (const std::string& f : files) {

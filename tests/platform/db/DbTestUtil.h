@@ -73,8 +73,13 @@ inline std::string WriteKnown(const std::string& dir, const std::string& ext, in
 // The real tables that other programs made, beside the clone; empty when they are absent.
 inline std::string RealTablesDir()
 {
-    std::filesystem::path dir = std::filesystem::path(VELA_SOURCE_DIR "/../shared/tables/real");
-    return std::filesystem::is_directory(dir) ? dir.lexically_normal().string() : std::string();
+    // Beside the main clone, or two levels up from a work tree.
+    for (const char* up : {"/../shared/tables/real", "/../../shared/tables/real"}) {
+        std::filesystem::path dir = std::filesystem::path(std::string(VELA_SOURCE_DIR) + up);
+        if (std::filesystem::is_directory(dir))
+            return dir.lexically_normal().string();
+    }
+    return {};
 }
 
 }  // namespace dbtest

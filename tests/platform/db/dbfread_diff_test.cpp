@@ -1,7 +1,8 @@
 // Our dBase reader against an independent one (python3-dbfread) on real tables: every value
 // both read must agree, type by type. Left out: tables dbfread misreads (dbase_03.dbf, whose
 // first field it takes from the wrong bytes) or reads differently on purpose (dBase IV memos,
-// where it ignores the stored length and reads on to the end mark: dbase_8b.dbf).
+// where it ignores the stored length and reads on to the end mark: dbase_8b.dbf; a record size
+// that leaves out the deletion flag, which it takes as it stands: stations_with_deleted.dbf).
 #include "DbTestUtil.h"
 
 #include "platform/db/DbError.h"
@@ -35,7 +36,6 @@ for path in sys.argv[1:]:
         # No page named: both readers take Windows-1252.
         enc = 'cp1252' if DBF(path, load=False).header.language_driver == 0 else None
         t = DBF(path, load=True, encoding=enc)
-        if len(t.deleted) > 0: raise ValueError('has deleted records')
         names = [f.name for f in t.fields if f.type != '0']  # the hidden null-flags field
         lines = ['\t'.join(cell(r[n]) for n in names) for r in t.records]
         print('T', len(lines))
@@ -83,7 +83,11 @@ TEST(DbfreadDiff, OurValuesAgreeWithAnIndependentReader)
         "DANS-KNAW-dans-dbf-lib/foxpro26/foxprospecial/FPROALL.DBF", "albfernandez-javadbf/provincias_es.dbf",
         "albfernandez-javadbf/countries.dbf", "albfernandez-javadbf/numbers2.dbf", "GeospatialPython-pyshp/latin1.dbf",
         "GeospatialPython-pyshp/blockgroups.dbf", "incubus-DBD-XBase/types.dbf", "luads-php-xbase/dBase/dBaseIV.dbf",
-        "Valentin-Kaiser-go-dbase/database/employees.dbf"};
+        "Valentin-Kaiser-go-dbase/database/employees.dbf",
+        // Double-byte text; and deleted records, which both readers leave out.
+        "albfernandez-javadbf/gbk.dbf", "tmontaigu-dbase-rs/cp936.dbf", "albfernandez-javadbf/test_delete.dbf",
+        "DANS-KNAW-dans-dbf-lib/dbase3plus/cars_del2/cars.dbf",
+        "yortus-DBFFile/PYACFL.DBF", "yortus-DBFFile/vfp9_30.dbf", "incubus-DBD-XBase/test.dbf"};
     std::vector<std::string> paths;
     for (const auto& f : files)
         paths.push_back(dir + "/" + f);
@@ -96,7 +100,7 @@ TEST(DbfreadDiff, OurValuesAgreeWithAnIndependentReader)
     for (const auto& path : paths) {
         ASSERT_TRUE(std::getline(out, line)) << path;
         if (line.rfind("E ", 0) == 0)
-            continue;  // dbfread cannot read it (or it has deleted records, which we show)
+            continue;  // dbfread cannot read it
         ++tables;
         const int count = std::stoi(line.substr(2));
         TTable t;

@@ -19,19 +19,23 @@ const std::map<std::string, std::string>& ExpectedRefusals()
 {
     static const std::map<std::string, std::string> refusals = {
         {"EMPTY.DBF", "too short"},                       // one byte
-        {"MEMEMPTY.DBF", "damaged"},                      // one-byte memo file
         {"dbase_02.dbf", "dBase II"},
         {"polygon.dbf", "no fields"},
-        {"dbase_03_cyrillic.dbf", "unknown code page"},   // driver byte 0xF0 names no page
-        {"test_delete.dbf", "unknown code page"},         // driver name "DB0"
-        {"gbk.dbf", "unknown code page"},                 // multi-byte Chinese pages
-        {"cp936.dbf", "unknown code page"},
-        {"GENERAL.DB", "unknown code page"},
         {"encrypted.db", "password"},
         {"encrypted35.db", "password"},
         {"encryptedmemo.db", "password"},
     };
     return refusals;
+}
+
+// Tables that name a code page nobody knows: they open in Windows-1252 and say so.
+const std::map<std::string, std::string>& ExpectedCodePageFallbacks()
+{
+    static const std::map<std::string, std::string> fallbacks = {
+        {"dbase_03_cyrillic.dbf", "0xF0"},
+        {"test_delete.dbf", "\"DB0\""},
+    };
+    return fallbacks;
 }
 
 // Tables shipped without their memo file: they open, and say which file is missing.
@@ -80,6 +84,13 @@ TEST(RealTables, EveryTableOpensOrIsRefusedForItsFault)
         EXPECT_EQ(ExpectedRefusals().count(name), 0u) << file << " opened but should be refused";
         auto missing = ExpectedMissingMemos().find(name);
         EXPECT_EQ(t.MissingMemoFile(), missing == ExpectedMissingMemos().end() ? "" : missing->second) << file;
+        auto fallback = ExpectedCodePageFallbacks().find(name);
+        if (fallback == ExpectedCodePageFallbacks().end())
+            EXPECT_EQ(t.CodePageFallback(), "") << file;
+        else
+            EXPECT_NE(t.CodePageFallback().find(fallback->second), std::string::npos) << file << ": " << t.CodePageFallback();
+        // A memo file of one byte is damaged: the table reads, its memos do not.
+        EXPECT_EQ(t.MemoFileDamage().empty(), name != "MEMEMPTY.DBF") << file << ": " << t.MemoFileDamage();
         ++opened;
         // Every value reads as text or raises the table engine's own error; nothing else.
         int n = 0;
@@ -122,8 +133,12 @@ TEST(RealTables, ValuesOfEachFormatReadRight)
         // dBase 7: big-endian integers and doubles with the sign bit flipped, timestamps.
         {"luads-php-xbase/dBase/dBaseVII_int.dbf", 0, 4, V{"1", "-1", "5000000", "-5000000"}},
         {"luads-php-xbase/dBase/dBaseVII_double.dbf", 0, 4, V{"-199.99", "-74.62", "43.65", "150.48"}},
+        // (its first six records are deleted, so hidden)
         {"luads-php-xbase/dBase/dBaseVII_ts.dbf", 0, 4,
-         V{"1601-01-01 00:00:00", "1601-01-02 00:00:00", "1601-01-03 00:00:00", "1970-01-01 00:00:00"}},
+         V{"1900-01-01 00:00:00", "1900-01-02 00:00:00", "1900-01-03 00:00:00", "2000-01-01 00:00:00"}},
+        // Code pages iconv knows, double-byte ones included.
+        {"albfernandez-javadbf/gbk.dbf", 0, 1, V{"201500256-059K-001-001牡丹江林口朝阳"}},
+        {"tmontaigu-dbase-rs/cp936.dbf", 0, 1, V{"测试中文"}},
         // Visual FoxPro: currency, date-time, varchar with null flags, Windows-1251 text.
         {"infused-dbf/dbase_31.dbf", 5, 2, V{"18.00", "19.00"}},
         {"infused-dbf/foxprodb/calls.dbf", 2, 1, V{"1994-11-21 13:35:39"}},
@@ -135,6 +150,8 @@ TEST(RealTables, ValuesOfEachFormatReadRight)
         {"infused-dbf/dbase_8b.dbf", 5, 2, V{"First memo\n", "Second memo"}},
         {"DANS-KNAW-dans-dbf-lib/dbase4/types/FLOAT.DBF", 4, 4, V{"4.44444444", "9.99999999", "", "0.00000000"}},
         {"albfernandez-javadbf/provincias_es.dbf", 1, 1, V{"Álava"}},
+        // Numbers left-justified, with grouped thousands.
+        {"luads-php-xbase/socios.dbf", 17, 2, V{"1.55", "1200.00"}},
         // Paradox: dates, times, logicals, BCD, memos from ".mb".
         {"leonhad-paradoxdriver/fields/date5.db", 1, 3, V{"10:00:00", "10:30:00", "09:25:25"}},
         {"leonhad-paradoxdriver/fields/date4.db", 0, 3, V{"2018-01-01", "2018-02-01", "2018-01-02"}},
@@ -146,6 +163,34 @@ TEST(RealTables, ValuesOfEachFormatReadRight)
     for (const auto& c : cases) {
         std::string file = dir + "/" + c.file;
         EXPECT_EQ(Column(file, c.field, c.rows), c.expected) << c.file;
+    }
+    // Deleted records shown on request, marked.
+    {
+        TTable t;
+        t.SetTableName(dir + "/luads-php-xbase/dBase/dBaseVII_ts.dbf");
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), 9);
+        t.SetShowDeleted(true);
+        EXPECT_EQ(t.RecordCount(), 15);
+        t.First();
+        EXPECT_TRUE(t.IsDeleted());
+        EXPECT_EQ(t.Fields()[0].AsString(), "1601-01-01 00:00:00");
+    }
+    // Cyrillic written in the DOS page without saying so: read right once the page is chosen.
+    for (const char* file : {"Mirocow-kladr/SOCRBASE.DBF", "luads-php-xbase/dbf/cbrf_122019N1.dbf"}) {
+        TTable t;
+        t.SetTableName(dir + "/" + file);
+        t.Open();
+        t.SetCodePage(866);
+        bool cyrillic = false;
+        for (int n = 0; !t.EOF() && n < 50 && !cyrillic; t.Next(), ++n)
+            for (int f = 0; f < t.Fields().Count() && !cyrillic; ++f)
+                try {
+                    const std::string v = t.Fields()[f].AsString();
+                    cyrillic = v.find("\xD0") != std::string::npos || v.find("\xD1") != std::string::npos;
+                } catch (const EDatabaseError&) {
+                }
+        EXPECT_TRUE(cyrillic) << file;
     }
     // Memos longer than the record's leader come from the blob file.
     std::vector<std::string> memos = Column(dir + "/leonhad-paradoxdriver/db/HERCULES.DB", 1, 20);

@@ -64,17 +64,15 @@ TEST(TableBadInput, BrokenDBaseFilesAreRefused)
     ExpectRefused(".dbf", {
         {"empty", [](std::string& b, auto&) { b.clear(); }, "empty"},
         {"cut in the header", [](std::string& b, auto&) { b.resize(100); }, "header size"},
-        {"cut in the records", [](std::string& b, auto&) { b.resize(193 + 41 * 2 + 7); }, "truncated"},
-        {"count lies", [](std::string& b, auto&) { Patch(b, 4, {0xE8, 0x03, 0, 0}); }, "announces 1000 records"},
         {"count beyond any table", [](std::string& b, auto&) { Patch(b, 4, {0xFF, 0xFF, 0xFF, 0xFF}); }, "records"},
         {"header size lies", [](std::string& b, auto&) { Patch(b, 8, {0xFF, 0xFF}); }, "header size"},
         {"record size 0", [](std::string& b, auto&) { Patch(b, 10, {0, 0}); }, "record size"},
         {"fields overrun the record", [](std::string& b, auto&) { Patch(b, 10, {8, 0}); }, "fields take"},
         {"field of length 0", [](std::string& b, auto&) { Patch(b, 32 + 16, {0}); }, "length 0"},
         {"zero fields", [](std::string& b, auto&) { b[32] = 0x0D; }, "no fields"},
-        {"unknown code page", [](std::string& b, auto&) { Patch(b, 29, {0x4D}); }, "unknown code page"},
         {"foreign file", [](std::string& b, auto&) { b = "\x89PNG\r\n\x1A\n" + std::string(64, 'x'); }, "not a dBase table"},
-        {"memo file of one byte", [](std::string&, const std::string& d) { dbtest::WriteBytes(d + "/known.dbt", "x"); }, "damaged"},
+        // A text file whose first byte happens to be a version byte.
+        {"text that starts like a table", [](std::string& b, auto&) { b = "\x03" + std::string(600, 'x'); }, "not a dBase table"},
     });
 }
 
@@ -97,11 +95,9 @@ TEST(TableBadInput, BrokenParadoxFilesAreRefused)
         {"too many fields", [](std::string& b, auto&) { Patch(b, 0x21, {0, 1}); }, "fields"},
         {"unknown field type", [](std::string& b, auto&) { Patch(b, 0x78, {0x42}); }, "unknown type"},
         {"record size lies", [](std::string& b, auto&) { Patch(b, 0, {46, 0}); }, "fields take"},
-        {"unknown code page", [](std::string& b, auto&) { Patch(b, 0x6A, {0xA8, 0x03}); }, "unknown code page"},
         {"names without end", [](std::string& b, auto&) { std::memset(&b[0x78 + 10 + 4 + 20 + 261], 'n', 2048 - 0x78 - 295); }, "field name"},
         {"an index, not a table", [](std::string& b, auto&) { Patch(b, 4, {1}); }, "index"},
         {"foreign file", [](std::string& b, auto&) { b = std::string(4096, 'x'); }, "not a Paradox table"},
-        {"blob file damaged", [](std::string&, const std::string& d) { dbtest::WriteBytes(d + "/known.mb", std::string(4096, '\7')); }, "damaged"},
     });
 }
 
@@ -121,7 +117,6 @@ TEST(TableBadInput, HandMadeFixturesAreRefused)
     const std::pair<const char*, const char*> cases[] = {
         {"empty.dbf", "empty"},
         {"zero_fields.dbf", "no fields"},
-        {"lying_count.dbf", "announces 1000 records"},
         {"not_a_table.db", "not a Paradox table"},
         {"chain_loop.db", "chain is broken"},
     };

@@ -1,7 +1,7 @@
 // Program start: the application object titled "Rowscope", the main window, the message loop.
 #include "Velart.h"
-#include "app/CommandLine.h"
-#include "app/fMain.h"
+#include "apps/rowscope/CommandLine.h"
+#include "apps/rowscope/fMain.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/graphics/PngExport.h"
@@ -14,6 +14,21 @@ namespace {
 
 // Off-screen there is no screen to stop at; a picture wider than this is of no use.
 constexpr int kSnapshotMaxWidth = 4000;
+
+void OpenAsChosen(TfmMain& fmMain, const TCommandLine& cl)
+{
+    fmMain.OpenTableFile(cl.Table, cl.Choice.CodePage);
+    if (cl.Choice.ShowDeleted) {
+        fmMain.SetShowDeleted(true);
+        fmMain.ShowRecord(1);  // from the table's start, deleted records included
+    }
+    if (!cl.Choice.SortField.empty()) {
+        int field = FieldIndexByName(fmMain.tblView, cl.Choice.SortField);
+        if (field < 0)
+            throw Exception("The table has no field \"" + cl.Choice.SortField + "\"");
+        fmMain.SortColumn(field, cl.Choice.SortDescending ? TSortDirection::sdDescending : TSortDirection::sdAscending);
+    }
+}
 
 int RunSnapshot(const TCommandLine& cl)
 {
@@ -34,7 +49,7 @@ int RunSnapshot(const TCommandLine& cl)
     });
     TfmMain fmMain;
     if (!cl.Table.empty()) {
-        CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
+        CallGuarded([&] { OpenAsChosen(fmMain, cl); });
         // The picture shows the whole document, however wide.
         CallGuarded([&] { fmMain.WidenToTable(kSnapshotMaxWidth); });
     }
@@ -62,7 +77,7 @@ int main(int argc, char** argv)
         std::cerr << "rowscope: " << cl.Error << "\n" << UsageText();
         return 2;
     case TCommandLine::cmCsv:
-        return RunCsv(cl.Table, std::cout, std::cerr);
+        return RunCsv(cl.Table, std::cout, std::cerr, cl.Choice);
     case TCommandLine::cmSnapshot:
         return RunSnapshot(cl);
     case TCommandLine::cmWindow:
@@ -79,7 +94,7 @@ int main(int argc, char** argv)
     if (!cl.Table.empty()) {
         // The window manager frames the window first, so that its frame counts in the widening.
         Application().ProcessMessagesFor(100);
-        CallGuarded([&] { fmMain.OpenTableFile(cl.Table); });
+        CallGuarded([&] { OpenAsChosen(fmMain, cl); });
         CallGuarded([&] { fmMain.WidenToTable(); });
     }
     return Application().Run();

@@ -4,14 +4,18 @@
 #pragma once
 
 #include "VelaBase/Panel.h"
+#include "platform/Colors.h"
 #include "platform/db/Table.h"
 #include "platform/forms/Forms.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // The moves through the table, by button or by key.
 enum TNavigation { nvFirst, nvPrior, nvNext, nvLast, nvPageUp, nvPageDown };
+
+class TBitmap;
 
 class TfmMain : public TForm {
 public:
@@ -28,15 +32,58 @@ public:
     TTimer tmResize;
 
     // Opens a table as if it had been chosen in the file dialog; errors go to the application's
-    // handler (a message box) as they would from a click. A missing memo file is said once.
-    void OpenTableFile(const std::string& fileName);
+    // handler (a message box) as they would from a click, and the table shown before stays, on
+    // its record. What is missing or damaged (memo file, records, code page) is said once.
+    // codePage: the code page to read it in, 0 for the one it names.
+    void OpenTableFile(const std::string& fileName, int codePage = 0);
     // Widens the window to show the whole table, up to maxClientWidth pixels (0: the width the
     // screen has for it), and lays the table out for the new size at once.
     void WidenToTable(int maxClientWidth = 0);
     // Moves through the table as the buttons and keys do.
     void Navigate(TNavigation move);
-    // Asks for a table in the file dialog and opens it.
+    // Asks for a table in the file dialog and opens it; the window widens to show it.
     void BrowseForTable();
+
+    // What a table viewer offers (fMainViewer.cpp).
+    // The cell selected (its record's RecNo and field), or 0 and -1.
+    int SelectedRecNo() const { return FSelRecNo; }
+    int SelectedField() const { return FSelField; }
+    void SelectCell(int recNo, int field);
+    // The whole value of the selected cell, and its record as tab-separated text.
+    std::string SelectedValue();
+    std::string SelectedRecordText();
+    // Ctrl+C and Ctrl+Shift+C.
+    void CopySelection(bool wholeRecord);
+    // Looks for text from record fromRecNo on; the record found becomes the first row and its
+    // cell is selected. False when nothing was found or the search was cancelled.
+    bool Find(const std::string& text, int fromRecNo);
+    // Ctrl+F asks for the text and searches from the current record; F3 goes on after the
+    // last record found.
+    void FindDialog();
+    void FindNext();
+    // Ctrl+G: asks for a record number.
+    void GoToDialog();
+    // Makes record recNo (1-based, in the table's order) the first row.
+    void ShowRecord(int recNo);
+    // A click on a column's caption: ascending, then descending, then the file's order.
+    void SortColumn(int field);
+    void SortColumn(int field, TSortDirection direction);
+    // The code page the text is read in (0: the table's own); ChooseCodePage asks for it.
+    void SetCodePage(int codePage);
+    void ChooseCodePage();
+    // Shows or hides deleted records (marked as deleted when shown).
+    void SetShowDeleted(bool show);
+    // Escape: cancels a long search or sort.
+    void CancelWork() { FCancelWork = true; }
+    bool Busy() const { return FBusy; }
+    // The whole value of the cell under the mouse, as its hint shows it; empty when none.
+    std::string CellHint(TVelaControl* cell);
+    // The wheel moves through the records: notches of 120, three records each.
+    bool fpViewMouseWheel(TShiftState shift, int delta);
+    // The mouse left the view: nothing stays highlighted.
+    void fpViewMouseLeave();
+    // The view scrolled: the navigation moves along so that it stays in view.
+    void fpViewScroll();
 
     // Event handlers.
     void FormKeyDown(int& key, TShiftState shift);
@@ -53,6 +100,10 @@ public:
     const std::vector<TVelaControl*>& Titles() const { return FTitles; }
     const std::vector<TVelaControl*>& Cells() const { return FCells; }
     TVelaControl* Hovered() const { return FHovered; }
+    TVelaControl* CodePageControl() const { return FCodePageText; }
+    TVelaControl* DeletedControl() const { return FDeletedText; }
+    TVelaControl* PositionControl() const { return FPosition; }
+    TVelaControl* NavigationControl(const std::string& name) const { return fpView.FindControl(name); }
     TVelaControl* TitleTemplate() const { return FTitle; }
     TVelaControl* FieldTemplate() const { return FField; }
     int32_t HeaderWidth() const { return FHeaderWidth; }
@@ -62,6 +113,11 @@ public:
     void PaintView(TBitmap& bmp);
 
 private:
+    // A canvas in the cells' or the captions' font, for fitting their text.
+    struct TFitter {
+        std::unique_ptr<TBitmap> Canvas;
+        int MaxCharWidth = 0;
+    };
     void FormCreate(const std::string& templatePath);
     void FormDestroy();
     void UpdateButtons();
@@ -82,6 +138,16 @@ private:
     // Builds the table again when the document no longer has the height the window gives it
     // (a scroll bar came or went with the table's width).
     void RefitDocHeight();
+    // The cell's text cut to its width with an ellipsis.
+    std::string FitCell(TVelaControl* cell, const std::string& text, TFitter& fitter);
+    void MarkCell(TVelaControl* cell, int recNo, int field, bool deleted);
+    void ShowTableState();
+    void ShowTitles();
+    // A long walk through the table: progress in the position text, Escape cancels; false
+    // when cancelled.
+    bool Progress(const char* what, int done, int total);
+    std::string TableNotes() const;
+    void SaveNavigationPlaces();
 
     bool FReady = false;
     TVelaControl* FAboutLink = nullptr;
@@ -102,12 +168,30 @@ private:
     int32_t FHeaderWidth = 0;
     int32_t FBottomGap = 0;
     TVelaControl* FHovered = nullptr;
+    TVelaControl* FCodePageText = nullptr;
+    TVelaControl* FDeletedText = nullptr;
+    std::vector<std::string> FCellValues;  // the whole value of each cell, parallel to FCells
+    std::vector<std::pair<TVelaControl*, int32_t>> FNavigation;  // controls kept in view, their left
+    int FSelRecNo = 0;
+    int FSelField = -1;
+    std::string FFindText;
+    int FFoundRecNo = 0;
+    bool FBusy = false;
+    bool FCancelWork = false;
+    TColor FCellColor = clWhite;
+    TColor FCellFontColor = clBlack;
+    int FWheelRest = 0;                  // wheel turns short of a notch
+    TFitter FCellFitter, FTitleFitter;
 };
 
 // Shown in "NamePath" while no table is open.
 inline constexpr const char* kSelectTablePrompt = " Select database table file";
-// Shown in a cell whose value is kept in a memo file that is missing.
+// Shown in a cell whose value is kept in a memo file that is missing, or damaged.
 inline constexpr const char* kMemoFileMissing = "(memo file missing)";
+inline constexpr const char* kMemoDamaged = "(memo damaged)";
+// The selected cell's colour, and a deleted record's text colour.
+inline constexpr TColor kSelectedCellColor = 0xF7D9B4;
+inline constexpr TColor kDeletedTextColor = 0x909090;  // in italics
 // The widest date-time a cell shows ("YYYY-MM-DD HH:MM:SS", its digits at their widest).
 inline constexpr const char* kDateTimeForm = "0000-00-00 00:00:00";
 
@@ -116,6 +200,8 @@ inline constexpr const char* kDateTimeForm = "0000-00-00 00:00:00";
 std::string CellText(const std::string& value);
 // "Record N of M", or "No records" without a current record.
 std::string PositionText(bool active, int recNo, int recordCount);
+// The code pages the window offers to choose from, by the names a person knows them by.
+std::vector<std::string> CodePageChoices();
 // Whether a file name is one the window opens (".db" or ".dbf", in any case).
 bool IsTableFileName(const std::string& fileName);
 

@@ -1,13 +1,15 @@
-#include "app/fMain.h"
+#include "apps/rowscope/fMain.h"
 
-#include "app/fAboutPrg.h"
+#include "apps/rowscope/fAboutPrg.h"
 #include "VelaBase/Schemes.h"
+#include "VelaProps/BrushProp.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/Units.h"
 #include "platform/Colors.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
+#include "platform/db/ByteSource.h"
 #include "platform/db/DbError.h"
 
 #include <algorithm>
@@ -40,8 +42,9 @@ int TextWidthIn(TVelaControl* c, const std::string& text)
 // wider than the template's cell: the column is made wide enough for it. Null for the others.
 const char* WidestFixedForm(TFieldType type, bool memoFileMissing)
 {
-    if (type == TFieldType::ftMemo && memoFileMissing)
-        return kMemoFileMissing;
+    // A memo cell may have to say that its memo cannot be read.
+    if (type == TFieldType::ftMemo)
+        return memoFileMissing ? kMemoFileMissing : kMemoDamaged;
     if (type == TFieldType::ftDateTime)
         return kDateTimeForm;
     return nullptr;
@@ -122,7 +125,10 @@ TfmMain::TfmMain(const std::string& templatePath)
     OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
     OnWindowStateChange = [this](TWindowState s) { WMSysCommand(s); };
     OnCanDropFile = [](const std::string& file) { return IsTableFileName(file); };
-    OnDropFile = [this](const std::string& file) { OpenTableFile(file); };
+    OnDropFile = [this](const std::string& file) {
+        OpenTableFile(file);
+        WidenToTable();
+    };
     // The template's scheme background fills the window around a document smaller than it.
     fpView.SchemeBkStretch = true;
     // The document view is a window of its own inside the form's client area.
@@ -131,6 +137,18 @@ TfmMain::TfmMain(const std::string& templatePath)
     fpView.OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { fpViewMouseDown(b, s, x, y); };
     fpView.OnMouseMove = [this](TShiftState s, int x, int y) { fpViewMouseMove(s, x, y); };
     fpView.OnResize = [this] { fpViewResize(); };
+    fpView.OnMouseWheel = [this](TShiftState sh, int delta, int, int) { return fpViewMouseWheel(sh, delta); };
+    fpView.OnMouseLeave = [this] { fpViewMouseLeave(); };
+    fpView.OnScroll = [this](bool horz) {
+        if (horz)
+            fpViewScroll();
+    };
+    // A cell's hint is its whole value.
+    fpView.SetShowHint(true);
+    fpView.OnShowHint = [this](TVelaPanel*, TVelaControl*, THintInfo& info, bool& show) {
+        info.HintStr = CellHint(fpView.MouseControl());
+        show = !info.HintStr.empty();
+    };
     // A template that cannot be loaded is reported; the window stays, without a table.
     CallGuarded([&] { FormCreate(templatePath); });
 }
@@ -143,6 +161,10 @@ TfmMain::~TfmMain()
     fpView.OnResize = nullptr;
     fpView.OnMouseDown = nullptr;
     fpView.OnMouseMove = nullptr;
+    fpView.OnMouseWheel = nullptr;
+    fpView.OnMouseLeave = nullptr;
+    fpView.OnScroll = nullptr;
+    fpView.OnShowHint = nullptr;
     FormDestroy();
 }
 
@@ -168,6 +190,16 @@ void TfmMain::FormCreate(const std::string& templatePath)
         FHeaderWidth = FHeader->Width();
     FBanner = fpView.FindControl("Banner");
     FPosition = fpView.FindControl("Position");
+    FCodePageText = fpView.FindControl("CodePage");
+    FDeletedText = fpView.FindControl("Deleted");
+    if (FField) {
+        if (auto* brush = dynamic_cast<TBrushProp*>(FField->Props().ByName("Brush")))
+            FCellColor = brush->Color();
+        if (TFontProp* font = FontOf(FField))
+            FCellFontColor = font->Color();
+    }
+    SaveNavigationPlaces();
+    ShowTableState();
     if (FTitle)
         FTitle->SetParent(nullptr);
     if (FField)
@@ -186,6 +218,7 @@ void TfmMain::FormDestroy()
     fpView.SetMouseControl(nullptr, nullptr);
     FTitles.clear();
     FCells.clear();
+    FCellValues.clear();
     if (FTitle)
         FTitle->Free();
     if (FField)
@@ -335,6 +368,7 @@ void TfmMain::OpenTable()
         }
     }
     GoToRecord(r);
+    ShowTitles();
     if (FHeader) {
         total = std::max(total, FHeaderWidth);
         FHeader->SetWidth(total);
@@ -342,6 +376,7 @@ void TfmMain::OpenTable()
     fpView.SetDocWidth(total + 2 * FTitle->Left());
     SpanBanner();
     FAboutLink->SetLeft((fpView.DocWidth() - FAboutLink->Width()) / 2);
+    fpViewScroll();
     FillCells();
     fpView.Invalidate();
 }
@@ -353,26 +388,38 @@ void TfmMain::FillCells()
     int r = tblView.RecNo();
     bool empty = tblView.IsEmpty();
     TFields& fields = tblView.Fields();
-    int f = 0;
-    for (TVelaControl* c : FCells) {
+    FCellValues.assign(FCells.size(), std::string());
+    int f = 0, recNo = r;
+    bool deleted = !empty && tblView.IsDeleted();
+    for (size_t k = 0; k < FCells.size(); ++k) {
+        TVelaControl* c = FCells[k];
         if (empty) {
             SetControlText(c, "");
+            MarkCell(c, 0, f, false);
         } else {
             std::string text;
             try {
-                text = "  " + CellText(fields[f].AsString());
+                FCellValues[k] = fields[f].AsString();
+                text = FCellValues[k];
             } catch (const EMemoFileMissing&) {
-                text = std::string("  ") + kMemoFileMissing;
-            } catch (const std::exception&) {
-                text = "  <field>";
+                text = kMemoFileMissing;
+            } catch (const EMemoDamaged& e) {
+                text = kMemoDamaged;
+                FCellValues[k] = e.what();  // the hint says what is wrong
+            } catch (const std::exception& e) {
+                text = "<field>";
+                FCellValues[k] = e.what();
             }
-            SetControlText(c, text);
+            SetControlText(c, FitCell(c, "  " + CellText(text), FCellFitter));
+            MarkCell(c, recNo, f, deleted);
         }
         if (++f >= fields.Count()) {
             // A row past the last record stays blank: Next at the end sets EOF without moving.
             if (!empty)
                 tblView.Next();
             empty = empty || tblView.EOF();
+            deleted = !empty && tblView.IsDeleted();
+            ++recNo;
             f = 0;
         }
     }
@@ -413,6 +460,11 @@ void TfmMain::CloseTable()
 void TfmMain::Rebuild()
 {
     tmResize.SetEnabled(false);
+    if (FBusy) {
+        // A search or sort walks the table now; the new layout waits for it.
+        tmResize.SetEnabled(true);
+        return;
+    }
     if (!tblView.Active())
         return;
     int r = tblView.RecNo();
@@ -425,12 +477,18 @@ void TfmMain::Rebuild()
 
 void TfmMain::UpdateButtons()
 {
-    bool active = tblView.Active();
-    SetButtonState(FFirst, active && !tblView.BOF());
-    SetButtonState(FPrev, active && !tblView.BOF());
-    SetButtonState(FNext, active && !tblView.EOF());
-    SetButtonState(FLast, active && !tblView.EOF());
+    // By position: a table positioned on its first record by number has no BOF mark, yet there
+    // is nothing before it.
+    const bool active = tblView.Active() && !tblView.IsEmpty();
+    const int recNo = active ? tblView.RecNo() : 0;
+    const bool atFirst = !active || tblView.BOF() || recNo <= 1;
+    const bool atLast = !active || tblView.EOF() || recNo >= tblView.RecordCount();
+    SetButtonState(FFirst, !atFirst);
+    SetButtonState(FPrev, !atFirst);
+    SetButtonState(FNext, !atLast);
+    SetButtonState(FLast, !atLast);
     ShowPosition();
+    ShowTableState();
 }
 
 void TfmMain::ShowPosition()
@@ -471,6 +529,11 @@ void TfmMain::Highlight(TVelaControl* control, bool hovered)
             }
         }
         ClosePass(pass);
+    } else if ((control == FCodePageText || control == FDeletedText) && IsText(control)) {
+        if (TFontProp* font = FontOf(control)) {
+            font->SetColor(hovered ? clYellow : TColor(14071967));
+            font->SetStyle(hovered ? (font->Style() | fsUnderline) : (font->Style() & ~TFontStyles(fsUnderline)));
+        }
     } else if ((control == FBrowse || control == FNamePath) && IsText(control)) {
         if (TFontProp* font = FontOf(control))
             font->SetColor(hovered ? clYellow : clWhite);
@@ -489,18 +552,56 @@ void TfmMain::TrackHover()
     Highlight(FHovered, false);
     FHovered = fpView.MouseControl();
     Highlight(FHovered, true);
+    // Each cell has a hint of its own.
+    fpView.CancelHint();
 }
 
 void TfmMain::FormKeyDown(int& key, TShiftState shift)
 {
+    // While a search or a sort runs, only Escape counts.
+    if (FBusy) {
+        if (key == VK_ESCAPE)
+            CancelWork();
+        key = 0;
+        return;
+    }
+    const bool ctrl = shift & ssCtrl;
     switch (key) {
     case VK_F1:
         ShowAbout();
         break;
+    case VK_F3:
+        FindNext();
+        break;
     case 'O':
-        if (!(shift & ssCtrl))
+        if (!ctrl)
             return;
         BrowseForTable();
+        break;
+    case 'C':
+        if (!ctrl)
+            return;
+        CopySelection(shift & ssShift);
+        break;
+    case 'F':
+        if (!ctrl)
+            return;
+        FindDialog();
+        break;
+    case 'G':
+        if (!ctrl)
+            return;
+        GoToDialog();
+        break;
+    case 'D':
+        if (!ctrl || !tblView.Active())
+            return;
+        SetShowDeleted(!tblView.ShowDeleted());
+        break;
+    case 'K':
+        if (!ctrl)
+            return;
+        ChooseCodePage();
         break;
     case VK_UP: Navigate(nvPrior); break;
     case VK_DOWN: Navigate(nvNext); break;
@@ -540,8 +641,10 @@ void TfmMain::Navigate(TNavigation move)
 
 void TfmMain::BrowseForTable()
 {
-    if (od_Table.Execute())
-        OpenTableFile(od_Table.FileName);
+    if (!od_Table.Execute())
+        return;
+    OpenTableFile(od_Table.FileName);
+    WidenToTable();
 }
 
 void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
@@ -552,29 +655,60 @@ void TfmMain::fpViewMouseMove(TShiftState, int x, int y)
     TrackHover();
 }
 
-void TfmMain::OpenTableFile(const std::string& fileName)
+void TfmMain::OpenTableFile(const std::string& fileName, int codePage)
 {
+    if (FBusy)
+        return;
+    // The table is tried first on its own: one that cannot be opened leaves the one shown, on
+    // its record.
+    TTable::CheckOpens(fileName, codePage);
     CloseTable();
+    FSelRecNo = 0;
+    FSelField = -1;
+    FFoundRecNo = 0;
     try {
+        tblView.SetShowDeleted(false);
+        tblView.SetCodePage(codePage);
         tblView.SetTableName(fileName);
         OpenTable();
         RefitDocHeight();
     } catch (...) {
         SetControlText(FNamePath, kSelectTablePrompt);
+        SetCaption("Rowscope");
         // What was built before the fault goes with the table.
         CloseTable();
         UpdateButtons();
         throw;
     }
+    SetCaption(BaseName(fileName) + " - Rowscope");
     UpdateButtons();
+    if (std::string notes = TableNotes(); !notes.empty())
+        ShowMessage(notes);
+}
+
+std::string TfmMain::TableNotes() const
+{
+    std::string notes;
+    auto add = [&](const std::string& line) { notes += (notes.empty() ? "" : "\n\n") + line; };
     if (std::string memo = tblView.MissingMemoFile(); !memo.empty())
-        ShowMessage("The memo file \"" + memo + "\" of this table is missing. The other values are shown; memo cells show \"" +
-                    kMemoFileMissing + "\".");
+        add("The memo file \"" + memo + "\" of this table is missing. The other values are shown; memo cells show \"" +
+            kMemoFileMissing + "\".");
+    if (std::string damage = tblView.MemoFileDamage(); !damage.empty())
+        add(damage + ". The other values are shown; memo cells show \"" + kMemoDamaged + "\".");
+    if (int missing = tblView.MissingRecords(); missing > 0)
+        add("The table is truncated: " + std::to_string(missing) + " of the records its header announces are missing. The " +
+            std::to_string(tblView.RecordCount() + tblView.DeletedCount() * !tblView.ShowDeleted()) +
+            " whole records the file holds are shown.");
+    if (std::string fallback = tblView.CodePageFallback(); !fallback.empty()) {
+        fallback[0] = char(std::toupper(static_cast<unsigned char>(fallback[0])));
+        add(fallback + ". Choose the right one with Ctrl+K or a click on the code page.");
+    }
+    return notes;
 }
 
 void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
 {
-    if (button != mbLeft)
+    if (button != mbLeft || FBusy)
         return;
     (void)x;
     (void)y;
@@ -587,6 +721,25 @@ void TfmMain::fpViewMouseDown(TMouseButton button, TShiftState, int x, int y)
     }
     if (c == FBrowse || c == FNamePath) {
         BrowseForTable();
+        return;
+    }
+    if (c == FCodePageText && tblView.Active()) {
+        ChooseCodePage();
+        return;
+    }
+    if (c == FDeletedText && tblView.Active()) {
+        SetShowDeleted(!tblView.ShowDeleted());
+        return;
+    }
+    if (auto t = std::find(FTitles.begin(), FTitles.end(), c); t != FTitles.end()) {
+        SortColumn(int(t - FTitles.begin()));
+        return;
+    }
+    if (auto k = std::find(FCells.begin(), FCells.end(), c); k != FCells.end() && !FTitles.empty()) {
+        const int index = int(k - FCells.begin()), fields = int(FTitles.size());
+        const int recNo = tblView.RecNo() + index / fields;
+        if (tblView.Active() && recNo <= tblView.RecordCount())
+            SelectCell(recNo, index % fields);
         return;
     }
     // Clicks on disabled buttons still move, which does nothing at the table's ends.

@@ -1,4 +1,4 @@
-#include "app/fAboutPrg.h"
+#include "apps/rowscope/fAboutPrg.h"
 
 #include "platform/Colors.h"
 #include "platform/Graphics.h"

@@ -1,4 +1,4 @@
-#include "app/VersionInfo.h"
+#include "apps/rowscope/VersionInfo.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // operating system and the physical memory.
 #pragma once
 
-#include "app/VersionInfo.h"
+#include "apps/rowscope/VersionInfo.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 
