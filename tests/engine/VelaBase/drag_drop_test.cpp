@@ -6,7 +6,9 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaProps/BrushProp.h"
 #include "platform/Streams.h"
+#include "platform/SyntheticInput.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +149,39 @@ TEST(DragDrop, AnAutomaticDragDeletesOnlyWhatWasDropped)
     p.source.DragDrop().EndDrag(true);
     EXPECT_EQ(p.source.ActiveScheme()->ChildCount(), 0);
     EXPECT_EQ(p.target.Selection().size(), 2u);
+}
+
+TEST(DragDrop, AMoveThatLeavesTheWindowDragsTheSelection)
+{
+    Pair p;
+    p.source.CreateWindowIn(nullptr);
+    p.source.SetClientSize(400, 300);
+    p.source.EditingEnabled = true;
+    p.source.AutoDragEnabled = true;
+    p.a->Brush()->SetColor(clYellow);
+    std::unique_ptr<TVelaDragObject> started;
+    int starts = 0;
+    p.source.OnDragStart = [&](TVelaPanel*, std::unique_ptr<TVelaDragObject> object) {
+        ++starts;
+        started = std::move(object);
+    };
+    p.source.UnselectAll();
+    const TPoint at = p.source.DocToClient({20000, 20000});
+    SendMouseMove(p.source, at.X, at.Y);
+    SendMousePress(p.source, at.X, at.Y);
+    SendMouseMove(p.source, at.X - 5, at.Y, ssLeft);
+    EXPECT_EQ(starts, 0);
+    SendMouseMove(p.source, -10, at.Y, ssLeft);
+    ASSERT_EQ(starts, 1);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->Control()->ChildCount(), 1);
+    // Until the drop the source keeps what it drags.
+    EXPECT_EQ(p.source.ActiveScheme()->ChildCount(), 2);
+    EXPECT_TRUE(p.target.DragDrop().DragDrop(started.get(), 50, 50));
+    started.reset();
+    p.source.DragDrop().EndDrag(true);
+    SendMouseRelease(p.source, -10, at.Y);
+    EXPECT_EQ(p.source.ActiveScheme()->ChildCount(), 1);
+    EXPECT_EQ(p.source.FindControl("A"), nullptr);
+    EXPECT_NE(p.target.FindControl("A"), nullptr);
 }
