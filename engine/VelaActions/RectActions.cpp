@@ -21,8 +21,9 @@ bool TDocRectHistoryAction::DoIsRecordable(const THistorySource& source, THistor
         return false;
     if (parentGroup)
         for (int i = 0; i < parentGroup->ActionCount(); ++i) {
-            auto* p = dynamic_cast<TPointsHistoryAction*>(parentGroup->Actions(i));
-            if (p && p->SourceID() == c->ID())
+            // Every action of the open group is asked: the class descriptor answers without a cast.
+            THistoryAction* a = parentGroup->Actions(i);
+            if (a->IsKindOf(TPointsHistoryAction::Class()) && static_cast<TPointsHistoryAction*>(a)->SourceID() == c->ID())
                 return false;
         }
     return true;

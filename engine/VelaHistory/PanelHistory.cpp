@@ -246,9 +246,10 @@ bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass new
 {
     if (THistory::IsSame(existing, newClass, newSource))
         return true;
-    auto* id = dynamic_cast<TIdHistoryAction*>(existing);
-    if (!id || existing->ClassType() != newClass)
+    // Asked for every action of the open group: the class descriptors answer without a cast.
+    if (existing->ClassType() != newClass || !newClass->InheritsFrom(TIdHistoryAction::Class()))
         return false;
+    auto* id = static_cast<TIdHistoryAction*>(existing);
     TVelaControl* c = SourceControl(newSource);
     if (!c || c->ID() != id->SourceID())
         return false;
