@@ -245,3 +245,26 @@ TEST(PointEditing, AnOpenFigureContinuesFromEitherEnd)
     SendMouseMove(w.panel, first.X, first.Y);
     EXPECT_NE(w.panel.ToolMode(), tmCurveContinue);
 }
+
+TEST(PointEditing, DraggingASegmentIsOneStep)
+{
+    Window w;
+    TVelaCurve* c = w.Curve({{50000, 50000}, {150000, 50000}, {150000, 150000}}, kOpen3);
+    w.EditPoints(c);
+    const TPoint mid = w.Doc(100, 50);  // on the first segment, away from its nodes
+    SendMouseMove(w.panel, mid.X, mid.Y);
+    EXPECT_TRUE(w.panel.Interaction().OverSegment());
+    const TPointArray before = c->Points();
+    SendMousePress(w.panel, mid.X, mid.Y);
+    EXPECT_EQ(w.panel.ToolMode(), tmSegmentMoving);
+    SendMouseMove(w.panel, mid.X, mid.Y + 10, ssLeft);
+    SendMouseMove(w.panel, mid.X, mid.Y + 20, ssLeft);
+    SendMouseRelease(w.panel, mid.X, mid.Y + 20);
+    EXPECT_EQ(w.panel.ToolMode(), tmPointEdit);
+    const TRect d = c->DocRect();
+    EXPECT_NE(TPoint(c->Points()[0].X + d.Left, c->Points()[0].Y + d.Top), TPoint(50000, 50000));
+    EXPECT_EQ(w.Steps(), 1);
+    EXPECT_EQ(w.panel.History()->UndoCaption(), "Change control(s) points");
+    w.panel.History()->Undo();
+    EXPECT_EQ(c->Points(), before);
+}
