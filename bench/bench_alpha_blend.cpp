@@ -28,13 +28,6 @@ int H() { return BenchTiny() ? 36 : 1080; }
 std::map<std::string, double> gBest;  // best nanoseconds per iteration
 std::map<std::string, double> gCpu;   // best process CPU nanoseconds (all threads) per iteration
 
-double ProcessCpuNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
-
 struct Timer {
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
     double Ns() const
@@ -147,16 +140,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    double ours = gBest["EndPaint"];
+    const double ours = gBest["EndPaint"];
     std::printf("\n%d x %d, transparency 50, best times (the machine may be shared: compare ratios of one run):\n", W(), H());
     for (const auto& [name, ns] : gBest)
         std::printf("  %-32s %8.3f ms wall%s\n", name.c_str(), ns / 1e6,
                     gCpu.count(name) ? (", " + std::to_string(gCpu[name] / 1e6).substr(0, 5) + " ms CPU in all threads").c_str() : "");
     const char* peer = gBest["QPainter ARGB32 premultiplied"] <= gBest["QPainter ARGB32"] ? "QPainter ARGB32 premultiplied" : "QPainter ARGB32";
-    if (ours > 0 && gBest[peer] > 0 && gBest["memcpy"] > 0) {
-        std::printf("EndPaint / memcpy (floor, goal <= 4):            %.2f\n", ours / gBest["memcpy"]);
-        std::printf("EndPaint / %s (peer, wall, goal <= 1): %.2f\n", peer, ours / gBest[peer]);
-        std::printf("EndPaint / %s (peer, CPU time):        %.2f\n", peer, gCpu["EndPaint"] / gCpu[peer]);
-    }
+    TMeasureLines lines;
+    lines.Add("blend, wall time", ours / 1e6, std::string(peer) + " (the faster peer)", gBest[peer] / 1e6, "ms", "<= 1");
+    lines.Add("blend, CPU time of all threads", gCpu["EndPaint"] / 1e6, peer, gCpu[peer] / 1e6, "ms", "<= 1");
+    lines.Add("blend, wall time", ours / 1e6, "memcpy of the same bytes (floor)", gBest["memcpy"] / 1e6, "ms", "<= 4");
+    lines.Print();
     return 0;
 }

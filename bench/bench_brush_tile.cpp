@@ -64,10 +64,12 @@ int main(int argc, char** argv)
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double floor = reporter.Time("BM_CopyFloor");
-    if (floor > 0)
-        for (const char* name : {"BM_TileCached", "BM_TileUncached"})
-            if (reporter.Time(name) > 0)
-                std::printf("%s / copy floor: %.2fx (%dx%d)\n", name, reporter.Time(name) / floor, W(), H());
+    TMeasureLines lines;
+    const std::string size = std::to_string(W()) + " x " + std::to_string(H());
+    lines.Add("bitmap brush fill of " + size + ", tile cache kept", reporter.Time("BM_TileCached"),
+              "one copy of a tiled bitmap (floor)", reporter.Time("BM_CopyFloor"), "us");
+    lines.Add("bitmap brush fill of " + size + ", no cache", reporter.Time("BM_TileUncached"),
+              "one copy of a tiled bitmap (floor)", reporter.Time("BM_CopyFloor"), "us");
+    lines.Print();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Creating and freeing plain controls under one scheme: time per control, and the memory one
-// control takes (heap bytes, measured with the allocators' own statistics).
+// control takes (heap bytes, measured with the allocators' own statistics). The floor: the same
+// number of heap blocks of the size one control takes, allocated and filled with zeros, and freed.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
@@ -31,6 +34,9 @@ protected:
         SetVisible(true);
     }
 };
+
+// The size one control takes, as the creation measured it.
+double g_bytesPerControl = 0;
 
 int Count() { return BenchTiny() ? 1000 : 100000; }
 
@@ -60,6 +66,7 @@ void BM_CreateControls(benchmark::State& state)
         sys += SysSeconds(r1) - SysSeconds(r0);
         size_t after = HeapBytes();
         bytesPer = double(after - before) / n;
+        g_bytesPerControl = bytesPer;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         state.PauseTiming();
         scheme->DropAllChildren();
@@ -88,6 +95,25 @@ void BM_FreeControls(benchmark::State& state)
                                                                          benchmark::Counter::kInvert);
 }
 
+void BM_AllocateFloor(benchmark::State& state, bool freeing)
+{
+    const int n = Count();
+    const size_t size = size_t(g_bytesPerControl > 0 ? g_bytesPerControl : 1024);
+    std::vector<char*> blocks(static_cast<size_t>(n));
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (char*& b : blocks) {
+            b = static_cast<char*>(std::malloc(size));
+            std::memset(b, 0, size);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (char* b : blocks)
+            std::free(b);
+        auto t2 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(freeing ? t2 - t1 : t1 - t0).count());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_CreateControls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -98,7 +124,20 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TTimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RegisterBenchmark("BM_AllocateFloor", BM_AllocateFloor, false)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BM_FreeFloor", BM_AllocateFloor, true)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    TMeasureLines lines;
+    const std::string blocks = "blocks of " + std::to_string(int(g_bytesPerControl)) + " bytes";
+    lines.Add("creating " + std::to_string(Count()) + " controls", reporter.Time("BM_CreateControls/iterations:3"),
+              blocks + " allocated and zeroed (floor)", reporter.Time("BM_AllocateFloor/iterations:3"), "ms");
+    lines.Add("freeing " + std::to_string(Count()) + " controls", reporter.Time("BM_FreeControls/iterations:3"),
+              blocks + " freed (floor)", reporter.Time("BM_FreeFloor/iterations:3"), "ms");
+    lines.Print();
     return 0;
 }

@@ -371,18 +371,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Time("BM_VelartCurvesRepaint"), peer = reporter.Time("BM_QPainterDrawPath");
-    if (ours > 0 && peer > 0)
-        std::printf("curves repaint: ours / QPainter::drawPath = %.2fx (goal < 1)\n", ours / peer);
-    const double curves = reporter.Time("BM_VelartCurvesAlone"), curvesPeer = reporter.Time("BM_QPainterCurvesAlone");
-    if (curves > 0 && curvesPeer > 0)
-        std::printf("curves alone: ours / QPainter::drawPath = %.2fx (goal < 1)\n", curves / curvesPeer);
-    const double pies = reporter.Time("BM_VelartPiesAndHexagons"), piesPeer = reporter.Time("BM_QPainterPiesAndPolygons");
-    if (pies > 0 && piesPeer > 0)
-        std::printf("pies and hexagons alone: ours / QPainter drawPie + drawPolygon = %.2fx (goal < 1)\n",
-                    pies / piesPeer);
+    benchmark::Shutdown();
     if (const double move = reporter.Time("BM_MouseMoveOverEmptyCanvas"); move > 0)
         std::printf("mouse move over empty canvas: %.1f us per move (goal < 100)\n", move);
-    benchmark::Shutdown();
+    TMeasureLines lines;
+    lines.Add("curves repaint", reporter.Time("BM_VelartCurvesRepaint"), "QPainter drawPath, drawPie, drawPolygon",
+              reporter.Time("BM_QPainterDrawPath"), "ms", "< 1");
+    lines.Add("curves alone", reporter.Time("BM_VelartCurvesAlone"), "QPainter drawPath",
+              reporter.Time("BM_QPainterCurvesAlone"), "ms", "< 1");
+    lines.Add("pies and hexagons alone", reporter.Time("BM_VelartPiesAndHexagons"), "QPainter drawPie, drawPolygon",
+              reporter.Time("BM_QPainterPiesAndPolygons"), "ms", "< 1");
+    lines.Print();
     return 0;
 }

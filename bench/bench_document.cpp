@@ -54,7 +54,8 @@ const std::string& BinaryDocument()
     return doc;
 }
 
-size_t g_liveAfterLoad = 0;
+// The heap the loaded document holds, per form: text and binary.
+size_t g_liveAfterLoad[2] = {0, 0};
 
 void BM_FilerLineSplit(benchmark::State& state)
 {
@@ -75,7 +76,7 @@ void BM_FilerLineSplit(benchmark::State& state)
     state.counters["lines"] = double(lines);
 }
 
-void LoadDocument(benchmark::State& state, const std::string& doc)
+void LoadDocument(benchmark::State& state, const std::string& doc, bool binary)
 {
     TMemoryStream stream(doc);
     TVelaPanel panel;
@@ -88,7 +89,7 @@ void LoadDocument(benchmark::State& state, const std::string& doc)
         auto filer = panel.CreateFiler(&stream, fpLoading, false);
         panel.LoadFromFiler(*filer, ldDocument);
         state.PauseTiming();
-        g_liveAfterLoad = (mallinfo2().uordblks + BlockPool::BytesInUse()) - before;
+        g_liveAfterLoad[binary] = (mallinfo2().uordblks + BlockPool::BytesInUse()) - before;
         state.ResumeTiming();
     }
     if (panel.ActiveScheme()->ChildCount() != ControlCount())
@@ -118,9 +119,9 @@ void SaveDocument(benchmark::State& state, const std::string& doc)
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
-void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, Document()); }
+void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, Document(), false); }
 void BM_SaveDocument(benchmark::State& state) { SaveDocument(state, Document()); }
-void BM_LoadBinaryDocument(benchmark::State& state) { LoadDocument(state, BinaryDocument()); }
+void BM_LoadBinaryDocument(benchmark::State& state) { LoadDocument(state, BinaryDocument(), true); }
 void BM_SaveBinaryDocument(benchmark::State& state) { SaveDocument(state, BinaryDocument()); }
 
 }  // namespace
@@ -139,27 +140,23 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floorMs = reporter.Time("BM_FilerLineSplit"), loadMs = reporter.Time("BM_LoadDocument"),
                  saveMs = reporter.Time("BM_SaveDocument");
-    double mb = Document().size() / 1048576.0;
-    // Times are in the benchmarks' unit (ms).
-    if (floorMs > 0 && loadMs > 0 && saveMs > 0) {
-        std::printf("document: %d controls, %.1f MB\n", ControlCount(), mb);
-        std::printf("line split floor: %.1f ms (%.0f MB/s)\n", floorMs, mb / (floorMs / 1000));
-        std::printf("load: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 5x, < 1 s)\n", loadMs,
-                    mb / (loadMs / 1000), loadMs / floorMs);
-        std::printf("save: %.1f ms (%.0f MB/s), %.2fx the floor (goal <= 3x, < 1 s)\n", saveMs,
-                    mb / (saveMs / 1000), saveMs / floorMs);
-    }
+    const double mb = Document().size() / 1048576.0;
     const double binLoadMs = reporter.Time("BM_LoadBinaryDocument"), binSaveMs = reporter.Time("BM_SaveBinaryDocument");
     const double binMb = BinaryDocument().size() / 1048576.0;
-    std::printf("binary file: %.1f MB, %.2fx the text file (goal <= 0.6x)\n", binMb, mb > 0 ? binMb / mb : 0.0);
-    if (loadMs > 0 && binLoadMs > 0)
-        std::printf("binary load: %.1f ms, %.2fx the text load (goal <= 0.5x)\n", binLoadMs, binLoadMs / loadMs);
-    if (saveMs > 0 && binSaveMs > 0)
-        std::printf("binary save: %.1f ms, %.2fx the text save (goal <= 0.7x)\n", binSaveMs, binSaveMs / saveMs);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("heap held by the loaded document: %.1f MB (%.1fx the file); peak RSS of the run: %.1f MB\n",
-                g_liveAfterLoad / 1048576.0, mb > 0 ? g_liveAfterLoad / 1048576.0 / mb : 0.0, ru.ru_maxrss / 1024.0);
+    std::printf("document: %d controls, %.1f MB of text, %.1f MB binary; peak RSS of the run: %.1f MB\n",
+                ControlCount(), mb, binMb, ru.ru_maxrss / 1024.0);
+    TMeasureLines lines;
+    lines.Add("text load", loadMs, "filer line split (floor)", floorMs, "ms", "<= 5, < 1 s");
+    lines.Add("text save", saveMs, "filer line split (floor)", floorMs, "ms", "<= 3, < 1 s");
+    lines.Add("binary file size", binMb, "the text file", mb, "MB", "<= 0.6");
+    lines.Add("binary load", binLoadMs, "the text load", loadMs, "ms", "<= 0.5");
+    lines.Add("binary save", binSaveMs, "the text save", saveMs, "ms", "<= 0.7");
+    lines.Add("heap held by the document loaded from text", g_liveAfterLoad[0] / 1048576.0, "the text file", mb, "MB");
+    lines.Add("heap held by the document loaded from binary", g_liveAfterLoad[1] / 1048576.0, "the binary file",
+              binMb, "MB");
+    lines.Print();
     benchmark::Shutdown();
     return 0;
 }

@@ -115,13 +115,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.Time("BM_MemchrLineSplit"), filer = reporter.Time("BM_FilerReadLine");
-    const double map = reporter.Time("BM_StdMapFind"), list = reporter.Time("BM_PropListByName");
-    if (floor > 0 && filer > 0)
-        std::printf("ReadLine / memchr floor: %.2fx (goal <= 2x), document %.1f MB\n", filer / floor,
-                    Document().size() / 1048576.0);
-    if (map > 0 && list > 0)
-        std::printf("TPropList.ByName / std::map::find: %.2fx (goal <= 1.5x)\n", list / map);
+    TMeasureLines lines;
+    lines.Add("reading the lines of a " + std::to_string(Document().size() / 1048576) + " MB document",
+              reporter.Time("BM_FilerReadLine"), "memchr line split (floor)", reporter.Time("BM_MemchrLineSplit"), "ms",
+              "<= 2");
+    lines.Add("property lookup by name", reporter.Time("BM_PropListByName"), "std::map::find",
+              reporter.Time("BM_StdMapFind"), "ns", "<= 1.5");
     benchmark::Shutdown();
+    lines.Print();
     return 0;
 }

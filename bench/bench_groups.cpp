@@ -1,8 +1,9 @@
 // Groups and clones. One drag step of a group of 10 000 boxes, moving it and moving and resizing
-// it (from the drag's resize snapshot), beside the floor: the same 10 000 boxes moved one by one,
-// each inside its update lock, and placed one by one at the rectangles the resize gives them.
-// And a full repaint of 1 000 clones of one 50-box group beside the 50 000 boxes painted
-// directly at the same places.
+// it (from the drag's resize snapshot), each beside a floor doing the same work without the group:
+// the move beside one box placed at its next rectangle (a group moves by its own bounds alone, its
+// members lie relative to it); the resize beside the 10 000 boxes each scaled from its rectangle at
+// the snapshot into the new group rectangle and placed there, one by one. And a full repaint of
+// 1 000 clones of one 50-box group beside the 50 000 boxes painted directly at the same places.
 #include "BenchUtil.h"
 #include "VelaBase/Clone.h"
 #include "VelaBase/Group.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -80,17 +82,15 @@ void BM_GroupMoveStep(benchmark::State& state)
     }
 }
 
-void BM_BoxesMoveFloor(benchmark::State& state)
+// The same work as the group's move: one control placed at its next rectangle.
+void BM_OneBoxPlaceFloor(benchmark::State& state)
 {
     TDragDocument doc(false);
+    TVelaBox* box = doc.Loose.front();
     int step = 0;
     for (auto _ : state) {
         const int32_t d = (step++ % 2) ? -1000 : 1000;
-        for (TVelaBox* b : doc.Loose) {
-            TControlUpdateLock lock(*b);
-            b->SetLeft(b->Left() + d);
-            b->SetTop(b->Top() + d);
-        }
+        box->PlaceAt(OffsetRect(box->DocRect(), d, d));
     }
 }
 
@@ -115,26 +115,26 @@ void BM_GroupMoveResizeStep(benchmark::State& state)
     doc.Group->EndResizeSnapshot();
 }
 
-void BM_BoxesPlaceFloor(benchmark::State& state)
+// The same work as the group's resize step: each box's rectangle at the snapshot scaled into the
+// new group rectangle, and the box placed there.
+void BM_BoxesScaleAndPlaceFloor(benchmark::State& state)
 {
     TDragDocument doc(false);
     const TRect start = Bounds(0, 0, 1200000 - 2000, ((Boxes() + 99) / 100) * 12000 - 2000);
-    // The rectangles each box gets at either step, worked out before: the floor only places.
-    std::vector<TRect> at[2];
-    for (int s = 0; s < 2; ++s) {
-        const TRect n = ResizeStep(start, s);
-        const double kx = double(n.Width()) / start.Width(), ky = double(n.Height()) / start.Height();
-        for (int i = 0; i < Boxes(); ++i) {
-            const TRect r = DragBox(i);
-            at[s].push_back({n.Left + int32_t(r.Left * kx), n.Top + int32_t(r.Top * ky),
-                             n.Left + int32_t(r.Right * kx), n.Top + int32_t(r.Bottom * ky)});
-        }
-    }
+    std::vector<TRect> snapshot;
+    for (TVelaBox* b : doc.Loose)
+        snapshot.push_back(b->DocRect());
     int step = 0;
     for (auto _ : state) {
-        const std::vector<TRect>& rects = at[step++ % 2];
-        for (size_t i = 0; i < doc.Loose.size(); ++i)
-            doc.Loose[i]->PlaceAt(rects[i]);
+        const TRect n = ResizeStep(start, step++);
+        const double kx = double(n.Width()) / start.Width(), ky = double(n.Height()) / start.Height();
+        for (size_t i = 0; i < doc.Loose.size(); ++i) {
+            const TRect& r = snapshot[i];
+            doc.Loose[i]->PlaceAt({n.Left + int32_t(std::lround((r.Left - start.Left) * kx)),
+                                   n.Top + int32_t(std::lround((r.Top - start.Top) * ky)),
+                                   n.Left + int32_t(std::lround((r.Right - start.Left) * kx)),
+                                   n.Top + int32_t(std::lround((r.Bottom - start.Top) * ky))});
+        }
     }
 }
 
@@ -222,9 +222,9 @@ void BM_PaintShapesDirectly(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_GroupMoveStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoxesMoveFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneBoxPlaceFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupMoveResizeStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoxesPlaceFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxesScaleAndPlaceFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintClones)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintShapesDirectly)->Unit(benchmark::kMillisecond);
 
@@ -234,18 +234,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* floor, const char* goal) {
-        const double a = reporter.Time(ours), b = reporter.Time(floor);
-        if (a > 0 && b > 0)
-            std::printf("%s: %.2fx (goal %s)\n", what, a / b, goal);
-    };
-    ratio("group move step / boxes moved one by one", "BM_GroupMoveStep", "BM_BoxesMoveFloor", "<= 1.2x");
-    ratio("group move and resize step / boxes moved one by one", "BM_GroupMoveResizeStep", "BM_BoxesMoveFloor",
-          "<= 1.2x");
-    ratio("group move and resize step / boxes placed one by one", "BM_GroupMoveResizeStep", "BM_BoxesPlaceFloor",
-          "<= 1.2x");
-    ratio("clones of a 50-box group / the same boxes painted directly", "BM_PaintClones",
-          "BM_PaintShapesDirectly", "<= 1.5x");
+    TMeasureLines lines;
+    lines.Add("group move step", reporter.Time("BM_GroupMoveStep"), "one box placed (floor)",
+              reporter.Time("BM_OneBoxPlaceFloor"), "us", "<= 1.2");
+    lines.Add("group move and resize step", reporter.Time("BM_GroupMoveResizeStep"),
+              "the boxes scaled from the snapshot and placed one by one (floor)",
+              reporter.Time("BM_BoxesScaleAndPlaceFloor"), "us", "<= 1.2");
+    lines.Add("repaint of 1000 clones of a 50-box group", reporter.Time("BM_PaintClones"),
+              "the same boxes painted directly", reporter.Time("BM_PaintShapesDirectly"), "ms", "<= 1.5");
+    lines.Print();
     benchmark::Shutdown();
     return 0;
 }

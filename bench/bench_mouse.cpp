@@ -121,13 +121,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double time[4] = {reporter.Time("BM_MouseMove"), reporter.Time("BM_MouseMoveOverEmptyStrip"),
-                            reporter.Time("BM_FloorWalk"), reporter.Time("BM_FloorWalkOverEmptyStrip")};
-    const char* what[2] = {"random points", "empty strip"};
-    for (int k = 0; k < 2; ++k)
-        if (time[k] > 0 && time[k + 2] > 0)
-            std::printf("mouse move (%s): %.1f us per move (goal < 100), ours / plain walk = %.1fx\n", what[k],
-                        time[k], time[k] / time[k + 2]);
     benchmark::Shutdown();
+    TMeasureLines lines;
+    lines.Add("mouse move at random points", reporter.Time("BM_MouseMove"), "the plain walk over the rectangles",
+              reporter.Time("BM_FloorWalk"), "us per move", "< 1, under 3 us");
+    lines.Add("mouse move over the empty strip", reporter.Time("BM_MouseMoveOverEmptyStrip"),
+              "the plain walk over the rectangles", reporter.Time("BM_FloorWalkOverEmptyStrip"), "us per move",
+              "< 1, under 3 us");
+    lines.Print();
     return 0;
 }

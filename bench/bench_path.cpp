@@ -2,9 +2,11 @@
 // and the nearest-segment search over a long path.
 //
 // Peer: QPainterPath::toSubpathPolygons on the same curves, in the same run. Qt flattens with a
-// fixed flatness of 0.5 unit; ours is measured at 1 unit (the engine's usual factor) and at 0.5
-// unit (factor 2) for a like-for-like comparison. The ratio printed is peer time / our time
-// (above 1 = we are faster).
+// fixed tolerance of 0.5 unit, so ours is set against it at 0.5 unit too (curvature 2); ours at the
+// engine's usual 1 unit is timed for information. Both sides' point counts and their largest
+// deviation from the true curves (measured on a sample of the segments) are printed beside the
+// times. The search has no peer; its floor is one distance test per point of the path.
+#include "BenchUtil.h"
 #include "VelaPath/PathFlatten.h"
 #include "VelaPath/PathHitTest.h"
 #include "VelaPath/PathInfo.h"
@@ -25,12 +27,6 @@
 #include <vector>
 
 namespace {
-
-bool Tiny()
-{
-    const char* v = std::getenv("VELA_BENCH_TINY");
-    return v && std::strcmp(v, "1") == 0;
-}
 
 // Small deterministic generator, so every run measures the same curves.
 struct TRandom {
@@ -159,47 +155,132 @@ void NearestSegment(benchmark::State& state, const TRing* g)
     }
 }
 
-// Keeps each benchmark's time per iteration so that the ratios can be printed after the run.
-class TRecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;  // per iteration, in each benchmark's own time unit
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// The floor of the search: the distance from the query to every point of the path, the least kept.
+void NearestPointFloor(benchmark::State& state, const TRing* g)
+{
+    size_t q = 0;
+    for (auto _ : state) {
+        const TPoint& m = g->Queries[q];
+        int64_t best = INT64_MAX;
+        for (const TPoint& p : g->P) {
+            const int64_t dx = int64_t(p.X) - m.X, dy = int64_t(p.Y) - m.Y;
+            best = std::min(best, dx * dx + dy * dy);
+        }
+        benchmark::DoNotOptimize(best);
+        q = (q + 1) % g->Queries.size();
     }
+}
+
+struct TPointD {
+    double X, Y;
 };
+using TPolyline = std::vector<TPointD>;
+
+double SegmentDistance(TPointD p, TPointD a, TPointD b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len = dx * dx + dy * dy;
+    double t = len > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy);
+}
+
+// The largest distance from the true curves to the polylines that flatten them: the first segments
+// of the first figures are each sampled 64 times, and each sample's distance to its figure's
+// polyline is taken.
+double MaxDeviation(const TCurves& c, const std::vector<TPolyline>& polys, int segmentsPerFigure, size_t figures)
+{
+    double worst = 0;
+    size_t figure = 0, i = 0;
+    while (i < c.P.size() && figure < std::min(polys.size(), figures)) {
+        const TPolyline& poly = polys[figure];
+        int segment = 0;
+        for (; i + 3 < c.P.size() && c.T[i] != ptEndNode; i += 3) {
+            if (segment++ >= segmentsPerFigure)
+                continue;
+            const TPoint p0 = c.P[i], p1 = c.P[i + 1], p2 = c.P[i + 2], p3 = c.P[i + 3];
+            for (int k = 0; k <= 64; ++k) {
+                const double t = k / 64.0, u = 1 - t;
+                const TPointD s{u * u * u * p0.X + 3 * u * u * t * p1.X + 3 * u * t * t * p2.X + t * t * t * p3.X,
+                                u * u * u * p0.Y + 3 * u * u * t * p1.Y + 3 * u * t * t * p2.Y + t * t * t * p3.Y};
+                double d = 1e300;
+                for (size_t j = 0; j + 1 < poly.size(); ++j)
+                    d = std::min(d, SegmentDistance(s, poly[j], poly[j + 1]));
+                worst = std::max(worst, d);
+            }
+        }
+        i += 1;
+        ++figure;
+    }
+    return worst;
+}
+
+// Our flattening of the curves at a curvature, as polylines, one per figure.
+std::vector<TPolyline> OurPolylines(const TCurves& c, float curvature, size_t& points)
+{
+    TPointArray p = c.P;
+    TPointTypeArray t = c.T;
+    FlattenPath(p, t, &c.Info, curvature);
+    points = p.size();
+    std::vector<TPolyline> v(1);
+    for (size_t i = 0; i < p.size(); ++i) {
+        v.back().push_back({double(p[i].X), double(p[i].Y)});
+        if (t[i] == ptEndNode || t[i] == ptEndNodeClose)
+            v.emplace_back();
+    }
+    if (v.back().empty())
+        v.pop_back();
+    return v;
+}
+
+std::vector<TPolyline> QtPolylines(const TCurves& c, size_t& points)
+{
+    std::vector<TPolyline> v;
+    points = 0;
+    for (const QPolygonF& poly : c.Qt.toSubpathPolygons()) {
+        v.emplace_back();
+        for (const QPointF& q : poly)
+            v.back().push_back({q.x(), q.y()});
+        points += size_t(poly.size());
+    }
+    return v;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    const bool tiny = Tiny();
+    const bool tiny = BenchTiny();
     const TCurves curves = MakeCurves(tiny ? 100 : 100000);
     const TRing ring = MakeRing(tiny ? 100 : 10000);
 
-    benchmark::RegisterBenchmark("FlattenPath/tol1", FlattenOurs, &curves, 1.0f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FlattenPath/tol0.5", FlattenOurs, &curves, 2.0f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QtToSubpathPolygons", FlattenQt, &curves)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FlattenPath/tol1", FlattenOurs, &curves, 1.0f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FindNearestSegment", NearestSegment, &ring)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("NearestPointFloor", NearestPointFloor, &ring)->Unit(benchmark::kMicrosecond);
 
-    TRecordingReporter reporter;
+    TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& t = reporter.Times;
-    if (t.count("QtToSubpathPolygons")) {
-        const double peer = t["QtToSubpathPolygons"];
-        for (const char* ours : {"FlattenPath/tol1", "FlattenPath/tol0.5"})
-            if (t.count(ours))
-                std::printf("%s: %d segments, peer/ours = %.2f (above 1 = faster than Qt)\n", ours,
-                            curves.Segments, peer / t[ours]);
-    }
-    if (t.count("FindNearestSegment"))
-        std::printf("FindNearestSegment: %zu-entry path, %.1f us per query\n", ring.P.size(),
-                    t["FindNearestSegment"]);
+    size_t ourPoints = 0, ourPoints1 = 0, qtPoints = 0;
+    const double ourDev = MaxDeviation(curves, OurPolylines(curves, 2.0f, ourPoints), 10, 100);
+    const double ourDev1 = MaxDeviation(curves, OurPolylines(curves, 1.0f, ourPoints1), 10, 100);
+    const double qtDev = MaxDeviation(curves, QtPolylines(curves, qtPoints), 10, 100);
+    std::printf("\n%d segments; points and largest deviation from the true curves (the first 10 segments of 100 figures):\n",
+                curves.Segments);
+    std::printf("  ours at tolerance 0.5: %zu points, %.3f units\n", ourPoints, ourDev);
+    std::printf("  Qt (its tolerance 0.5): %zu points, %.3f units\n", qtPoints, qtDev);
+    std::printf("  ours at tolerance 1:   %zu points, %.3f units\n", ourPoints1, ourDev1);
+    TMeasureLines lines;
+    lines.Add("flattening at tolerance 0.5", reporter.Time("FlattenPath/tol0.5"), "QPainterPath::toSubpathPolygons",
+              reporter.Time("QtToSubpathPolygons"), "ms", "<= 1");
+    lines.Add("flattened points at tolerance 0.5", double(ourPoints), "Qt's", double(qtPoints), "points");
+    lines.Add("largest deviation at tolerance 0.5", ourDev, "Qt's", qtDev, "units");
+    lines.Add("nearest segment of a " + std::to_string(ring.P.size()) + "-point path",
+              reporter.Time("FindNearestSegment"), "nearest point scan (floor)", reporter.Time("NearestPointFloor"),
+              "us per query");
+    lines.Print();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Translucent pictures: 20 picture controls of 512 x 512 pixels at transparency 30, painted at
 // 200 % through the alpha buffer, beside QPainter drawing the same images stretched with
 // setOpacity(0.7) + drawImage into the same size of image (the peer). Both stretch by the
-// nearest pixel. Timed as well: the same pictures with their fast buffer on, copied scaled
+// nearest pixel. Both are timed by the wall clock and by the CPU time of all the process's threads
+// (Qt may spread drawing over its own). Timed as well: the same pictures with their fast buffer on, copied scaled
 // straight into the alpha buffer.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
@@ -123,9 +124,10 @@ void BM_QPainterOpacityDrawImage(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_VelartPictures)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VelartPicturesFastBuffer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterOpacityDrawImage)->Unit(benchmark::kMillisecond);
+// Qt may draw images on its own threads: wall time and the CPU time of all threads, both sides.
+BENCHMARK(BM_VelartPictures)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_VelartPicturesFastBuffer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_QPainterOpacityDrawImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -133,12 +135,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double peer = reporter.Time("BM_QPainterOpacityDrawImage");
-    const double ours = reporter.Time("BM_VelartPictures"), fast = reporter.Time("BM_VelartPicturesFastBuffer");
-    if (ours > 0 && peer > 0)
-        std::printf("translucent pictures: ours / QPainter = %.2fx (goal <= 1.5)\n", ours / peer);
-    if (fast > 0 && peer > 0)
-        std::printf("translucent pictures, fast buffer: ours / QPainter = %.2fx\n", fast / peer);
+    TMeasureLines lines;
+    const char* peer = "BM_QPainterOpacityDrawImage";
+    lines.Add("translucent pictures, wall time", reporter.Time("BM_VelartPictures"), "QPainter setOpacity + drawImage",
+              reporter.Time(peer), "ms", "<= 1.5");
+    lines.Add("translucent pictures, CPU time of all threads", reporter.CpuTime("BM_VelartPictures"),
+              "QPainter setOpacity + drawImage", reporter.CpuTime(peer), "ms", "<= 1.5");
+    lines.Add("translucent pictures with the fast buffer, wall time", reporter.Time("BM_VelartPicturesFastBuffer"),
+              "QPainter setOpacity + drawImage", reporter.Time(peer), "ms");
+    lines.Add("translucent pictures with the fast buffer, CPU time of all threads",
+              reporter.CpuTime("BM_VelartPicturesFastBuffer"), "QPainter setOpacity + drawImage",
+              reporter.CpuTime(peer), "ms");
+    lines.Print();
     benchmark::Shutdown();
     return 0;
 }

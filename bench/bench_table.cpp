@@ -2,8 +2,10 @@
 // (reading every field of the record, as the window does). Peers measured on the same files:
 // for dBase the floor of reading the header and the one record with plain stdio; for Paradox
 // pxlib alone (open and fetch the record, no checks, no text). Prints times, ratios and the
-// memory an open table holds, for the big table and for one of a thousand records.
-// VELA_BENCH_TINY=1 uses 2000 records.
+// memory an open table holds, for the big table and for one of a thousand records: the heap bytes
+// in use while it is open less those before it was, which a warm heap does not hide (resident
+// memory does not grow when freed blocks are reused). The tiny run uses 2000 records.
+#include "BenchUtil.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableWriter.h"
 
@@ -14,19 +16,86 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+// The program counts the bytes of every block malloc hands out and takes back, its own and those of
+// pxlib: malloc's statistics cannot see a table's memory in a warm heap, where blocks kept in the
+// thread's cache count as in use whether or not anything holds them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELA_COUNTS_HEAP 0
+#else
+#define VELA_COUNTS_HEAP 1
+#include <atomic>
+namespace {
+std::atomic<long> g_liveHeapBytes{0};
+void Count(void* p, long sign)
+{
+    if (p)
+        g_liveHeapBytes.fetch_add(sign * long(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+}  // namespace
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    Count(p, 1);
+    return p;
+}
+void* calloc(size_t n, size_t size)
+{
+    void* p = __libc_calloc(n, size);
+    Count(p, 1);
+    return p;
+}
+void* realloc(void* old, size_t n)
+{
+    Count(old, -1);
+    void* p = __libc_realloc(old, n);
+    Count(p ? p : (n ? old : nullptr), 1);
+    return p;
+}
+void* aligned_alloc(size_t align, size_t n)
+{
+    void* p = __libc_memalign(align, n);
+    Count(p, 1);
+    return p;
+}
+void* memalign(size_t align, size_t n) { return aligned_alloc(align, n); }
+int posix_memalign(void** out, size_t align, size_t n)
+{
+    void* p = __libc_memalign(align, n);
+    if (!p)
+        return ENOMEM;
+    Count(p, 1);
+    *out = p;
+    return 0;
+}
+void free(void* p)
+{
+    Count(p, -1);
+    __libc_free(p);
+}
+}
+#endif
+
 namespace {
 
-int RecordCount() { return std::getenv("VELA_BENCH_TINY") ? 2000 : 1000000; }
+int RecordCount() { return BenchTiny() ? 2000 : 1000000; }
 
 std::string Dir()
 {
@@ -133,13 +202,16 @@ BENCHMARK(BM_ParadoxPxlibPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LastThenFirst, dbf, ".dbf")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LastThenFirst, paradox, ".db")->Unit(benchmark::kMicrosecond);
 
-// Resident memory now, in KiB.
-long ResidentKiB()
+// Heap bytes in use now (see the allocation count below; under a sanitizer, which keeps the heap
+// itself, what malloc's statistics say).
+long HeapBytes()
 {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#if VELA_COUNTS_HEAP
+    return g_liveHeapBytes.load(std::memory_order_relaxed);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return long(m.uordblks + m.hblkhd);
+#endif
 }
 
 template <class F>
@@ -155,11 +227,11 @@ double MedianMs(F&& f, int reps = 9)
     return ms[ms.size() / 2];
 }
 
-void Summary()
+void Summary(TMeasureLines& lines)
 {
     std::printf("\nSummary (%d records; medians of 9):\n", RecordCount());
     std::printf("%-8s %10s %10s %10s %12s %14s %14s\n", "format", "open ms", "Last ms", "First ms",
-                "peer open ms", "open/peer", "held KiB big/1k");
+                "peer open ms", "open/peer", "held bytes big/1k");
     for (const char* ext : {".dbf", ".db"}) {
         std::string big = Table(ext, RecordCount()), small = Table(ext, 1000);
         double open = MedianMs([&] { TTable t; t.SetTableName(big); t.Open(); ReadFields(t); });
@@ -186,7 +258,7 @@ void Summary()
         });
         // Memory an open table holds after open, Last and First: the big table against a small one.
         auto held = [&](const std::string& file) {
-            long before = ResidentKiB();
+            long before = HeapBytes();
             TTable h;
             h.SetTableName(file);
             h.Open();
@@ -194,11 +266,17 @@ void Summary()
             ReadFields(h);
             h.First();
             ReadFields(h);
-            return ResidentKiB() - before;
+            return HeapBytes() - before;
         };
         long heldSmall = held(small), heldBig = held(big);
         std::printf("%-8s %10.3f %10.3f %10.3f %12.3f %14.2f %8ld/%ld\n", ext + 1, open, last, first, peer,
                     peer > 0 ? open / peer : 0.0, heldBig, heldSmall);
+        const bool dbf = std::string(ext) == ".dbf";
+        lines.Add(std::string("open ") + (dbf ? "dBase" : "Paradox") + " table", open,
+                  dbf ? "header and last record read with stdio (floor)" : "pxlib alone", peer, "ms");
+        lines.Add(std::string("heap held by an open ") + (dbf ? "dBase" : "Paradox") + " table of " +
+                      std::to_string(RecordCount()) + " records",
+                  double(heldBig), "the same of 1000 records", double(heldSmall), "bytes", "~1");
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -214,8 +292,10 @@ int main(int argc, char** argv)
     Table(".dbf", RecordCount());
     Table(".db", RecordCount());
     benchmark::RunSpecifiedBenchmarks();
-    Summary();
+    TMeasureLines lines;
+    Summary(lines);
     benchmark::Shutdown();
     std::filesystem::remove_all(Dir());
+    lines.Print();
     return 0;
 }

@@ -1,13 +1,20 @@
 // Precise text layout: the time to lay out the text of one text shape (prepare the formatter,
 // convert the text, wrap it into lines and measure the block), over the texts of 1000 shapes.
-// Peer: the canvas's own formatted-text measuring on the same texts and wrap width. Floor: one
-// scan over the same bytes that only splits at line breaks and blanks. Drawing is measured too,
-// precise against plain.
+// Peer: Qt's own word-wrapped measuring of the same texts in the same font and wrap width
+// (QFontMetricsF::boundingRect with Qt::TextWordWrap, one metrics object kept, as our width tables
+// are), and Qt's word-wrapped drawing (QPainter::drawText into a rectangle) for the drawing. Floor:
+// one scan over the same bytes that only splits at line breaks and blanks.
 #include "BenchUtil.h"
 #include "VelaControls/TextFormator.h"
 #include "platform/CodePage.h"
+#include "platform/GuiApp.h"
 #include "platform/Graphics.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,13 +102,49 @@ void BM_PreciseLayout(benchmark::State& state)
     });
 }
 
-void BM_PlainMeasure(benchmark::State& state)
+// The document's font as Qt takes it: Arial at a 16-pixel character height, without kerning and
+// hinting, as the formatter measures it.
+QFont PeerFont()
 {
-    TBitmap bmp(1, 1);
-    SetFont(bmp.Canvas());
-    TimeTexts(state, "plain measure (peer)", [&](const std::string& text) {
-        TRect r{0, 0, kWrapPx, 0};
-        bmp.Canvas().DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    EnsureGuiApplication();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(kEmPx);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// Qt's texts are its own strings: converted once, as our bytes are converted per text above.
+const std::vector<QString>& PeerTexts()
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> v;
+        for (const std::string& t : Texts())
+            v.push_back(QString::fromUtf8(t.data(), qsizetype(t.size())));
+        return v;
+    }();
+    return texts;
+}
+
+template <class F>
+void TimePeerTexts(benchmark::State& state, const std::string& name, F&& each)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const QString& text : PeerTexts())
+            each(text);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(ns / 1e9);
+        Record(name, state, ns);
+    }
+}
+
+void BM_QtMeasure(benchmark::State& state)
+{
+    const QFontMetricsF metrics(PeerFont());
+    const QRectF wrap(0, 0, kWrapPx, 1e6);
+    TimePeerTexts(state, "Qt measure", [&](const QString& text) {
+        QRectF r = metrics.boundingRect(wrap, Qt::TextWordWrap | Qt::TextExpandTabs, text);
         benchmark::DoNotOptimize(r);
     });
 }
@@ -132,23 +175,27 @@ void BM_PreciseDraw(benchmark::State& state)
     });
 }
 
-void BM_PlainDraw(benchmark::State& state)
+void BM_QtDraw(benchmark::State& state)
 {
-    TBitmap bmp(kWrapPx + 20, 160);
-    SetFont(bmp.Canvas());
-    TimeTexts(state, "plain draw (peer)", [&](const std::string& text) {
-        TRect r{10, 10, 10 + kWrapPx, 150};
-        bmp.Canvas().DrawText(text, r, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    const QFont font = PeerFont();
+    QImage img(kWrapPx + 20, 160, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QRectF r(10, 10, kWrapPx, 140);
+    TimePeerTexts(state, "Qt draw", [&](const QString& text) {
+        p.drawText(r, Qt::TextWordWrap | Qt::TextExpandTabs, text);
     });
 }
 
 }  // namespace
 
 BENCHMARK(BM_PreciseLayout)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainMeasure)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtMeasure)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreciseDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -158,13 +205,17 @@ int main(int argc, char** argv)
     std::printf("\n%zu texts, %d px font, wrapped at %d px; best time per text:\n", Texts().size(), kEmPx, kWrapPx);
     for (const auto& [name, ns] : gBestPerText)
         std::printf("  %-30s %10.0f ns\n", name.c_str(), ns);
-    auto ratio = [](const char* a, const char* b) {
-        const double x = gBestPerText[a], y = gBestPerText[b];
-        return y > 0 ? x / y : 0.0;
+    auto best = [](const char* name) {
+        auto it = gBestPerText.find(name);
+        return it == gBestPerText.end() ? 0.0 : it->second;
     };
-    std::printf("precise layout / plain measure (peer, goal <= 1):  %.2f\n", ratio("precise layout", "plain measure (peer)"));
-    std::printf("precise layout / line and blank scan (floor):      %.2f\n",
-                ratio("precise layout", "line and blank scan (floor)"));
-    std::printf("precise draw / plain draw (peer):                  %.2f\n", ratio("precise draw", "plain draw (peer)"));
+    TMeasureLines lines;
+    lines.Add("text layout", best("precise layout"), "Qt word-wrapped measure", best("Qt measure"), "ns per text",
+              "<= 1");
+    lines.Add("text layout", best("precise layout"), "line and blank scan (floor)",
+              best("line and blank scan (floor)"), "ns per text");
+    lines.Add("text drawing", best("precise draw"), "Qt word-wrapped drawText", best("Qt draw"), "ns per text",
+              "<= 1");
+    lines.Print();
     return 0;
 }

@@ -1,7 +1,9 @@
-// The view: a full repaint at 1920 x 1080 of 10 000 boxes and 1 000 texts beside Qt's
-// QGraphicsScene rendering the same rectangles and texts into the same size of image (the peer);
-// and one frame of scrolling by 10 pixels (only the uncovered strip is painted). The mouse over
-// the same document is measured in bench_mouse.
+// The view: a full repaint at 1920 x 1080 of 10 000 boxes and 1 000 texts beside two peers
+// drawing the same rectangles and texts into the same size of image: a plain QPainter loop
+// (fillRect, drawRect, drawText), and Qt's QGraphicsScene; the headline ratio is to the faster
+// of the two. And one frame of scrolling by 10 pixels (only the uncovered strip is painted),
+// beside the full repaint of the same scene. The mouse over the same document is measured in
+// bench_mouse.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -17,6 +19,7 @@
 #include <QGraphicsScene>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
@@ -94,6 +97,49 @@ void BM_VelartFullRepaint(benchmark::State& state)
         SaveBitmapAsPng(bmp, png);
 }
 
+// The text shape's default font: Arial with an 11-pixel character height, unhinted and without
+// kerning, as the document draws it.
+QFont TextFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QColor BoxColor(int i) { return QColor(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13)); }
+
+// What a program drawing the scene itself would do: one painter, a fill and an outline per box
+// (Qt's outline of a w x h rectangle inks (w + 1) x (h + 1): it is given w - 1 x h - 1), a text
+// at each text's top-left.
+void BM_QPainterLoop(benchmark::State& state)
+{
+    EnsureGuiApplication();
+    const QFont font = TextFont();
+    const QString text = QStringLiteral("Cell text");
+    const qreal ascent = QFontMetricsF(font).ascent();
+    QImage img(kW, kH, QImage::Format_RGB32);
+    auto paint = [&] {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 0));
+        int i = 0;
+        for (const TRect& r : TheLayout().boxes) {
+            p.setBrush(BoxColor(i++));
+            p.drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+        }
+        p.setFont(font);
+        for (const TRect& r : TheLayout().texts)
+            p.drawText(QPointF(r.Left, r.Top + ascent), text);
+    };
+    paint();
+    for (auto _ : state)
+        paint();
+    if (std::string png = PngPath("view_qpainter.png"); !png.empty())
+        img.save(QString::fromStdString(png), "PNG");
+}
+
 void BM_QGraphicsSceneRender(benchmark::State& state)
 {
     EnsureGuiApplication();
@@ -102,17 +148,11 @@ void BM_QGraphicsSceneRender(benchmark::State& state)
     // The same pixels as the document: a one-pixel outline of a w x h box inks w x h pixels
     // there, while Qt's outline of a w x h rectangle inks (w + 1) x (h + 1).
     for (const TRect& r : TheLayout().boxes) {
-        auto* item = scene.addRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1, QPen(Qt::black),
-                                   QBrush(QColor(uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 13))));
+        auto* item = scene.addRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1, QPen(Qt::black), QBrush(BoxColor(i)));
         (void)item;
         ++i;
     }
-    // The text shape's default font: Arial with an 11-pixel character height, unhinted and
-    // without kerning, as the document draws it.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = TextFont();
     for (const TRect& r : TheLayout().texts) {
         auto* t = scene.addSimpleText("Cell text", font);
         t->setPos(r.Left, r.Top);
@@ -182,6 +222,7 @@ void BM_VelartScrollWindow(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_VelartFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QGraphicsSceneRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VelartScrollStrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VelartScrollWindow)->Unit(benchmark::kMicrosecond);
@@ -192,9 +233,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Time("BM_VelartFullRepaint"), peer = reporter.Time("BM_QGraphicsSceneRender");
-    if (ours > 0 && peer > 0)
-        std::printf("full repaint: ours / QGraphicsScene = %.2fx (goal < 1)\n", ours / peer);
+    const double ours = reporter.Time("BM_VelartFullRepaint"), loop = reporter.Time("BM_QPainterLoop"),
+                 scene = reporter.Time("BM_QGraphicsSceneRender");
     benchmark::Shutdown();
+    TMeasureLines lines;
+    // The headline: the faster of the two peers.
+    if (loop > 0 && (scene <= 0 || loop <= scene))
+        lines.Add("full repaint", ours, "plain QPainter loop (the faster peer)", loop, "ms", "<= 0.6");
+    else
+        lines.Add("full repaint", ours, "QGraphicsScene (the faster peer)", scene, "ms", "<= 0.6");
+    lines.Add("full repaint", ours, "QGraphicsScene", scene, "ms");
+    lines.Add("10-pixel scroll strip", reporter.Time("BM_VelartScrollStrip") / 1000, "our full repaint of the scene",
+              ours, "ms", "<= 0.02");
+    lines.Print();
     return 0;
 }

@@ -40,13 +40,17 @@ inline bool PtInRect(const TRect& r, const TPoint& p)
 {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
+// Held in 32 bits: a rectangle at the edge of the range stays there.
+inline int32_t SaturatedCoord(int64_t v) { return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 inline TRect OffsetRect(const TRect& r, int32_t dx, int32_t dy)
 {
-    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+    return {SaturatedCoord(int64_t(r.Left) + dx), SaturatedCoord(int64_t(r.Top) + dy), SaturatedCoord(int64_t(r.Right) + dx),
+            SaturatedCoord(int64_t(r.Bottom) + dy)};
 }
 inline TRect InflateRect(const TRect& r, int32_t dx, int32_t dy)
 {
-    return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
+    return {SaturatedCoord(int64_t(r.Left) - dx), SaturatedCoord(int64_t(r.Top) - dy), SaturatedCoord(int64_t(r.Right) + dx),
+            SaturatedCoord(int64_t(r.Bottom) + dy)};
 }
 
 // Colours: RGB in the low three bytes (red lowest); system colours are negative.

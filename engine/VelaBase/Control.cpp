@@ -87,6 +87,8 @@ void TVelaControl::DoneControl()
         for (int i = 0; i < FProps.Count(); ++i)
             FOwner->RefList().RemoveProp(FProps.Props(i));
     FProps.Clear();
+    if (FOwner && !FChildren.empty())
+        FOwner->Document().NoteChildListChanged();
     FChildren.clear();
     FNotifyLink.reset();
     FLinkedPoints.reset();
@@ -211,6 +213,8 @@ int TVelaControl::AttachChild(TVelaControl* c)
                 if (!sameOwner)
                     c->MoveToPanel(FOwner);
                 FChildren.push_back(c);
+                if (FOwner)
+                    FOwner->Document().NoteChildListChanged();
                 // Detaching from the old parent put C on the root list (as every detached control
                 // is); with a parent again it leaves it, or a control moved on to another panel
                 // later would stay listed here after that panel freed it.
@@ -247,6 +251,8 @@ void TVelaControl::DropChild(int index)
     if (FOwner)
         FOwner->Unselect(c);
     FChildren.erase(FChildren.begin() + index);
+    if (FOwner)
+        FOwner->Document().NoteChildListChanged();
     if (!c->HasState(csReparenting)) {
         c->SendNotify(nkParentChanged);
         SendNotify(nkChildrenChanged);
@@ -289,6 +295,8 @@ void TVelaControl::MoveChild(int curIndex, int newIndex)
     TVelaControl* c = FChildren[size_t(curIndex)];
     FChildren.erase(FChildren.begin() + curIndex);
     FChildren.insert(FChildren.begin() + newIndex, c);
+    if (FOwner)
+        FOwner->Document().NoteChildListChanged();
     c->Redraw();
     SendNotify(nkChildrenChanged);
 }

@@ -32,6 +32,7 @@ class TAlphaBuffer;
 class TLayerProp;
 class TSchemeRefProp;
 class TLinkPointProp;
+class TPaintIndex;
 
 enum TVelaControlState : uint8_t {
     csCreating = 1 << 0,
@@ -403,6 +404,8 @@ protected:
 
     bool FNoPaintSelf = false;
     bool FNoCulling = false;
+    // The control keeps a paint index of its children (a scheme), which their redraws mark.
+    bool FIndexesChildren = false;
     // The document rectangle before a change of the bounds: taken by LockUpdate and
     // BeginSelUpdate, and before a single change only when the history records or points are
     // linked to the control (its only readers).
@@ -415,6 +418,8 @@ private:
     friend class TVelaDocument;
     // A group moves, scales and re-bases its descendants' geometry and linked points.
     friend class TVelaGroup;
+    // The paint index keeps its place for each child of a scheme in the child.
+    friend class TPaintIndex;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
     void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);
@@ -428,6 +433,7 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
+    int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
     // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
     // creation or destruction group into; nullptr outside them.
     THistoryGroupScope* FHistoryGroup = nullptr;

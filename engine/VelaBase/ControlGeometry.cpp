@@ -244,7 +244,7 @@ void TVelaControl::GetAnchor(TPoint& pt)
 
 void TVelaControl::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
 {
-    r = {paintX, paintY, paintX + Width(), paintY + Height()};
+    r = {paintX, paintY, SaturateToInt32(int64_t(paintX) + Width()), SaturateToInt32(int64_t(paintY) + Height())};
 }
 
 bool TVelaControl::ContainsPoint(int x, int y)

@@ -27,16 +27,13 @@ static int32_t EffectiveTransparency(int32_t own, const TVelaLayer* layer)
 
 namespace {
 
-// The paint area in document units, grown by two pixels: bounds outside it are outside the area
-// after their conversion to pixels too, whatever the rounding, and are skipped without it. Worked
-// out once per paint area, origin and scale.
+// The paint area in document units (grown by two pixels): bounds outside it are outside the area
+// after their conversion to pixels too, and are skipped without it. Worked out once per paint
+// area, origin and scale.
 struct TDocArea {
     TRect Area;
     int32_t OriginX = 0, OriginY = 0, Scale = 0;
-    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-
-    // Truncated, so within one unit of the exact value: the tests below keep a unit of room.
-    static int64_t ToDoc(int64_t pixels, int32_t scale) { return pixels * 100000 / scale; }
+    TRect Doc;
 
     void Update(const TVelaView& view)
     {
@@ -46,17 +43,14 @@ struct TDocArea {
         Area = a;
         OriginX = view.OriginX();
         OriginY = view.OriginY();
-        Scale = std::max<int32_t>(view.Scale(), 1);
-        Left = ToDoc(int64_t(a.Left) + OriginX - 2, Scale);
-        Top = ToDoc(int64_t(a.Top) + OriginY - 2, Scale);
-        Right = ToDoc(int64_t(a.Right) + OriginX + 2, Scale) + 1;
-        Bottom = ToDoc(int64_t(a.Bottom) + OriginY + 2, Scale) + 1;
+        Scale = view.Scale();
+        Doc = view.CurrentPaintDocRect();
     }
 
     bool Outside(const TRect& b) const
     {
-        return std::max(b.Left, b.Right) < Left || std::min(b.Left, b.Right) > Right ||
-               std::max(b.Top, b.Bottom) < Top || std::min(b.Top, b.Bottom) > Bottom;
+        return std::max(b.Left, b.Right) < Doc.Left || std::min(b.Left, b.Right) > Doc.Right ||
+               std::max(b.Top, b.Bottom) < Doc.Top || std::min(b.Top, b.Bottom) > Doc.Bottom;
     }
 };
 
@@ -115,6 +109,6 @@ void TVelaControl::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY)
         PaintSelf(target, pr);
     }
     for (TVelaControl* c : FChildren)
-        c->PaintTree(target, paintX + c->Left(), paintY + c->Top());
+        c->PaintTree(target, SaturateToInt32(int64_t(paintX) + c->Left()), SaturateToInt32(int64_t(paintY) + c->Top()));
     bufferPaint.End(t);
 }

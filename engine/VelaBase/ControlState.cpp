@@ -3,6 +3,7 @@
 
 #include "VelaBase/CloneSources.h"
 #include "VelaBase/Layers.h"
+#include "VelaBase/PaintIndex.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
 
@@ -168,6 +169,7 @@ void TVelaControl::Redraw()
         FOwner->Document().NoteRedrawWhileLoading();
         return;
     }
+    TPaintIndex::ControlRedrawn(*this);
     if (FOwner && FOwner->InvalidateControl(this)) {
         TCloneSources::TSubtreeRedraw subtree;
         for (TVelaControl* c : FChildren)

@@ -151,7 +151,7 @@ public:
     virtual void BeginLoading() { FDocument.BeginLoading(); }
     virtual void EndLoading() { FDocument.EndLoading(); }
     bool IsLoading() const { return FDocument.IsLoading(); }
-    uint64_t GeometryStamp() const { return FDocument.GeometryStamp(); }
+    uint64_t PaintBoundsEpoch() const { return FDocument.PaintBoundsEpoch(); }
     TPropRefList& RefList() { return FDocument.RefList(); }
     bool Modified() const { return FDocument.Modified(); }
     void SetModified(bool v) { FDocument.SetModified(v); }

@@ -362,12 +362,14 @@ bool TVelaDocument::IsOutsideDocument(TVelaControl* control) const
 
 void TVelaDocument::BeginLoading()
 {
+    ++FPaintBoundsEpoch;  // a load changes what it likes; the paint indexes are built again after it
     if (FLoadingCount++ == 0 && !FResolvingLoad)
         FUnheardLoad = !FPanel.IsHeard();
 }
 
 void TVelaDocument::EndLoading()
 {
+    ++FPaintBoundsEpoch;
     if (FLoadingCount > 0 && --FLoadingCount == 0) {
         // Applying the deferred values ends the load: controls still only note a repaint, and
         // the view is repainted once afterwards, also when a value fails.

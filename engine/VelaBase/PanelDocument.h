@@ -1,7 +1,7 @@
 // TVelaDocument: the panel's document. It holds the roots (schemes, layers, grid), the active
 // scheme and layer, the controls that belong to the panel without a parent, the document's size,
 // the identifiers of its controls with their index, naming, lookups and creation, and the loading
-// state with what changes count (the modified flag and the geometry stamp). Operations that the
+// state with what changes count (the modified flag and the paint-bounds epoch). Operations that the
 // panel makes virtual (CreateControl, BeginLoading, EndLoading, SetConnectorsMinGap) are called
 // through the panel; this part holds their default behaviour.
 #pragma once
@@ -82,17 +82,19 @@ public:
     void EndLoading();
     bool IsLoading() const { return FLoadingCount > 0; }
     TPropRefList& RefList() { return FRefList; }
-    // Counts every change that can move what lies under a point: a property changed, a control
-    // notified, the scale changed. Hit tests keep what they worked out while it stays the same.
-    uint64_t GeometryStamp() const { return FGeometryStamp; }
+    // Moves with every change that may move the paint bounds of many controls at once without a
+    // redraw of each: a child list changed, a load, the layer or scheme list, the scale. The
+    // schemes' paint indexes are built anew after it moved.
+    uint64_t PaintBoundsEpoch() const { return FPaintBoundsEpoch; }
+    void NoteChildListChanged() { ++FPaintBoundsEpoch; }
     // The document changed since it was last loaded or saved whole.
     bool Modified() const { return FModified; }
     void SetModified(bool v) { FModified = v; }
     // What a notification changes in the document itself, whether anyone hears it or not.
     void NoteNotification(TVelaNotify kind)
     {
-        if (kind != nkSelectionChanged && kind != nkPointSelectionChanged)
-            ++FGeometryStamp;
+        if (kind == nkLayerListChanged || kind == nkSchemeListChanged || kind == nkScaleChanged)
+            ++FPaintBoundsEpoch;
         switch (kind) {
         case nkChildrenChanged:
         case nkLayerListChanged:
@@ -105,11 +107,7 @@ public:
             break;
         }
     }
-    void NotePropChanged()
-    {
-        ++FGeometryStamp;
-        FModified = true;
-    }
+    void NotePropChanged() { FModified = true; }
     // A control is being freed: a scheme or layer that became active outside its root (a
     // misplaced one that a load creates and then refuses) must not stay active. Inside the
     // roots, their containers choose the next active one as it leaves.
@@ -124,9 +122,13 @@ private:
     void IndexControlId(TVelaControl* control);
     void UnindexControlId(TVelaControl* control);
     // A control asked to be repainted while the document loads: the whole view is, at the end.
-    void NoteRedrawWhileLoading() { FRedrawAfterLoading = true; }
+    void NoteRedrawWhileLoading()
+    {
+        FRedrawAfterLoading = true;
+        ++FPaintBoundsEpoch;
+    }
     // While a document loads and no event or link of the panel listens, the values controls read
-    // need no announcement: each only marks the document changed, moves the geometry stamp and
+    // need no announcement: each only marks the document changed, moves the paint-bounds epoch and
     // asks for the one repaint at the end. Who listens is seen as the outermost load begins (a
     // listener set while a load runs hears the next one).
     bool IsLoadingUnheard() const { return FUnheardLoad && IsLoadingOrResolving(); }
@@ -134,7 +136,7 @@ private:
     bool IsLoadingOrResolving() const { return FLoadingCount > 0 || FResolvingLoad; }
     void NoteUnheardChange()
     {
-        ++FGeometryStamp;
+        ++FPaintBoundsEpoch;
         FModified = true;
         FRedrawAfterLoading = true;
     }
@@ -161,7 +163,7 @@ private:
     mutable std::unordered_set<uint32_t> FSharedIds;
     TPropRefList FRefList;
     int FLoadingCount = 0;
-    uint64_t FGeometryStamp = 0;
+    uint64_t FPaintBoundsEpoch = 0;
     bool FModified = false;
     bool FRedrawAfterLoading = false;
     bool FResolvingLoad = false;

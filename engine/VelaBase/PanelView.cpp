@@ -156,6 +156,17 @@ TRect TVelaView::DocToClientRect(const TRect& r) const
             DocToClientValue(r.Right, FScale, FOriginX), DocToClientValue(r.Bottom, FScale, FOriginY)};
 }
 
+TRect TVelaView::CurrentPaintDocRect() const
+{
+    // Truncated, so within one unit of the exact value: a unit of room is kept on the far sides.
+    const int32_t scale = std::max<int32_t>(FScale, 1);
+    auto toDoc = [scale](int64_t pixels) { return SaturateToInt32(pixels * 100000 / scale); };
+    const TRect& a = FCurrentPaintRect;
+    return {toDoc(int64_t(a.Left) + FOriginX - 2), toDoc(int64_t(a.Top) + FOriginY - 2),
+            SaturateToInt32(int64_t(toDoc(int64_t(a.Right) + FOriginX + 2)) + 1),
+            SaturateToInt32(int64_t(toDoc(int64_t(a.Bottom) + FOriginY + 2)) + 1)};
+}
+
 TRect TVelaView::ClientToDocRect(const TRect& r) const
 {
     TPoint a = ClientToDoc(r.TopLeft()), b = ClientToDoc(r.BottomRight());

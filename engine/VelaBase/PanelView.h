@@ -92,6 +92,9 @@ public:
     TCanvas* PaintCanvas() const { return FPaintCanvas; }
     // The area being painted (client pixels) and its size.
     const TRect& CurrentPaintRect() const { return FCurrentPaintRect; }
+    // The area being painted in document units, grown by two pixels on every side: bounds that
+    // meet the area once converted to pixels, whatever the rounding, meet this rectangle.
+    TRect CurrentPaintDocRect() const;
     int32_t PaintWidth() const { return FPaintWidth; }
     int32_t PaintHeight() const { return FPaintHeight; }
     bool ForExport() const { return FForExport; }

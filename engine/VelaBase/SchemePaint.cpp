@@ -38,13 +38,24 @@ void TVelaCustomScheme::PaintTree(TCanvas* canvas, int32_t paintX, int32_t paint
         owner->Grid()->PaintTree(canvas, paintX, paintY);
     if (ChildCount() == 0 || !owner || !owner->Layers() || owner->Layers()->ChildCount() == 0)
         return;
-    TPaintOrder order;
-    BuildPaintOrder(order);
-    for (const auto& ref : order.LayerRefs)
-        for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next) {
-            TVelaControl* c = order.Items[size_t(i)].Control;
-            c->PaintTree(canvas, paintX + c->Left(), paintY + c->Top());
-        }
+    // The children that may meet the area, in paint order; each still decides for itself. A paint
+    // for export measures some shapes otherwise (a text without its screen overhang): it takes
+    // every child.
+    std::vector<TVelaControl*> controls;
+    if (owner->View().ForExport()) {
+        TPaintOrder order;
+        BuildPaintOrder(order);
+        for (const auto& ref : order.LayerRefs)
+            for (int i = ref.First; i >= 0; i = order.Items[size_t(i)].Next)
+                controls.push_back(order.Items[size_t(i)].Control);
+    } else {
+        const TRect a = owner->View().CurrentPaintDocRect();
+        const TRect area{SaturateToInt32(int64_t(a.Left) - paintX), SaturateToInt32(int64_t(a.Top) - paintY),
+                         SaturateToInt32(int64_t(a.Right) - paintX), SaturateToInt32(int64_t(a.Bottom) - paintY)};
+        FPaintIndex.Meeting(*this, area, controls);
+    }
+    for (TVelaControl* c : controls)
+        c->PaintTree(canvas, SaturateToInt32(int64_t(paintX) + c->Left()), SaturateToInt32(int64_t(paintY) + c->Top()));
 }
 
 void TVelaScheme::PaintSelf(TCanvas* canvas, TRect& paintRect)

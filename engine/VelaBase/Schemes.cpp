@@ -13,6 +13,7 @@
 
 void TVelaCustomScheme::MakeProps()
 {
+    FIndexesChildren = true;
     TVelaServiceControl::MakeProps();
     FDefault = new TBoolProp(&Props(), "Default");
     FDefault->Options |= poNoRepaint;
@@ -119,91 +120,32 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
 // (4 pixels beyond their outline, taken twice here). Only there is its own, precise test asked.
 static constexpr int kHitSlopPixels = 8;
 
-const std::vector<TVelaCustomScheme::THitEntry>& TVelaCustomScheme::HitBounds(TVelaPanel* owner)
-{
-    const size_t n = size_t(ChildCount());
-    bool valid = FHitBoundsValid && FHitBoundsStamp == owner->GeometryStamp() && FHitBounds.size() == n;
-    // Children are added, removed and reordered with notifications, but a cheap identity check
-    // keeps a stale list from ever being trusted.
-    for (size_t i = 0; valid && i < n; ++i)
-        valid = FHitBounds[i].Control == Children(int(i));
-    if (!valid) {
-        FHitBounds.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            TVelaControl* c = Children(int(i));
-            FHitBounds[i].Control = c;
-            c->GetPaintBounds(c->Left(), c->Top(), FHitBounds[i].Bounds);
-        }
-        FHitBoundsStamp = owner->GeometryStamp();
-        FHitBoundsValid = true;
-    }
-    return FHitBounds;
-}
-
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
     // The paint order read from the top: layers from the last to the first (selectable and
-    // visible ones only), within a layer the children from the last to the first. One pass over the children
-    // serves every layer: a hit on a layer stops the search below it on that layer, and only
-    // controls of higher layers are still tried. Nothing is allocated for the few layers a
-    // document usually has.
+    // visible ones only), within a layer the children from the last to the first. The paint index
+    // gives each layer's children near the mouse in that order.
     TVelaPanel* owner = Owner();
     TVelaLayers* layers = owner ? owner->Layers() : nullptr;
     if (!layers)
         return nullptr;
-    const int layerCount = layers->ChildCount();
-    TVelaLayer* fewLayers[16];
-    std::vector<TVelaLayer*> manyLayers;
-    TVelaLayer** ranked = fewLayers;
-    if (layerCount > 16) {
-        manyLayers.resize(size_t(layerCount));
-        ranked = manyLayers.data();
-    }
-    int selectable = 0;
-    for (int li = 0; li < layerCount; ++li) {
-        TVelaLayer* l = layers->Layers(li);
-        // A hidden layer's controls are not seen, so they are not under the mouse either.
-        if (l->Selectable() && l->Visible())
-            ranked[selectable++] = l;
-    }
-    if (selectable == 0)
-        return nullptr;
     // The mouse, once, in this scheme's document coordinates.
     const TRect me = DocRect();
     const TPoint m = owner->ClientToDoc({x, y});
-    const int64_t mx = int64_t(m.X) - me.Left, my = int64_t(m.Y) - me.Top;
-    const int64_t slop = MulDiv(kHitSlopPixels, 100000, owner->Scale()) + 1;
-    const std::vector<THitEntry>& hits = HitBounds(owner);
-    TVelaControl* best = nullptr;
-    int bestRank = -1;
-    TVelaLayer* lastLayer = nullptr;
-    int lastRank = -1;
-    for (size_t i = hits.size(); i-- > 0;) {
-        const TRect& b = hits[i].Bounds;
-        // Sizes are at least one unit, so the bounds come normalised.
-        if (mx < b.Left - slop || mx >= b.Right + slop || my < b.Top - slop || my >= b.Bottom + slop)
+    const TPoint p{SaturateToInt32(int64_t(m.X) - me.Left), SaturateToInt32(int64_t(m.Y) - me.Top)};
+    const int32_t slop = SaturateToInt32(int64_t(MulDiv(kHitSlopPixels, 100000, owner->Scale())) + 1);
+    std::vector<TVelaControl*> near;
+    for (int li = layers->ChildCount() - 1; li >= 0; --li) {
+        TVelaLayer* l = layers->Layers(li);
+        // A hidden layer's controls are not seen, so they are not under the mouse either.
+        if (!l->Selectable() || !l->Visible())
             continue;
-        TVelaControl* c = hits[i].Control;
-        TVelaLayer* l = c->Layer();
-        if (l != lastLayer) {
-            lastLayer = l;
-            lastRank = -1;
-            for (int k = selectable - 1; k >= 0; --k)
-                if (ranked[k] == l) {
-                    lastRank = k;
-                    break;
-                }
-        }
-        if (lastRank <= bestRank)
-            continue;
-        if (c->Visible() && c->ContainsPoint(x, y)) {
-            best = c;
-            bestRank = lastRank;
-            if (bestRank == selectable - 1)
-                break;
-        }
+        FPaintIndex.Around(*this, l, p, slop, near);
+        for (TVelaControl* c : near)
+            if (c->Visible() && c->ContainsPoint(x, y))
+                return c;
     }
-    return best;
+    return nullptr;
 }
 
 // --- scheme ------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "VelaBase/Layers.h"
+#include "VelaBase/PaintIndex.h"
 
 class TBrushProp;
 class TPictureProp;
@@ -38,6 +39,8 @@ public:
 
     void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY) override;
     TVelaControl* ChildAt(int x, int y) override;
+    // Where the children paint (see PaintIndex.h).
+    TPaintIndex& PaintIndex() { return FPaintIndex; }
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
@@ -51,19 +54,9 @@ protected:
     void BeforeFree() override;
 
 private:
-    // The children's paint bounds in paint order, as the last hit test found them; valid while
-    // the owner's geometry stamp is unchanged and the children are the same.
-    struct THitEntry {
-        TVelaControl* Control;
-        TRect Bounds;
-    };
-    const std::vector<THitEntry>& HitBounds(TVelaPanel* owner);
-
     TBoolProp* FDefault = nullptr;
     TRenameCheck FRename;
-    std::vector<THitEntry> FHitBounds;
-    uint64_t FHitBoundsStamp = 0;
-    bool FHitBoundsValid = false;
+    TPaintIndex FPaintIndex;
 };
 
 class TVelaScheme : public TVelaCustomScheme {

@@ -54,7 +54,7 @@ void TVelaBox::QueryPropStored(TPropList* sender, TCustomProp* prop, const std::
 
 void TVelaBox::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
 {
-    r = {paintX, paintY, paintX + Width(), paintY + Height()};
+    TVelaControl::GetPaintBounds(paintX, paintY, r);
     int pw;
     TPenStyle style;
     bool geometric;

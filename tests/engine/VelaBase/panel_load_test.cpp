@@ -393,7 +393,7 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
     };
     heard.OnPropChanged = [&](TVelaControl*, TCustomProp*) { ++changed; };
     for (TVelaPanel* p : {&quiet, &heard}) {
-        uint64_t stamp = p->GeometryStamp();
+        uint64_t epoch = p->PaintBoundsEpoch();
         ASSERT_TRUE(LoadText(*p, doc));
         TVelaControl* a = p->FindControl("A");
         EXPECT_EQ(a->Width(), 1);
@@ -409,7 +409,7 @@ TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
         EXPECT_EQ(p->FindControl("B")->Hint(), "");  // an empty list empties
         EXPECT_EQ(p->FindControl("C")->Left(), 30);
         EXPECT_EQ(p->FindControl("C")->Top(), 0);
-        EXPECT_GT(p->GeometryStamp(), stamp);
+        EXPECT_GT(p->PaintBoundsEpoch(), epoch);  // the paint indexes are built anew
         // A clipboard section marks the document changed either way.
         ASSERT_TRUE(LoadText(*p, "clipboard\n  object C: TTestShape\n    Left = 5\n  end\nend\n", ldClipboard));
         EXPECT_TRUE(p->Modified());
