@@ -45,11 +45,15 @@ bool TVelaPanelFiler::CanPaste(bool ownFormatOnly)
 
 bool TVelaPanelFiler::CopyToClipboard()
 {
+    // The clipboard carries the text form, also out of a document read in binary form (the
+    // saving follows the document's form, and the paste reads text).
     TMemoryStream stream;
-    auto filer = CreateFiler(&stream, fpSaving, FPanel.SaveAsBinary);
-    if (!SaveToFiler(*filer, true, nullptr, false))
-        return false;
-    filer->SetBinary(false);
+    {
+        TValueScope<bool> textForm(FPanel.SaveAsBinary, false);
+        auto filer = CreateFiler(&stream, fpSaving, false);
+        if (!SaveToFiler(*filer, true, nullptr, false))
+            return false;
+    }
     Clipboard().SetData(VelartControlsFormat(), stream.Data());
     return true;
 }
