@@ -132,8 +132,13 @@ public:
         const std::string who = c->ClassName() + std::string(" ") + std::to_string(c->ID());
         // A change of properties is one step, as the commands make it: a shape's other values
         // that follow (a group's members on the new layer) are in it.
-        TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
         const int op = int(Below(FConnectors ? 18 : 17));
+        // The commands make their own steps.
+        if (op == 12)
+            return Group();
+        if (op == 13)
+            return Ungroup();
+        TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
         // An arc whose rectangle was scaled is off its axes' fit by rounding, and reading it back
         // (a document does the same) fits it again: arcs are kept out of the steps that scale,
         // turn or read back a subtree with one.
@@ -198,10 +203,6 @@ public:
             p->MoveChild(p->ChildIndex(c), int(Below(size_t(p->ChildCount()))));
             return "reorder " + who;
         }
-        case 12:
-            return Group();
-        case 13:
-            return Ungroup();
         case 14: {
             TPanelHistoryGroupScope del(h, TPanelDestroyControlsHistoryGroup::Class());
             c->Free();
@@ -284,7 +285,8 @@ private:
         }
     }
 
-    // Two controls on the page become a group, as the grouping command does.
+    // Two controls on the page are selected and grouped by the command (which refuses controls
+    // of different layers).
     std::string Group()
     {
         TVelaCustomScheme* s = Panel.ActiveScheme();
@@ -295,18 +297,16 @@ private:
             return "group nothing";
         TVelaControl* a = s->Children(std::min(i, j));
         TVelaControl* b = s->Children(std::max(i, j));
-        TPanelHistoryGroupScope create(*Panel.History(), TPanelCreateControlsHistoryGroup::Class());
-        auto* g = TVelaControl::Create<TVelaGroup>(&Panel, s, a->Layer() ? a->Layer() : Panel.ActiveLayer());
-        {
-            TControlGroupFitLock fit(*g);
-            a->SetParent(g);
-            b->SetParent(g);
-        }
-        Panel.History()->RecordAction(TControlGroupHistoryAction::Class(), g);
-        return "group " + std::to_string(a->ID()) + " " + std::to_string(b->ID());
+        Panel.UnselectAll();
+        Panel.Select(a);
+        Panel.Select(b);
+        TVelaControl* g = Panel.Commands().GroupSelected();
+        return g ? "group " + std::to_string(a->ID()) + " " + std::to_string(b->ID()) + " as " + std::to_string(g->ID())
+                 : "group refused";
     }
 
-    // A group on the page dissolves: its members stay where they are, on the page.
+    // A group on the page is selected and dissolved by the command: its members stay where they
+    // are, on the page.
     std::string Ungroup()
     {
         TVelaCustomScheme* s = Panel.ActiveScheme();
@@ -315,16 +315,10 @@ private:
             g = dynamic_cast<TVelaGroup*>(s->Children(i));
         if (!g)
             return "ungroup nothing";
-        TPanelHistoryGroupScope ungroup(*Panel.History(), TPanelUngroupControlsHistoryGroup::Class());
-        Panel.History()->RecordAction(TControlUngroupHistoryAction::Class(), g);
         const std::string what = "ungroup " + std::to_string(g->ID());
-        {
-            TControlGroupFitLock fit(*g);
-            while (g->ChildCount() > 0)
-                g->Children(0)->SetParent(s);
-        }
-        g->Free();
-        return what;
+        Panel.UnselectAll();
+        Panel.Select(g);
+        return Panel.Commands().UngroupSelected() ? what : "ungroup refused";
     }
 
     // An end of a connector moves to a point on c (or comes loose when c is the connector).
