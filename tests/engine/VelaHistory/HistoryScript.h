@@ -19,9 +19,9 @@
 #include "VelaFormat/Filer.h"
 #include "VelaProps/BrushProp.h"
 
-#include <cstdlib>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,17 +45,13 @@ public:
         auto* c = TVelaControl::Create<TVelaCurve>(&Panel, s, FSecondLayer);
         c->AssignPointsArrays({{10000, 90000}, {30000, 100000}, {50000, 90000}}, {ptNode, ptNode, ptEndNode});
         Place(TVelaControl::Create<TVelaEllipse>(&Panel, s, Panel.ActiveLayer()), {60000, 90000, 90000, 110000});
-        // With VELA_HISTORY_CONNECTORS, a connector from the first box to the text, and steps that
-        // link its ends (moving linked shapes reroutes it). Not yet part of the suite: undoing
-        // those steps does not give the connector's route back exactly yet.
-        if (const char* v = std::getenv("VELA_HISTORY_CONNECTORS"); v && *v && *v != '0') {
-            auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
-            k->LinkA()->SetLinkedControl(a);
-            k->LinkA()->SetLinkPoint({40000, 20000});
-            k->LinkB()->SetLinkedControl(t);
-            k->LinkB()->SetLinkPoint({80000, 50000});
-            FConnectors = true;
-        }
+        // A connector from the first box to the text; the steps link its ends (moving linked
+        // shapes reroutes it).
+        auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        k->LinkA()->SetLinkedControl(a);
+        k->LinkA()->SetLinkPoint({40000, 20000});
+        k->LinkB()->SetLinkedControl(t);
+        k->LinkB()->SetLinkPoint({80000, 50000});
         Panel.History()->SetActive(true);
     }
 
@@ -81,7 +77,15 @@ public:
         std::string ids;
         for (const auto& [lo, hi] : Panel.IdPool().Ranges())
             ids += std::to_string(lo) + "-" + std::to_string(hi) + " ";
-        return doc.Data() + "\n-- every property --\n" + all.Data() + "\n-- IDs --\n" + ids;
+        return WithoutLinkNames(doc.Data() + "\n-- every property --\n" + all.Data()) + "\n-- IDs --\n" + ids;
+    }
+
+    // A link's text names its control by ID and by a name that is only informational: the name
+    // cached when the link was made, or the present one once the link is set again (as undo does).
+    static std::string WithoutLinkNames(const std::string& text)
+    {
+        static const std::regex link(R"((= "?\\[0-9]+):[^\\\n]*)");
+        return std::regex_replace(text, link, "$1:");
     }
 
     // The groups and their rectangles, for tracing a script.
@@ -132,7 +136,7 @@ public:
         const std::string who = c->ClassName() + std::string(" ") + std::to_string(c->ID());
         // A change of properties is one step, as the commands make it: a shape's other values
         // that follow (a group's members on the new layer) are in it.
-        const int op = int(Below(FConnectors ? 18 : 17));
+        const int op = int(Below(18));
         // The commands make their own steps.
         if (op == 12)
             return Group();
@@ -358,6 +362,5 @@ private:
     }
 
     std::mt19937 FRandom;
-    bool FConnectors = false;
     TVelaLayer* FSecondLayer = nullptr;
 };
