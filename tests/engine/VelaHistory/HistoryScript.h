@@ -183,11 +183,7 @@ public:
         case 6:
             return SetSub(c, "Font", "Size", TVariant(int32_t(6 + Below(30)))) + who;
         case 7:
-            // A link's text keeps the name its target had when it was linked (the name only
-            // informs); a clone read back shows the name of now. Clone sources keep theirs.
-            for (TVelaControl* other : all)
-                if (auto* clone = dynamic_cast<TVelaClone*>(other); clone && clone->Source() == c)
-                    return "skip a clone source";
+            // Clone sources and linked controls too: the state leaves out the names links cache.
             c->SetName("N" + std::to_string(Below(1000)));
             return "name " + who;
         case 8:
