@@ -131,9 +131,15 @@ void TVelaClone::CopySourceSize()
     TFlagScope copying(FCopyingSize);
     SetSizeLocked(false);
     TScopeEnd relock([this] { SetSizeLocked(true); });
-    TControlUpdateLock lock(*this);
-    SetWidth(s->Width());
-    SetHeight(s->Height());
+    // A source that depends on the clone (a connector linked to it) can change its size in answer,
+    // unheard while the clone copies: the clone follows it again, a few times at most, so that
+    // what it keeps is the source's size unless the two never settle.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses && (Width() != s->Width() || Height() != s->Height()); ++pass) {
+        TControlUpdateLock lock(*this);
+        SetWidth(s->Width());
+        SetHeight(s->Height());
+    }
 }
 
 void TVelaClone::SourceNotify(const TNotifyLinkInfo& info)

@@ -363,6 +363,29 @@ TEST(Clone, SavesItsSourceAsALinkAndLoadsBack)
     EXPECT_EQ(b->Width(), 40000);
 }
 
+TEST(Clone, OfAConnectorLinkedToTheCloneItselfKeepsTheConnectorsSize)
+{
+    // The clone takes the connector's size, the connector routes again from the clone's new
+    // bounds and changes its own: the clone follows that too, so that the saved sizes agree and
+    // the document loads back as it was saved.
+    // Found by the document fuzzer; the odd line ends and names are the ones that route the
+    // connector after the clone has copied its size.
+    const char* const docs[] = {
+        "docum\n object:TVelaLayer\r I\r\nobject \x13" "ect:TVelaClone\n  ID=5\nSource = \\10:\n\n"
+        "objectnd: TVelaConnector\rHeight= 9\nID=10\rLinkA =\\5: \nnd\n",
+        "d\nobjecte: TVelaScheme\rID= 2\robjectr:TVelaBox\rL\nobject: TVelaClone\nSource =\\3\nID= 4\r\n\n"
+        " ID= 9\r\n\r\nobjecta:TVelaConnector\r Height= 9\rID =9\n LinkA =\\4\r\n",
+    };
+    for (const char* doc : docs) {
+        TVelaPanel panel;
+        ASSERT_TRUE(LoadText(panel, doc)) << doc;
+        const std::string once = SaveText(panel);
+        TVelaPanel again;
+        ASSERT_TRUE(LoadText(again, once));
+        EXPECT_EQ(SaveText(again), once);
+    }
+}
+
 TEST(Clone, ChainsOfClonesShowOnlySoDeep)
 {
     // Group i holds a clone of group i - 1, and group 0 a red box: group i shows the box through
