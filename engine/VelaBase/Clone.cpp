@@ -17,7 +17,9 @@ void TVelaClone::MakeProps()
     TVelaControl::MakeProps();
     FSource = new TLinkProp(&Props(), "Source");
     FSource->OnLinkNotify = [this](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo& info) { SourceNotify(info); };
-    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) { return !ShownBy(control); };
+    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) {
+        return !ShownBy(control) && !(AutoSize() && LinkedToBy(control));
+    };
     FAutoSize = new TBoolProp(&Props(), "AutoSize");
 }
 
@@ -89,6 +91,23 @@ bool TVelaClone::ShownBy(const TVelaControl* control) const
     return false;
 }
 
+bool TVelaClone::LinkedToBy(TVelaControl* source) const
+{
+    TPassControlRec pass;
+    TScopeEnd close([&pass] { ClosePass(pass); });
+    for (TVelaControl* c = FirstControl(source, pass); c; c = NextControl(pass)) {
+        TLinkPointProp *a = nullptr, *b = nullptr;
+        c->GetConnectorLinks(a, b);
+        for (TLinkPointProp* link : {a, b}) {
+            const TVelaControl* target = link ? link->LinkedControl() : nullptr;
+            for (const TVelaControl* held = this; target && held; held = held->Parent())
+                if (held == target)
+                    return true;
+        }
+    }
+    return false;
+}
+
 void TVelaClone::ShowSource(TVelaControl* source)
 {
     if (source == FShown)
@@ -131,15 +150,9 @@ void TVelaClone::CopySourceSize()
     TFlagScope copying(FCopyingSize);
     SetSizeLocked(false);
     TScopeEnd relock([this] { SetSizeLocked(true); });
-    // A source that depends on the clone (a connector linked to it) can change its size in answer,
-    // unheard while the clone copies: the clone follows it again, a few times at most, so that
-    // what it keeps is the source's size unless the two never settle.
-    constexpr int kPasses = 4;
-    for (int pass = 0; pass < kPasses && (Width() != s->Width() || Height() != s->Height()); ++pass) {
-        TControlUpdateLock lock(*this);
-        SetWidth(s->Width());
-        SetHeight(s->Height());
-    }
+    TControlUpdateLock lock(*this);
+    SetWidth(s->Width());
+    SetHeight(s->Height());
 }
 
 void TVelaClone::SourceNotify(const TNotifyLinkInfo& info)

@@ -363,13 +363,12 @@ TEST(Clone, SavesItsSourceAsALinkAndLoadsBack)
     EXPECT_EQ(b->Width(), 40000);
 }
 
-TEST(Clone, OfAConnectorLinkedToTheCloneItselfKeepsTheConnectorsSize)
+TEST(Clone, OfAConnectorThatEndsOnTheCloneIsNotMadeByALoad)
 {
-    // The clone takes the connector's size, the connector routes again from the clone's new
-    // bounds and changes its own: the clone follows that too, so that the saved sizes agree and
-    // the document loads back as it was saved.
-    // Found by the document fuzzer; the odd line ends and names are the ones that route the
-    // connector after the clone has copied its size.
+    // The clone would take the connector's size, the connector would route again from the
+    // clone's new bounds and change its size, on every load a little more: the second of the two
+    // links is refused, and the document loads back as it was saved. Found by the document fuzzer
+    // (the odd line ends and names are its own).
     const char* const docs[] = {
         "docum\n object:TVelaLayer\r I\r\nobject \x13" "ect:TVelaClone\n  ID=5\nSource = \\10:\n\n"
         "objectnd: TVelaConnector\rHeight= 9\nID=10\rLinkA =\\5: \nnd\n",
