@@ -369,6 +369,15 @@ void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         gap.setColor(ToQColor(c.BkColor()));
         p->strokePath(shifted, gap);
     }
+    if (IsDashed(c.Pen.Style) && !c.Impl()->Vector) {
+        // Qt's own stroke of a dashed pen drops the dashes beyond the device, and a dash cut there
+        // loses its join: the figure is dashed whole, so that an update area gets the pixels of
+        // the whole paint.
+        QPainterPath outline = QPainterPathStroker(pen).createStroke(shifted);
+        outline.setFillRule(Qt::WindingFill);
+        p->fillPath(outline, pen.brush());
+        return;
+    }
     p->strokePath(shifted, pen);
 }
 

@@ -47,12 +47,20 @@ public:
             FDC.PolyBezierTo(c1, c2, p3);
             return true;
         }
-        auto piece = [this](const TPoint& end, double, double) {
-            FDC.LineTo(end);
+        // Flattened about its own start, so that its pieces are the same wherever the view's
+        // origin puts the curve: an update area paints the pixels of the whole paint, halves
+        // rounding alike in both.
+        const double ox = p0.X, oy = p0.Y;
+        const TBezier local{0, 0, c1.X - ox, c1.Y - oy, c2.X - ox, c2.Y - oy, p3.X - ox, p3.Y - oy};
+        auto piece = [&](const TPoint& end, double, double) {
+            FDC.LineTo({SaturateToInt32(int64_t(end.X) + p0.X), SaturateToInt32(int64_t(end.Y) + p0.Y)});
             return true;
         };
-        auto unseen = [this](const TBezier& part) { return Unseen(part); };
-        return SubdivideCurve(curve, 0.0, 1.0, 1.0, 0, piece, unseen);
+        auto unseen = [&](const TBezier& part) {
+            return Unseen({part.X0 + ox, part.Y0 + oy, part.X1 + ox, part.Y1 + oy, part.X2 + ox, part.Y2 + oy,
+                           part.X3 + ox, part.Y3 + oy});
+        };
+        return SubdivideCurve(local, 0.0, 1.0, 1.0, 0, piece, unseen);
     }
 
 private:
