@@ -103,9 +103,15 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
         TCanvasPathBuilder path(*canvas);
         bool all = false;
         // What the canvas shows, widened by what a stroke and its mitred joins reach beyond the
-        // line: curves are flattened only there.
+        // line: curves are flattened only there. A dashed pen's dashes follow the length of the
+        // line before them, which a part drawn straight would change: its curves are flattened
+        // far around what is shown (so that an update area's dashes are those of the whole
+        // paint), and only beyond that drawn straight.
         const TRect shown = canvas->ClipRect();
-        const int64_t reach = 5 * int64_t(std::max(penWidth, 1)) + 2;
+        const bool dashed = canvas->Pen.Style == psDash || canvas->Pen.Style == psDot ||
+                            canvas->Pen.Style == psDashDot || canvas->Pen.Style == psDashDotDot;
+        constexpr int64_t kDashReach = 1 << 15;
+        const int64_t reach = dashed ? kDashReach : 5 * int64_t(std::max(penWidth, 1)) + 2;
         const TRect seen{SaturateToInt32(shown.Left - reach), SaturateToInt32(shown.Top - reach),
                          SaturateToInt32(shown.Right + reach), SaturateToInt32(shown.Bottom + reach)};
         auto build = [&](bool native, bool& included, bool open, bool closed) {
