@@ -369,11 +369,23 @@ void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         gap.setColor(ToQColor(c.BkColor()));
         p->strokePath(shifted, gap);
     }
-    if (IsDashed(c.Pen.Style) && !c.Impl()->Vector) {
+    if (IsDashed(c.Pen.Style) && !c.Impl()->Vector && !path.isEmpty()) {
         // Qt's own stroke of a dashed pen drops the dashes beyond the device, and a dash cut there
-        // loses its join: the figure is dashed whole, so that an update area gets the pixels of
-        // the whole paint.
-        QPainterPath outline = QPainterPathStroker(pen).createStroke(shifted);
+        // loses its join: the figure is dashed whole, about the whole pixel of its first point,
+        // so that the dashes, and the pixels their ends meet, are the same wherever the view's
+        // origin puts the figure and an update area gets the pixels of the whole paint.
+        QPointF anchor;
+        if (const QPainterPath::Element first = path.elementAt(0); std::abs(first.x) < 1e9 && std::abs(first.y) < 1e9)
+            anchor = QPointF(std::floor(first.x), std::floor(first.y));
+        // The outline's points go back on the rasteriser's grid of 1/64 pixel, halves rounded up
+        // as the rasteriser rounds them to the right of and below the origin: the fill then
+        // rounds nothing, and its pixels are the same wherever the figure lies.
+        QPainterPath outline = QPainterPathStroker(pen).createStroke(shifted.translated(-anchor));
+        auto grid = [](qreal v) { return std::floor(v * 64 + 0.5) / 64; };
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            outline.setElementPositionAt(i, grid(e.x) + anchor.x(), grid(e.y) + anchor.y());
+        }
         outline.setFillRule(Qt::WindingFill);
         p->fillPath(outline, pen.brush());
         return;

@@ -3,6 +3,10 @@
 // wide pens, solid and dashed) at several scales, strips and rectangles cutting through the
 // outline paint what the crop of the whole paint shows. The origin of the drawing, the flattening
 // of curves, the dash phase and the pen's pixel walk do not depend on the area.
+//
+// A known limit: a dashed curve is flattened only within 32768 pixels of what is shown and drawn
+// straight beyond, so the dashes of a curve reaching farther than that out of the view may start
+// at another phase in an area than in the whole paint.
 #include "PanelTestUtil.h"
 
 #include "VelaBase/Grid.h"
@@ -11,8 +15,10 @@
 #include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaControls/Ellipse.h"
+#include "VelaControls/LineCaps.h"
 #include "VelaControls/RegularPolygon.h"
 #include "VelaProps/BrushProp.h"
+#include "VelaProps/LineCapProp.h"
 #include "VelaProps/PenProp.h"
 #include "platform/Graphics.h"
 
@@ -85,6 +91,12 @@ const TShapeCase kShapes[] = {
          return g;
      }},
     {"curve", [](TVelaPanel& p) { return MakeCurve(p); }},
+    {"curve with an arrow",
+     [](TVelaPanel& p) {
+         TVelaCurve* c = MakeCurve(p);
+         c->EndCap()->SetCapStyle(lcLongFilledArrow);
+         return c;
+     }},
     {"connector",
      [](TVelaPanel& p) {
          auto* a = p.CreateControl<TVelaBox>(5000, 5000, 20000, 15000);
@@ -106,6 +118,7 @@ struct TPenCase {
     TPenStyle Style;
 };
 const TPenCase kPens[] = {{"1-px", 0, psSolid}, {"1-px dashed", 0, psDash}, {"1-px dotted", 1000, psDot},
+                          {"2-px dashed", 2000, psDash},
                           {"3-px", 3000, psSolid}, {"4-px dashed", 4000, psDash}};
 
 TPenProp* PenOf(TVelaControl* c)
