@@ -114,8 +114,12 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
         const int64_t reach = dashed ? kDashReach : 5 * int64_t(std::max(penWidth, 1)) + 2;
         const TRect seen{SaturateToInt32(shown.Left - reach), SaturateToInt32(shown.Top - reach),
                          SaturateToInt32(shown.Right + reach), SaturateToInt32(shown.Bottom + reach)};
+        // Pieces are rounded from the document's origin, wherever the view puts it.
+        const TPoint grid = Owner() ? TPoint{SaturateToInt32(-int64_t(Owner()->View().OriginX())),
+                                             SaturateToInt32(-int64_t(Owner()->View().OriginY()))}
+                                    : TPoint{0, 0};
         auto build = [&](bool native, bool& included, bool open, bool closed) {
-            return BuildGdiPath(path, p, FTypes, info, native, included, open, closed, &seen);
+            return BuildGdiPath(path, p, FTypes, info, native, included, open, closed, &seen, grid);
         };
         if (FBrush->IsClear()) {
             if (build(false, all, true, true))
