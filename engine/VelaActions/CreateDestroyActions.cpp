@@ -1,5 +1,6 @@
 #include "VelaActions/CreateDestroyActions.h"
 
+#include "VelaActions/IdAction.h"
 #include "VelaBase/Panel.h"
 #include "VelaFormat/Filer.h"
 #include "platform/Streams.h"
@@ -26,11 +27,25 @@ THistoryActionClass TControlDestroyHistoryGroup::Class() { return &kDestroy; }
 
 bool TCreateDestroyHistoryGroup::DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup)
 {
-    if (!SourceAs<TVelaControl>(source))
+    auto* c = SourceAs<TVelaControl>(source);
+    if (!c)
         return false;
+    // A control inside one made or freed is in its block; others (the controls on a layer that
+    // goes) are recorded on their own.
     for (THistoryGroup* g = parentGroup; g; g = g->Parent())
-        if (g->IsKindOf(Class()))
-            return false;
+        if (auto* outer = ActionAs<TCreateDestroyHistoryGroup>(g))
+            for (const TVelaControl* a = c; a; a = a->Parent())
+                if (a->ID() == outer->ControlID)
+                    return false;
+    return true;
+}
+
+bool TCreateDestroyHistoryGroup::Replays(THistoryAction* child) const
+{
+    if (auto* id = ActionAs<TIdHistoryAction>(child))
+        return id->SourceID() != ControlID;
+    if (auto* g = ActionAs<TCreateDestroyHistoryGroup>(child))
+        return g->ControlID != ControlID;
     return true;
 }
 
@@ -40,6 +55,7 @@ void TCreateDestroyHistoryGroup::SaveInfo(TVelaControl& c)
     ControlID = c.ID();
     ParentID = c.Parent() ? c.Parent()->ID() : 0;
     Index = c.Parent() ? c.Parent()->ChildIndex(&c) : -1;
+    Rect = c.DocRect();
 }
 
 void TCreateDestroyHistoryGroup::SaveStream(TVelaControl& c)
@@ -49,8 +65,8 @@ void TCreateDestroyHistoryGroup::SaveStream(TVelaControl& c)
     else
         FStream = std::make_unique<TMemoryStream>();
     TVelaFiler filer(FStream.get());
-    // Every property: what a document leaves out (a hidden control, its name) comes back too.
-    filer.SaveAllProps = true;
+    // What a document leaves out (a hidden control, its name) comes back too.
+    filer.SaveUnstoredProps = true;
     c.WriteToFiler(filer);
 }
 
@@ -69,11 +85,16 @@ bool TCreateDestroyHistoryGroup::LoadStream()
     TVelaControl* c = Panel->LoadControl(filer, parent, header, true);
     if (!c)
         return false;
+    // Put back as it was: a group around it does not fit itself to it meanwhile.
+    THistory::TRestoringScope restoring(History(), c);
     if (parent && Index >= 0) {
         const int cur = parent->ChildIndex(c);
         if (cur >= 0 && Index < parent->ChildCount())
             parent->MoveChild(cur, Index);
     }
+    // Where it stood on the page, whatever became of the parent's place meanwhile.
+    if (c->DocRect() != Rect)
+        c->PlaceAt(Rect);
     return c->ID() == ControlID;
 }
 
@@ -97,12 +118,19 @@ bool TControlCreateHistoryGroup::Undo(const THistorySource& source)
     auto* c = SourceAs<TVelaControl>(source);
     if (!c)
         return false;
+    // What followed the creation goes first, so that the block is kept with the parent as it
+    // was when the control came (its Left and Top are relative to it).
+    const bool replayed = ReplayChildren(true);
     SaveInfo(*c);
     SaveStream(*c);
-    return FreeControl(source);
+    return FreeControl(source) && replayed;
 }
 
-bool TControlCreateHistoryGroup::Redo(const THistorySource&) { return LoadStream(); }
+bool TControlCreateHistoryGroup::Redo(const THistorySource&)
+{
+    const bool loaded = LoadStream();
+    return ReplayChildren(false) && loaded;
+}
 
 void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
 {
@@ -112,6 +140,16 @@ void TControlDestroyHistoryGroup::DoRecord(const THistorySource& source)
     }
 }
 
-bool TControlDestroyHistoryGroup::Undo(const THistorySource&) { return LoadStream(); }
+bool TControlDestroyHistoryGroup::Undo(const THistorySource&)
+{
+    // The control first: what its going cleared elsewhere (a clone's source, a link) points to it.
+    const bool loaded = LoadStream();
+    return ReplayChildren(true) && loaded;
+}
 
-bool TControlDestroyHistoryGroup::Redo(const THistorySource& source) { return FreeControl(source); }
+bool TControlDestroyHistoryGroup::Redo(const THistorySource& source)
+{
+    // Gone already: freed with the control whose destruction holds this one (a layer's).
+    const bool freed = std::holds_alternative<std::monostate>(source) || FreeControl(source);
+    return ReplayChildren(false) && freed;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "VelaHistory/History.h"
+#include "platform/Types.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,17 +19,21 @@ public:
     ~TCreateDestroyHistoryGroup() override;
     static THistoryActionClass Class();
 
-    // The source must be a control, and no creation or destruction record may be open around it:
-    // the children of a control created or freed are in its block.
+    // The source must be a control, and not inside one whose creation or destruction record is
+    // open around it: the children of a control created or freed are in its block.
     static bool DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup);
 
     TVelaPanel* Panel = nullptr;
     uint32_t ControlID = 0;
     uint32_t ParentID = 0;  // 0: none
     int Index = -1;         // among the parent's children; -1: none
+    TRect Rect{};           // the document rectangle it had, absolute
     const TMemoryStream* Stream() const { return FStream.get(); }
 
 protected:
+    // Of what was recorded inside, only the changes of other controls are replayed (a group that
+    // fitted itself to a child that came or went); the control itself comes from its block.
+    bool Replays(THistoryAction* child) const override;
     void SaveInfo(TVelaControl& control);
     void SaveStream(TVelaControl& control);
     // Reads the control back from the block; false when it could not be.

@@ -22,6 +22,13 @@ public:
     void DoRecord(const THistorySource& source) override;
     bool Undo(const THistorySource&) override { return true; }
     bool Redo(const THistorySource&) override { return true; }
+    void RenameId(uint32_t from, uint32_t to) override
+    {
+        TIdHistoryAction::RenameId(from, to);
+        for (uint32_t& id : MemberIDs)
+            if (id == from)
+                id = to;
+    }
     // The selection once the whole step was undone (undo) or redone.
     virtual void SelectAfterStep(bool undo) = 0;
 

@@ -2,32 +2,47 @@
 
 #include "VelaBase/Control.h"
 
-#include <unordered_set>
+#include <deque>
+#include <unordered_map>
 
 namespace {
 
 constexpr THistoryActionKind kIdAction = MakeActionKind<TIdHistoryAction>("TIdHistoryAction", &THistoryStreamAction::Class);
 
-const std::string& Interned(std::string_view name)
+// The property names actions have met; 0 stands for none.
+struct TPropNames {
+    std::deque<std::string> Names{std::string()};
+    std::unordered_map<std::string_view, uint32_t> Index{{std::string_view(), 0}};
+};
+
+TPropNames& PropNames()
 {
-    static std::unordered_set<std::string> names;
-    return *names.emplace(name).first;
+    static TPropNames names;
+    return names;
 }
 
 }  // namespace
 
 THistoryActionClass TIdHistoryAction::Class() { return &kIdAction; }
 
-const std::string& TIdHistoryAction::SourcePropName() const
+const std::string& TIdHistoryAction::SourcePropName() const { return PropNames().Names[FPropName]; }
+
+uint32_t TIdHistoryAction::PropNameIndex(std::string_view propName)
 {
-    static const std::string none;
-    return FPropName ? *FPropName : none;
+    TPropNames& n = PropNames();
+    auto it = n.Index.find(propName);
+    if (it != n.Index.end())
+        return it->second;
+    const uint32_t index = uint32_t(n.Names.size());
+    n.Names.emplace_back(propName);
+    n.Index.emplace(n.Names.back(), index);
+    return index;
 }
 
 void TIdHistoryAction::SetSource(uint32_t id, std::string_view propName)
 {
     FSourceID = id;
-    FPropName = propName.empty() ? nullptr : &Interned(propName);
+    FPropName = PropNameIndex(propName);
 }
 
 void TIdHistoryAction::BeginRecord(const THistorySource& source)

@@ -19,6 +19,16 @@ public:
     const std::string& SourcePropName() const;
     void SetSource(uint32_t id, std::string_view propName);
     void SetSourceID(uint32_t id) { FSourceID = id; }
+    // The small number that stands for SourcePropName (0 for none), the same for every action.
+    uint32_t SourcePropIndex() const { return FPropName; }
+    static uint32_t PropNameIndex(std::string_view propName);
+
+    // The control with ID from now has ID to: every ID the action keeps follows.
+    virtual void RenameId(uint32_t from, uint32_t to)
+    {
+        if (FSourceID == from)
+            FSourceID = to;
+    }
 
     // An action whose source has no ID could never be found again: it goes back to idle, which
     // makes the history drop it.
@@ -30,7 +40,7 @@ protected:
 
 private:
     uint32_t FSourceID = 0;
-    const std::string* FPropName = nullptr;  // interned: actions by the thousand share a few names
+    uint32_t FPropName = 0;  // interned: actions by the thousand share a few names
 };
 
 // The control an action's source stands for: the control itself, or the one whose list holds the

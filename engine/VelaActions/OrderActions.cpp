@@ -14,6 +14,7 @@ void Save(TOrderHistoryInfo& info, TVelaControl& c)
     info.ParentID = c.Parent() ? c.Parent()->ID() : 0;
     info.LayerID = c.Layer() ? c.Layer()->ID() : 0;
     info.Index = c.Parent() ? c.Parent()->ChildIndex(&c) : -1;
+    info.Rect = c.DocRect();
     info.Saved = true;
 }
 
@@ -41,6 +42,8 @@ bool Restore(const TOrderHistoryInfo& info, TVelaControl& c)
         else
             ok = false;
     }
+    if (c.DocRect() != info.Rect)
+        c.PlaceAt(info.Rect);
     if (TVelaControl* p = c.Parent(); p && info.Index >= 0) {
         const int cur = p->ChildIndex(&c);
         if (cur >= 0)

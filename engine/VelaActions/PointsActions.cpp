@@ -1,5 +1,6 @@
 #include "VelaActions/PointsActions.h"
 
+#include "VelaActions/RectActions.h"
 #include "VelaBase/Control.h"
 
 namespace {
@@ -11,7 +12,8 @@ void Save(TPointsHistoryActionInfo& info, TVelaControl& c)
     if (info.Saved)
         return;
     c.CopyPointsArrays(info.Points, info.Types);
-    info.Rect = c.DocRect();
+    // During a resize the state before it is the snapshot's.
+    info.Rect = c.HasState(csResizeSnapshot) ? c.SnapshotDocRect() : c.DocRect();
     info.Saved = true;
 }
 
@@ -19,7 +21,7 @@ bool Restore(const TPointsHistoryActionInfo& info, TVelaControl& c)
 {
     if (!info.Saved)
         return false;
-    c.PlaceAt(info.Rect);
+    RestoreRect(c, info.Rect);
     c.AssignPointsArrays(info.Points, info.Types);
     return true;
 }
@@ -36,8 +38,11 @@ bool TPointsHistoryAction::DoIsRecordable(const THistorySource& source, THistory
 
 void TPointsHistoryAction::DoRecord(const THistorySource& source)
 {
-    if (auto* c = SourceAs<TVelaControl>(source))
+    if (auto* c = SourceAs<TVelaControl>(source)) {
         Save(FUndo, *c);
+        // A snapshot's rectangle is the one from before the resize already.
+        FRectTaken = c->HasState(csResizeSnapshot);
+    }
 }
 
 bool TPointsHistoryAction::Undo(const THistorySource& source)

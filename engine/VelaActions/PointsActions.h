@@ -21,8 +21,15 @@ public:
 
     // Not for a shape whose geometry another action records (an arc: its ArcAxes value).
     static bool DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup);
-    // The rectangle the control had before its update began (absolute).
-    void SetUndoRect(const TRect& r) { FUndo.Rect = r; }
+    // The rectangle the control had before its update began (absolute), taken once: the points
+    // are saved as they begin to change, which may be half way through the update.
+    void SetUndoRect(const TRect& r)
+    {
+        if (!FRectTaken)
+            FUndo.Rect = r;
+        FRectTaken = true;
+    }
+    bool RectTaken() const { return FRectTaken; }
 
     void DoRecord(const THistorySource& source) override;
     bool Undo(const THistorySource& source) override;
@@ -30,4 +37,5 @@ public:
 
 private:
     TPointsHistoryActionInfo FUndo, FRedo;
+    bool FRectTaken = false;
 };

@@ -24,6 +24,7 @@ bool TPropHistoryAction::ProcessStream(TStream& stream, const THistorySource& so
     TVelaFiler filer(&stream);
     if (!isLoad) {
         list->SaveProp(filer, prop, true);
+
         return true;
     }
     TVelaStatement st;

@@ -17,15 +17,35 @@ bool InGeometryUpdate(const TVelaControl* control)
 bool TDocRectHistoryAction::DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup)
 {
     auto* c = SourceAs<TVelaControl>(source);
-    if (!c || !InGeometryUpdate(c))
+    if (!c)
         return false;
-    if (parentGroup)
-        for (int i = 0; i < parentGroup->ActionCount(); ++i) {
-            auto* p = dynamic_cast<TPointsHistoryAction*>(parentGroup->Actions(i));
-            if (p && p->SourceID() == c->ID())
-                return false;
-        }
-    return true;
+    bool inUpdate = false;
+    for (const TVelaControl* a = c; a && !inUpdate; a = a->Parent())
+        inUpdate = InGeometryUpdate(a);
+    if (!inUpdate)
+        return false;
+    if (!parentGroup)
+        return true;
+    THistory& h = parentGroup->History();
+    if (c->PointTotal() > 0 && h.GroupHolds(parentGroup, TPointsHistoryAction::Class(), c))
+        return false;
+    TCustomProp* geometry = c->GeometryProp();
+    return !(geometry && h.GroupHolds(parentGroup, &kPropHistoryAction, geometry));
+}
+
+void RestoreRect(TVelaControl& c, const TRect& r)
+{
+    const TRect was = c.DocRect();
+    c.PlaceAt(r);
+    const int32_t dx = c.DocRect().Left - was.Left, dy = c.DocRect().Top - was.Top;
+    if (dx == 0 && dy == 0)
+        return;
+    for (int i = 0; i < c.ChildCount(); ++i) {
+        TVelaControl* child = c.Children(i);
+        TControlUpdateLock lock(*child);
+        child->SetLeft(child->Left() - dx);
+        child->SetTop(child->Top() - dy);
+    }
 }
 
 void TDocRectHistoryAction::SetUndoRect(const TRect& r, const TRect& now)
@@ -50,7 +70,7 @@ bool TDocRectHistoryAction::Undo(const THistorySource& source)
         FRedoRect = c->DocRect();
         FRedoSet = true;
     }
-    c->PlaceAt(FUndoRect);
+    RestoreRect(*c, FUndoRect);
     return true;
 }
 
@@ -59,6 +79,6 @@ bool TDocRectHistoryAction::Redo(const THistorySource& source)
     auto* c = SourceAs<TVelaControl>(source);
     if (!c || !FRedoSet)
         return false;
-    c->PlaceAt(FRedoRect);
+    RestoreRect(*c, FRedoRect);
     return true;
 }

@@ -11,8 +11,9 @@ public:
     static THistoryActionClass Class();
     THistoryActionClass ClassType() const override { return Class(); }
 
-    // Only for a control inside a geometry update, and not beside a points action for the same
-    // control in the group (that one covers the rectangle too).
+    // Only for a control inside a geometry update (or below one whose update records its
+    // subtree), and not beside a points action or a whole-geometry value (an arc's ArcAxes) of
+    // the same control in the group: those cover the rectangle too.
     static bool DoIsRecordable(const THistorySource& source, THistoryGroup* parentGroup);
     // The rectangle from before the update began, absolute. An action whose rectangle is the
     // control's present one changed nothing and is dropped as it ends.
@@ -30,3 +31,7 @@ private:
 
 // Whether a control is inside a geometry update: locked, or in its final unlock.
 bool InGeometryUpdate(const TVelaControl* control);
+
+// Places a control at r as the history restores it: its children stay where they are on the page
+// (each is restored by an action of its own, recorded with the parent's).
+void RestoreRect(TVelaControl& control, const TRect& r);

@@ -63,15 +63,16 @@ void TVelaControl::DoneControl()
 {
     if (!HasState(csDestroying))
         return;
-    if (FNotifyLink)
-        FNotifyLink->BeginDestroy();
     {
-        // BeforeFree opens the destruction group here; it is cancelled when the clean-up fails.
+        // The destruction group opens here, before the links hear that the control goes, so that
+        // its record keeps the control's block as it stands, links included; it is cancelled when
+        // the clean-up fails.
         THistoryGroupScope destroyGroup(guCancel);
-        {
-            TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &destroyGroup);
-            BeforeFree();
-        }
+        if (FOwner)
+            destroyGroup.Open(FOwner->History(), this, hgDestroy);
+        if (FNotifyLink)
+            FNotifyLink->BeginDestroy();
+        BeforeFree();
         DropAllChildren();
         SetParent(nullptr);
         if (FOwner) {
@@ -148,12 +149,7 @@ void TVelaControl::AfterCreate()
     SendNotify(nkControlCreated);
 }
 
-void TVelaControl::BeforeFree()
-{
-    if (FOwner && FHistoryGroup)
-        FHistoryGroup->Open(FOwner->History(), this, hgDestroy);
-    SendNotify(nkControlDestroying);
-}
+void TVelaControl::BeforeFree() { SendNotify(nkControlDestroying); }
 
 // --- tree ----------------------------------------------------------------------------------------
 
@@ -316,7 +312,8 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     // layer (or none), and those values are applied in no particular order relative to the
     // parent's, so a parent's must not overwrite a child's (a saved document would not load
     // back as it was).
-    if (!FOwner->Document().IsLoadingOrResolving())
+    // Nor while the history puts the layer back: each child that followed has its own record.
+    if (!FOwner->Document().IsLoadingOrResolving() && !IsRestoredByHistory())
         for (TVelaControl* c : std::vector<TVelaControl*>(FChildren))
             c->SetLayer(layer);
     Redraw();

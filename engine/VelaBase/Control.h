@@ -240,6 +240,9 @@ public:
     // Whether the history may record the control's points (a shape whose geometry another action
     // records answers false).
     virtual bool CanRecordPoints() const { return true; }
+    // The property whose value holds the control's whole geometry, so that the history needs no
+    // rectangle beside it (an arc's ArcAxes); nullptr for none.
+    virtual TCustomProp* GeometryProp() const { return nullptr; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
     bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);
@@ -362,6 +365,12 @@ public:
     void RemoveLinkedPoint(const TPoint* p);
 
     int UpdateCount() const { return FUpdateCount; }
+    // The document rectangle (absolute) the resize snapshot was taken at, while csResizeSnapshot
+    // is set.
+    TRect SnapshotDocRect() const
+    {
+        return OffsetRect(FSnapshotRect, FSnapshotOrigin.X, FSnapshotOrigin.Y);
+    }
     int PointEditCount() const { return FPointEditCount; }
     bool AnchorVisible = true;
     TVelaAlphaMode AlphaMode() const { return FAlphaMode; }
@@ -436,8 +445,8 @@ private:
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
-    // The scope of InitControl or DoneControl that AfterCreate and BeforeFree open the control's
-    // creation or destruction group into; nullptr outside them.
+    // The scope of InitControl that AfterCreate opens the control's creation group into; nullptr
+    // outside it.
     THistoryGroupScope* FHistoryGroup = nullptr;
     std::vector<TVelaControl*> FChildren;
     TPropList FProps;
@@ -467,7 +476,8 @@ private:
     TIntProp* FTransparency = nullptr;
     TBoolProp* FSelectable = nullptr;
     TRect FLinkedPointsRect;
-    TRect FSnapshotRect;
+    TRect FSnapshotRect;  // relative to FSnapshotOrigin
+    TPoint FSnapshotOrigin{};
     std::vector<TPoint> FSnapshotPoints;
     TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FGroupFitCount = 0;

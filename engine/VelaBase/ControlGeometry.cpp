@@ -203,6 +203,7 @@ void TVelaControl::BeginResizeSnapshot(TPoint origin)
         return;
     SetStateFlag(csResizeSnapshot, true);
     FSnapshotRect = OffsetRect(DocRect(), -origin.X, -origin.Y);
+    FSnapshotOrigin = origin;
     FSnapshotPoints.clear();
     for (int i = 0; i < LinkedPointCount(); ++i) {
         TPoint p = LinkedPoint(i);

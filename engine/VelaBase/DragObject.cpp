@@ -11,6 +11,14 @@ TVelaDragObject::TVelaDragObject(TVelaControl* control, int32_t grabX, int32_t g
 
 TVelaDragObject::~TVelaDragObject()
 {
+    // A drag that ends over a panel without a drop takes its group out of that panel first: the
+    // target's document stays as it was.
+    if (FControl && FControl->Owner())
+        FControl->Owner()->DragDrop().ForgetDragObject(this);
+    if (FHome && FHome != (FControl ? FControl->Owner() : nullptr))
+        FHome->DragDrop().ForgetDragObject(this);
+    if (FControl && FControl->Parent())
+        Retract();
     if (FControl && !FControl->Parent()) {
         THistorySuspension suspend(FControl->Owner() ? FControl->Owner()->History() : nullptr);
         FControl->Free();

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <utility>
 
 class TVelaControl;
 class TVelaPanel;
@@ -23,6 +24,10 @@ public:
     void Retract();
 
     TVelaControl* Control() const { return FControl; }
+    // The control was dropped: the object no longer carries (or frees) it.
+    TVelaControl* ReleaseControl() { return std::exchange(FControl, nullptr); }
+    // The mouse position inside the control, document units.
+    void SetGrab(int32_t x, int32_t y) { FGrabX = x, FGrabY = y; }
     int32_t GrabX() const { return FGrabX; }
     int32_t GrabY() const { return FGrabY; }
     TVelaPanel* Home() const { return FHome; }

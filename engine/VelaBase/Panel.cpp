@@ -29,9 +29,32 @@ void TVelaPanel::DoNotify(TVelaControl* control, TVelaNotify kind)
         // The interaction asks whether the control is the one whose points are edited before the
         // selection lets go of it.
         FInteraction.ForgetControl(control);
+        FPointEditing.ForgetControl(control);
         FSelection.ForgetControl(control);
         FCommands.ForgetControl(control);
         FDocument.ForgetControl(control);
+    }
+    switch (kind) {
+    case nkSelectionChanged:
+    case nkScaleChanged:
+        FSelection.UpdateSelection();
+        break;
+    case nkBoundsChanged:
+    case nkPointsChanged:
+        if (control && FSelection.IsSelected(control))
+            FSelection.SelectedChanged();
+        break;
+    case nkAnchorMoved:
+    case nkViewMoved:
+        if (!control || FSelection.IsSelected(control))
+            FSelection.UpdateMarkers();
+        break;
+    case nkParentChanged:
+        if (control)
+            FSelection.ParentChanged(control);
+        break;
+    default:
+        break;
     }
     if (OnNotify && (kind == nkControlDestroying || !IsOutsideDocument(control)))
         OnNotify(this, control, kind);

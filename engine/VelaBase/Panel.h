@@ -1,7 +1,7 @@
 // TVelaPanel: the component that owns one document and shows it in its window. It is the one
 // public face of the document, its view, the selection, the mouse and tool modes and the editing
 // commands; each of those is a part of its own with private state (TVelaDocument,
-// TVelaView, TVelaSelection, TVelaInteraction, TVelaCommands), reached through the accessors
+// TVelaView, TVelaSelection, TVelaInteraction, TVelaPointEditing, TVelaCommands), reached through the accessors
 // below, and the operations here hand over to them. The virtual operations are where a subclass
 // changes behaviour: the parts call back through them and hold their defaults. Loading, saving,
 // the clipboard, the notifications and the history link are the panel's own.
@@ -10,8 +10,10 @@
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
 #include "VelaBase/PanelDocument.h"
+#include "VelaBase/PanelDragDrop.h"
 #include "VelaBase/PanelFiler.h"
 #include "VelaBase/PanelInteraction.h"
+#include "VelaBase/PanelPointEdit.h"
 #include "VelaBase/PanelSelection.h"
 #include "VelaBase/PanelView.h"
 #include "VelaHistory/PanelHistory.h"
@@ -56,6 +58,8 @@ public:
     TVelaInteraction& Interaction() { return FInteraction; }
     const TVelaInteraction& Interaction() const { return FInteraction; }
     TVelaCommands& Commands() { return FCommands; }
+    TVelaPointEditing& PointEditing() { return FPointEditing; }
+    TVelaPanelDragDrop& DragDrop() { return FDragDrop; }
     TVelaPanelFiler& Filer() { return FFiler; }
 
     // --- published settings ------------------------------------------------------------------------
@@ -76,6 +80,8 @@ public:
     bool EditingEnabled = false;
     bool ShowEditPointGuide = true;
     bool FrostPanFullDoc = false;
+    // A move of the selection that leaves the window drags it out (OnDragStart runs the drag).
+    bool AutoDragEnabled = false;
 
     // --- events ------------------------------------------------------------------------------------
     TVelaNotifyEvent OnNotify;
@@ -89,6 +95,11 @@ public:
     TVelaShowHintEvent OnShowHint;
     TVelaUpdateCursorEvent OnUpdateCursor;
     std::function<void(TVelaPanel*)> OnToolMode;
+    // A drag of the selection begins (a move left the window with AutoDragEnabled): the window
+    // system's drag session takes the object and ends with DragDrop().EndDrag.
+    std::function<void(TVelaPanel*, std::unique_ptr<TVelaDragObject>)> OnDragStart;
+    std::function<void(TVelaPanel*)> OnBeginSelectionUpdate;
+    std::function<void(TVelaPanel*)> OnEndSelectionUpdate;
 
     // --- the document ------------------------------------------------------------------------------
     TVelaSchemes* Schemes() const { return FDocument.Schemes(); }
@@ -189,11 +200,23 @@ public:
     // --- the selection -----------------------------------------------------------------------------
     const std::vector<TVelaControl*>& Selection() const { return FSelection.Controls(); }
     bool IsSelected(const TVelaControl* control) const { return FSelection.IsSelected(control); }
-    void Select(TVelaControl* control) { FSelection.Select(control); }
-    void Unselect(TVelaControl* control) { FSelection.Unselect(control); }
+    bool Select(TVelaControl* control) { return FSelection.Select(control); }
+    bool Unselect(TVelaControl* control) { return FSelection.Unselect(control); }
     void UnselectAll() { FSelection.UnselectAll(); }
+    int SelectedCount() const { return int(FSelection.Controls().size()); }
+    TVelaControl* SelectedControl(int index) const { return FSelection.Controls().at(size_t(index)); }
     TRect SelectionRect() const { return FSelection.SelectionRect(); }
     TVelaControl* EditPointControl() const { return FSelection.EditPointControl(); }
+    void BeginSelectionUpdate(bool notifySelected, THistoryActionClass groupClass = nullptr)
+    {
+        FSelection.BeginSelectionUpdate(notifySelected, groupClass);
+    }
+    void EndSelectionUpdate(bool notifySelected, THistoryActionClass groupClass = nullptr)
+    {
+        FSelection.EndSelectionUpdate(notifySelected, groupClass);
+    }
+    void UpdateSelection() { FSelection.UpdateSelection(); }
+    bool IsPointEditing() const { return EditPointControl() && BaseToolMode() == tmPointEdit; }
 
     // --- notifications -----------------------------------------------------------------------------
     virtual void DoNotify(TVelaControl* control, TVelaNotify kind);
@@ -295,11 +318,11 @@ public:
     {
         return FInteraction.StartPointDrag(control, index, x, y);
     }
-    // The steps of point editing that belong to the point selection; the base does nothing.
-    virtual void PointEditPress(TShiftState shift, TPoint p) { (void)shift, (void)p; }
-    virtual void ContinueFigure(TPoint p) { (void)p; }
-    virtual bool CanContinueAtMouse() { return false; }
-    virtual void UpdateMarkers() {}
+    // The steps of point editing (the point editing part holds them).
+    virtual void PointEditPress(TShiftState shift, TPoint p) { FPointEditing.Press(shift, p); }
+    virtual void ContinueFigure(TPoint p) { FPointEditing.ContinueFigure(p); }
+    virtual bool CanContinueAtMouse() { return FPointEditing.CanContinueAtMouse(); }
+    virtual void UpdateMarkers() { FSelection.UpdateMarkers(); }
 
     // --- commands ----------------------------------------------------------------------------------
     virtual void MoveSelected(int32_t dx, int32_t dy) { FCommands.MoveSelected(dx, dy); }
@@ -309,6 +332,10 @@ public:
         FCommands.ResizeSelected(dx, dy, keepProportions, snap, handle, snapAllSides, preferLarger);
     }
     void DeleteSelected() { FCommands.DeleteSelected(); }
+    void TransformSelected(const TVelaTransform& t) { FCommands.TransformSelected(t); }
+    TVelaControl* GroupSelected(TVelaControlClass groupClass = nullptr) { return FCommands.GroupSelected(groupClass); }
+    bool UngroupSelected() { return FCommands.UngroupSelected(); }
+    bool OrderSelected(TVelaCommands::TOrderMove move) { return FCommands.OrderSelected(move); }
 
     // --- the window's side -------------------------------------------------------------------------
     void DoPaint(const TRect& updateRect) override { FView.PaintWindow(updateRect); }
@@ -334,6 +361,8 @@ private:
     TVelaView FView{*this};
     TVelaSelection FSelection{*this};
     TVelaInteraction FInteraction{*this};
+    TVelaPointEditing FPointEditing{*this};
+    TVelaPanelDragDrop FDragDrop{*this};
     TVelaCommands FCommands{*this};
     TVelaPanelFiler FFiler{*this};
     TVelaDocument FDocument{*this};

@@ -45,17 +45,23 @@ bool TVelaPanelFiler::CanPaste(bool ownFormatOnly)
 
 bool TVelaPanelFiler::CopyToClipboard()
 {
+    // The clipboard carries the text form, also out of a document read in binary form (the
+    // saving follows the document's form, and the paste reads text).
     TMemoryStream stream;
-    auto filer = CreateFiler(&stream, fpSaving, FPanel.SaveAsBinary);
-    if (!SaveToFiler(*filer, true, nullptr, false))
-        return false;
-    filer->SetBinary(false);
+    {
+        TValueScope<bool> textForm(FPanel.SaveAsBinary, false);
+        auto filer = CreateFiler(&stream, fpSaving, false);
+        if (!SaveToFiler(*filer, true, nullptr, false))
+            return false;
+    }
     Clipboard().SetData(VelartControlsFormat(), stream.Data());
     return true;
 }
 
 void TVelaPanelFiler::Paste(bool ownFormatOnly)
 {
+    // Whatever the paste brings is one step to undo.
+    TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
     TClipboard& cb = Clipboard();
     if (cb.HasFormat(VelartControlsFormat())) {
         TMemoryStream stream(cb.GetData(VelartControlsFormat()));

@@ -1,7 +1,10 @@
-// The commands on the selection: moving, resizing by a handle and deleting.
+// The commands on the selection: moving, resizing by a handle, turning and mirroring, grouping
+// and ungrouping, the z-order and deleting.
 #include "VelaBase/PanelCommands.h"
 
+#include "VelaActions/GroupActions.h"
 #include "VelaBase/Grid.h"
+#include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -87,9 +90,11 @@ void TVelaCommands::MoveSelected(int32_t dx, int32_t dy)
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
     if ((dx == 0 && dy == 0) || selection.empty())
         return;
-    const std::vector<TVelaControl*> moving(selection);
-    TSelGeometryUpdate update(moving);
-    for (TVelaControl* c : moving) {
+    // A move gesture has its group open already; the update then opens none. The selected
+    // controls hear of the move as it begins and ends (a connector moving with all its linked
+    // controls keeps its shape).
+    TSelectionUpdateScope update(FPanel.SelectionPart(), true, TPanelSizeMoveHistoryGroup::Class());
+    for (TVelaControl* c : std::vector<TVelaControl*>(selection)) {
         if (!dynamic_cast<TVelaCustomScheme*>(c->Parent()))
             continue;
         TControlUpdateLock lock(*c);
@@ -179,6 +184,8 @@ void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions,
     const double ky = h0 == 0 ? 1.0 : double(n.Bottom - n.Top) / std::llabs(h0);
     const int32_t refW = std::abs(w0), refH = std::abs(h0);
     const TPoint origin = FResize->Origin;
+    // The resize session tells the selected controls as it begins and ends.
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelSizeMoveHistoryGroup::Class());
     for (auto it = FResize->Start.rbegin(); it != FResize->Start.rend(); ++it) {
         TVelaControl* c = it->first;
         if (c->Layer() && c->Layer()->ReadOnly())
@@ -205,10 +212,234 @@ void TVelaCommands::DeleteSelected()
     // Each control leaves the selection as it is freed; one that is already on its way out is
     // only unselected.
     const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (selection.empty())
+        return;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelDestroyControlsHistoryGroup::Class());
     while (!selection.empty()) {
         TVelaControl* c = selection.back();
         c->Free();
         if (!selection.empty() && selection.back() == c)
             FPanel.Unselect(c);
     }
+}
+
+void TVelaCommands::TransformSelected(const TVelaTransform& t)
+{
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (selection.empty())
+        return;
+    TVelaTransform q = t;
+    q.Angle = int32_t(RoundHalfEven64(double(t.Angle % 360) / 90.0)) * 90;
+    if (q.Angle == 0 && !q.Mirror)
+        return;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), true, TPanelSizeMoveHistoryGroup::Class());
+    for (TVelaControl* c : std::vector<TVelaControl*>(selection))
+        if (!c->Layer() || !c->Layer()->ReadOnly())
+            c->TransformTree(q);
+}
+
+namespace {
+
+// Moves c to newParent keeping its place on the page.
+void Reparent(TVelaControl* c, TVelaControl* newParent)
+{
+    const TRect before = c->DocRect();
+    c->SetParent(newParent);
+    const TRect after = c->DocRect();
+    if (before.Left != after.Left || before.Top != after.Top) {
+        TControlUpdateLock lock(*c);
+        c->SetLeft(c->Left() + before.Left - after.Left);
+        c->SetTop(c->Top() + before.Top - after.Top);
+    }
+}
+
+}  // namespace
+
+TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
+{
+    const std::vector<TVelaControl*> selection = FPanel.Selection();
+    if (selection.size() < 2)
+        return nullptr;
+    TVelaControl* first = selection.front();
+    TVelaLayer* layer = first->Layer();
+    TVelaControl* parent = first->Parent();
+    if (!layer || layer->ReadOnly() || !parent)
+        return nullptr;
+    std::vector<TVelaControl*> members;
+    int top = -1;
+    for (TVelaControl* c : selection) {
+        if (c->Layer() != layer || c->Parent() != parent)
+            return nullptr;
+        // Connectors follow what they link and stay outside groups; so a selected connector
+        // never leaves a one-member group behind.
+        if (c != first && c->IsConnectorClass())
+            continue;
+        members.push_back(c);
+        top = std::max(top, parent->ChildIndex(c));
+    }
+    if (members.size() < 2)
+        return nullptr;
+    // The members keep the order they have among the parent's children.
+    std::sort(members.begin(), members.end(),
+              [parent](TVelaControl* x, TVelaControl* y) { return parent->ChildIndex(x) < parent->ChildIndex(y); });
+    const TRect rect = FPanel.SelectionRect();
+    // One step: the group's creation and each member's move are recorded as they happen, and the
+    // grouping record marks the step and gives back the selection.
+    TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
+    TControlPtr<TVelaControl> made = (groupClass ? groupClass : &TVelaControl::CreateInstance<TVelaGroup>)(&FPanel, parent, layer);
+    TVelaControl* group = made.release();
+    {
+        TSelectionUpdateScope update(FPanel.SelectionPart(), false);
+        TRect local = rect;
+        if (TVelaControl* p = group->Parent()) {
+            TRect pd = p->DocRect();
+            local = OffsetRect(rect, -pd.Left, -pd.Top);
+        }
+        group->SetLeft(local.Left);
+        group->SetTop(local.Top);
+        group->SetWidth(std::max(1, local.Width()));
+        group->SetHeight(std::max(1, local.Height()));
+        group->SetLayer(layer);
+        const int at = parent->ChildIndex(group);
+        if (at >= 0 && at != top + 1 && top + 1 < parent->ChildCount())
+            parent->MoveChild(at, top + 1);
+        FPanel.UnselectAll();
+        {
+            TControlGroupFitLock fit(*group);
+            for (TVelaControl* c : members)
+                Reparent(c, group);
+        }
+        group->SetVisible(true);
+        FPanel.Select(group);
+    }
+    if (THistoryAction* mark = FPanel.History()->RecordAction(TControlGroupHistoryAction::Class(), group))
+        if (step.Group())
+            step.Group()->SetCaption(mark->Caption());
+    return group;
+}
+
+bool TVelaCommands::UngroupSelected()
+{
+    bool done = false;
+    std::vector<TVelaControl*> groups;
+    for (TVelaControl* c : FPanel.Selection())
+        if (c->CanUngroup() && c->Layer() && c->Parent())
+            groups.push_back(c);
+    // A step begun for nothing would still drop what could be redone.
+    if (groups.empty())
+        return false;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelUngroupControlsHistoryGroup::Class());
+    for (TVelaControl* g : groups) {
+        TVelaControl* parent = g->Parent();
+        if (!g->Layer() || !parent || parent->ChildIndex(g) < 0)
+            continue;
+        FPanel.History()->RecordAction(TControlUngroupHistoryAction::Class(), g);
+        FPanel.Unselect(g);
+        {
+            TControlGroupFitLock fit(*g);
+            // The last member first, each put at the index the group had: every one goes in front
+            // of the one before, so they end up in their order where the group stood.
+            const int at = parent->ChildIndex(g);
+            while (g->ChildCount() > 0) {
+                TVelaControl* c = g->Children(g->ChildCount() - 1);
+                Reparent(c, parent);
+                c->SetLayer(g->Layer());
+                const int from = parent->ChildIndex(c);
+                if (from >= 0 && from != at)
+                    parent->MoveChild(from, at);
+                FPanel.Select(c);
+            }
+        }
+        g->Free();
+        done = true;
+    }
+    return done;
+}
+
+bool TVelaCommands::OrderSelected(TOrderMove move)
+{
+    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    if (selection.empty())
+        return false;
+    // The parents of the selection, each with its selected children in their present order.
+    std::vector<TVelaControl*> parents;
+    for (TVelaControl* c : selection)
+        if (c->Parent() && std::find(parents.begin(), parents.end(), c->Parent()) == parents.end())
+            parents.push_back(c->Parent());
+    // Whether anything is to move at all: a step begun for nothing would still drop what could
+    // be redone.
+    auto anyMove = [&] {
+        for (TVelaControl* p : parents) {
+            const int n = p->ChildCount();
+            int selectedCount = 0, firstUnselected = -1, lastSelected = -1, lastUnselected = -1, firstSelected = -1;
+            for (int i = 0; i < n; ++i) {
+                if (FPanel.IsSelected(p->Children(i))) {
+                    ++selectedCount;
+                    lastSelected = i;
+                    if (firstSelected < 0)
+                        firstSelected = i;
+                } else {
+                    lastUnselected = i;
+                    if (firstUnselected < 0)
+                        firstUnselected = i;
+                }
+            }
+            if (selectedCount == 0 || selectedCount == n)
+                continue;
+            const bool up = move == omToFront || move == omForward;
+            if (up ? firstSelected < lastUnselected : lastSelected > firstUnselected)
+                return true;
+        }
+        return false;
+    };
+    if (!anyMove())
+        return false;
+    bool moved = false;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false, TPanelOrderHistoryGroup::Class());
+    for (TVelaControl* p : parents) {
+        const int n = p->ChildCount();
+        auto selected = [&](int i) { return FPanel.IsSelected(p->Children(i)); };
+        switch (move) {
+        case omToFront: {
+            // From the top down, each selected child goes just below the ones already moved.
+            int slot = n - 1;
+            for (int i = n - 1; i >= 0; --i)
+                if (selected(i)) {
+                    if (i != slot) {
+                        p->MoveChild(i, slot);
+                        moved = true;
+                    }
+                    --slot;
+                }
+            break;
+        }
+        case omToBack: {
+            int slot = 0;
+            for (int i = 0; i < n; ++i)
+                if (selected(i)) {
+                    if (i != slot) {
+                        p->MoveChild(i, slot);
+                        moved = true;
+                    }
+                    ++slot;
+                }
+            break;
+        }
+        case omForward:
+            for (int i = n - 2; i >= 0; --i)
+                if (selected(i) && !selected(i + 1)) {
+                    p->MoveChild(i, i + 1);
+                    moved = true;
+                }
+            break;
+        case omBackward:
+            for (int i = 1; i < n; ++i)
+                if (selected(i) && !selected(i - 1)) {
+                    p->MoveChild(i, i - 1);
+                    moved = true;
+                }
+            break;
+        }
+    }
+    return moved;
 }

@@ -198,6 +198,10 @@ bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
     // References written with the ID read from the document must reach this control.
     if (IsLoading() && newId != 0 && control->ID() != newId)
         FRefList.AddIDTranslation(newId, control->ID());
+    // The history names the control by its ID: it follows a change of it (a load gives the IDs
+    // of controls the history does not know yet).
+    if (!IsLoading() && control->ID() == newId)
+        FPanel.History()->ControlIdChanged(oldId, newId);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Control.h"
 #include "VelaBase/PanelCommands.h"
+#include "VelaHistory/History.h"
 #include "platform/Graphics.h"
 #include "platform/WinControl.h"
 
@@ -76,6 +77,23 @@ public:
 
     // Point editing: drags point index of control from document point (x, y) (tmPointMoving).
     bool StartPointDrag(TVelaControl* control, int index, int32_t x, int32_t y);
+    // Whether the mouse is over a marker (an anchor, or an edited point), and over a segment of
+    // the edited control's outline.
+    bool OverMarker() const { return FOverMarker; }
+    bool OverSegment() const { return FSegmentHit || FSegmentBezier; }
+    // The point a Ctrl drag keeps to an axis through (document units).
+    void SetAnchor(TPoint p) { FAnchor = p; }
+    // The history group of the gesture running now (nullptr: none), and the one a press that
+    // created a control opened, which the gesture after it ends.
+    THistoryGroup* GestureGroup() const { return FGestureGroup; }
+    // A press that changed the document before its drag began opened group for both: the drag
+    // records into it and ends it.
+    void AdoptGestureGroup(THistoryGroup* group)
+    {
+        if (!FGestureGroup && !FCreationGroup)
+            FGestureGroup = group;
+    }
+    THistoryGroup* CreationGroup() const { return FCreationGroup; }
 
     // --- the window's events (the panel fires the platform's own events after these) -----------
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -103,6 +121,8 @@ private:
     void LeaveToolMode(TVelaToolMode mode);
     void EnterToolMode(TVelaToolMode mode, TPoint p);
     bool CtrlHeld() const { return (FShift & ssCtrl) != 0; }
+    void OpenGestureGroup(THistoryActionClass groupClass);
+    void EndGestureGroup();
 
     TVelaPanel& FPanel;
     TVelaToolMode FToolMode = tmSelect;
@@ -138,4 +158,8 @@ private:
     TPoint FPanPress;
     bool FFrostPan = false;
     std::unique_ptr<TBitmap> FPanSnapshot;
+    bool FDragging = false;
+    bool FGestureStepped = false;  // the running gesture's group holds its first step
+    THistoryGroup* FGestureGroup = nullptr;
+    THistoryGroup* FCreationGroup = nullptr;
 };

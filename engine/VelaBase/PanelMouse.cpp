@@ -73,10 +73,6 @@ bool IsDragMode(TVelaToolMode m)
     }
 }
 
-// Whether (x, y) lies in the marker square around c: from c - 4 to c + 5, right and bottom
-// edges excluded.
-bool InMarker(TPoint c, int x, int y) { return x >= c.X - 4 && x < c.X + 5 && y >= c.Y - 4 && y < c.Y + 5; }
-
 }  // namespace
 
 void TVelaInteraction::UpdateHover()
@@ -92,39 +88,34 @@ void TVelaInteraction::UpdateHover()
     FOverMarker = false;
     FHoverPoint = -1;
     FSegmentHit = FSegmentBezier = false;
-    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    FPanel.PointEditing().ClearGuide();
+    const TVelaSelection& selection = FPanel.SelectionPart();
+    const TRegion* markers = selection.MarkersRegion();
+    FOverMarker = markers && markers->Contains(x, y);
     if (TVelaControl* c = FPanel.EditPointControl()) {
         TRect d = c->DocRect();
         TPoint local = FPanel.ClientToDoc(FLastMouse);
         local = {local.X - d.Left, local.Y - d.Top};
-        int n = c->PointTotal(), markers = 0;
-        TRect bounds{};
-        for (int i = 0; i < n; ++i) {
-            if (c->ReadPointType(i) == ptControl)
-                continue;
-            TPoint pt;
-            c->ReadPoint(i, pt);
-            TPoint cp = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
-            ++markers;
-            UnionRect(bounds, bounds, {cp.X - 4, cp.Y - 4, cp.X + 5, cp.Y + 5});
-            if (!FOverMarker && InMarker(cp, x, y)) {
-                FOverMarker = true;
-                FHoverPoint = i;
+        const int n = c->PointTotal();
+        if (FOverMarker) {
+            // Exact markers: the point whose square holds the mouse. Many markers form one
+            // rectangle: the mouse must be near a point itself.
+            FHoverPoint = selection.MarkersExact() ? FPanel.PointEditing().PointAtMouse() : -1;
+            if (!selection.MarkersExact()) {
+                const int32_t h = MulDiv(5, 100000, FPanel.Scale()) / 2;
+                for (int i = 0; i < n && FHoverPoint < 0; ++i) {
+                    if (c->ReadPointType(i) == ptControl)
+                        continue;
+                    TPoint pt;
+                    c->ReadPoint(i, pt);
+                    if (std::abs(local.X - pt.X) <= h && std::abs(local.Y - pt.Y) <= h)
+                        FHoverPoint = i;
+                }
             }
+            FOverMarker = FHoverPoint >= 0;
         }
-        if (markers > 20 && PtInRect(bounds, FLastMouse)) {
-            int32_t h = MulDiv(5, 100000, FPanel.Scale()) / 2;
-            FOverMarker = false;
-            FHoverPoint = -1;
-            for (int i = 0; i < n && !FOverMarker; ++i) {
-                if (c->ReadPointType(i) == ptControl)
-                    continue;
-                TPoint pt;
-                c->ReadPoint(i, pt);
-                FOverMarker = std::abs(local.X - pt.X) <= h && std::abs(local.Y - pt.Y) <= h;
-                FHoverPoint = FOverMarker ? i : -1;
-            }
-        }
+        if (FPanel.ShowEditPointGuide && !FOverMarker && FCtrlInPointEdit)
+            FPanel.PointEditing().UpdateGuide(FPanel.ClientToDoc(FLastMouse));
         if (FToolMode == tmPointEdit) {
             TPoint nearest;
             FSegmentHit = c->NearestPathSegment(local, FSegmentStart, FSegmentEnd, true, false, FSegmentT, nearest);
@@ -132,15 +123,16 @@ void TVelaInteraction::UpdateHover()
                              c->ReadPointType(FSegmentStart + 1) == ptControl;
             FSegmentPos = {nearest.X + d.Left, nearest.Y + d.Top};
         }
-    } else if (!selection.empty()) {
-        const bool exact = selection.size() <= 20;
-        for (TVelaControl* c : selection) {
+    } else if (FOverMarker && !selection.MarkersExact()) {
+        // One rectangle around many anchors: the mouse must be at an anchor itself (its square
+        // from - 2 to + 3, edges included).
+        FOverMarker = false;
+        for (TVelaControl* c : selection.Controls()) {
             if (!c->AnchorVisible)
                 continue;
             TPoint a;
             c->GetAnchor(a);
-            // Edges included in the refined square (anchor - 2 .. anchor + 3).
-            if (exact ? InMarker(a, x, y) : (x >= a.X - 2 && x <= a.X + 3 && y >= a.Y - 2 && y <= a.Y + 3)) {
+            if (x >= a.X - 2 && x <= a.X + 3 && y >= a.Y - 2 && y <= a.Y + 3) {
                 FOverMarker = true;
                 break;
             }
@@ -226,6 +218,10 @@ void TVelaInteraction::MouseDown(TMouseButton button, TShiftState shift, int x, 
             if (FCreatingClass) {
                 if (!FPanel.ActiveScheme() || !FPanel.ActiveLayer())
                     break;
+                // The creation and the sizing or point drag that follows are one step; the
+                // gesture that follows ends the group (the release does when the press failed).
+                if (!FCreationGroup)
+                    FCreationGroup = FPanel.History()->BeginPanelGroup(TPanelCreateControlsHistoryGroup::Class());
                 FPanel.UnselectAll();
                 TVelaControl* c = FPanel.CreateControl(FCreatingClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
                 FPanel.Select(c);
@@ -398,6 +394,8 @@ void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, in
     }
     if (FToolMode == tmSelecting || (FToolMode >= tmMoving && FToolMode <= tmSegmentMoving))
         SetToolMode(FBaseToolMode);
+    if (FCreationGroup && FToolMode == FBaseToolMode)
+        EndGestureGroup();
     else if (FToolMode == tmZooming)
         SetToolMode(tmZoom);
     else if (FToolMode == tmPanning)

@@ -1,42 +1,325 @@
-// The panel's selection and the point selection of point editing.
+// The panel's selection, its updates, the markers region and the point selection.
 #include "VelaBase/PanelSelection.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/Schemes.h"
 
-void TVelaSelection::Select(TVelaControl* control)
+#include <algorithm>
+
+TVelaSelection::TVelaSelection(TVelaPanel& panel) : FPanel(panel) {}
+
+TVelaSelection::~TVelaSelection() = default;
+
+namespace {
+
+// Whether control sits directly on one of the panel's schemes.
+bool OnScheme(const TVelaPanel& panel, const TVelaControl* control)
 {
-    if (!control || control->Owner() != &FPanel || IsSelected(control) || !control->CanSelect())
-        return;
-    FSelected.Add(control);
-    FPanel.DoNotify(control, nkSelectionChanged);
+    const TVelaControl* parent = control->Parent();
+    return parent && dynamic_cast<const TVelaCustomScheme*>(parent) && parent->Parent() == panel.Schemes();
 }
 
-void TVelaSelection::Unselect(TVelaControl* control)
+bool LeavesModeOnUnselect(TVelaToolMode m)
+{
+    switch (m) {
+    case tmMoveReady:
+    case tmMoving:
+    case tmResizeReady:
+    case tmResizing:
+    case tmCreating:
+    case tmPointEdit:
+    case tmPointMoving:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TVelaSelection::Select(TVelaControl* control)
+{
+    if (!control || control->Owner() != &FPanel || IsSelected(control) || !control->CanSelect() ||
+        !OnScheme(FPanel, control))
+        return false;
+    FSelected.Add(control);
+    if (FRectKnown)
+        UnionRect(FRect, FRect, control->DocRect());
+    if (FSelected.List().size() > 1 || control != FEditPointControl)
+        FEditPointControl = nullptr;
+    FJoined = control;
+    FPanel.DoNotify(control, nkSelectionChanged);
+    FJoined = nullptr;
+    return true;
+}
+
+bool TVelaSelection::Unselect(TVelaControl* control)
 {
     if (!FSelected.Remove(control))
-        return;
+        return false;
+    ForgetRect();
+    if (!(FSelected.List().size() == 1 && FSelected.Back() == FEditPointControl))
+        FEditPointControl = nullptr;
     FPanel.DoNotify(control, nkSelectionChanged);
+    if (LeavesModeOnUnselect(FPanel.ToolMode()))
+        FPanel.SetToolMode(FPanel.BaseToolMode());
+    return true;
 }
 
 void TVelaSelection::UnselectAll()
 {
+    if (FSelected.Empty())
+        return;
+    TSelectionUpdateScope update(*this, false);
     while (!FSelected.Empty())
         Unselect(FSelected.Back());
 }
 
 TRect TVelaSelection::SelectionRect() const
 {
-    TRect r{};
-    for (TVelaControl* c : FSelected.List())
-        UnionRect(r, r, c->DocRect());
-    return r;
+    if (!FRectKnown) {
+        FRect = {};
+        for (TVelaControl* c : FSelected.List())
+            UnionRect(FRect, FRect, c->DocRect());
+        FRectKnown = true;
+    }
+    return FRect;
+}
+
+// --- updates ---------------------------------------------------------------------------------
+
+void TVelaSelection::BeginSelectionUpdate(bool notifySelected, THistoryActionClass groupClass)
+{
+    if (FUpdateLevel == 0) {
+        FPending = false;
+        if (notifySelected)
+            for (TVelaControl* c : FSelected.List())
+                c->BeginSelUpdate();
+    }
+    ++FUpdateLevel;
+    if (FUpdateLevel == 1 && groupClass)
+        FUpdateGroup = FPanel.History()->BeginPanelGroup(groupClass);
+    if (FPanel.OnBeginSelectionUpdate)
+        FPanel.OnBeginSelectionUpdate(&FPanel);
+}
+
+void TVelaSelection::EndSelectionUpdate(bool notifySelected, THistoryActionClass groupClass)
+{
+    if (FUpdateLevel == 0)
+        return;
+    --FUpdateLevel;
+    if (FUpdateLevel == 0) {
+        if (notifySelected)
+            for (TVelaControl* c : std::vector<TVelaControl*>(FSelected.List()))
+                c->EndSelUpdate();
+        if (FPending) {
+            FPending = false;
+            UpdateSelection();
+        }
+    }
+    if (FPanel.OnEndSelectionUpdate)
+        FPanel.OnEndSelectionUpdate(&FPanel);
+    if (FUpdateLevel == 0 && groupClass)
+        if (THistoryGroup* group = std::exchange(FUpdateGroup, nullptr))
+            FPanel.History()->EndPanelGroup(group);
+}
+
+void TVelaSelection::InvalidateHandles()
+{
+    if (!FPanel.HasWindow() || IsRectEmpty(FShownRect))
+        return;
+    TRect r = InflateRect(FPanel.DocToClientRect(FShownRect), 9, 9);
+    FPanel.InvalidateRect(r);
+}
+
+void TVelaSelection::UpdateSelection()
+{
+    if (FUpdateLevel > 0) {
+        FPending = true;
+        return;
+    }
+    TRect now = SelectionRect();
+    if (now != FShownRect) {
+        InvalidateHandles();
+        FShownRect = now;
+        InvalidateHandles();
+    }
+    const std::vector<TVelaControl*>& list = FSelected.List();
+    if (list.size() == 1 && list.front() != FEditPointControl) {
+        SetEditPointControl(list.front());
+        if (FEditPointControl == list.front())
+            return;
+    } else if (list.size() != 1 && FEditPointControl) {
+        SetEditPointControl(nullptr);
+        return;
+    }
+    UpdateMarkers();
+}
+
+// --- markers ---------------------------------------------------------------------------------
+
+void TVelaSelection::UpdateMarkers()
+{
+    FitPointSelection();
+    if (FJoined && FUpdateLevel == 0 && !FEditPointControl && FMarkers && !FMarkersExact &&
+        FSelected.List().size() > size_t(kExactMarkers) + 1) {
+        // One more control joined a selection whose markers are one rectangle already: the
+        // rectangle grows by its marker.
+        if (FJoined->AnchorVisible) {
+            TPoint a;
+            FJoined->GetAnchor(a);
+            TRect r = FMarkers->BoundsRect();
+            UnionRect(r, r, {a.X - 4, a.Y - 4, a.X + 5, a.Y + 5});
+            if (r != FMarkers->BoundsRect()) {
+                *FMarkers = TRegion::FromRect(r);
+                if (FPanel.HasWindow())
+                    FPanel.InvalidateRect(r);
+            }
+        }
+        return;
+    }
+    std::vector<TRect> squares;
+    TVelaControl* edited = FEditPointControl;
+    const bool pointEditing = edited && FPanel.BaseToolMode() == tmPointEdit;
+    if (edited && pointEditing) {
+        TRect d = edited->DocRect();
+        const int n = edited->PointTotal();
+        for (int i = 0; i < n; ++i) {
+            if (edited->ReadPointType(i) == ptControl)
+                continue;
+            TPoint pt;
+            edited->ReadPoint(i, pt);
+            TPoint c = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
+            squares.push_back({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
+        }
+    } else if (!edited) {
+        for (TVelaControl* c : FSelected.List()) {
+            if (!c->AnchorVisible)
+                continue;
+            TPoint a;
+            c->GetAnchor(a);
+            squares.push_back({a.X - 4, a.Y - 4, a.X + 5, a.Y + 5});
+        }
+    }
+    bool exact = squares.size() <= size_t(kExactMarkers);
+    std::unique_ptr<TRegion> region;
+    if (!squares.empty()) {
+        if (exact) {
+            region = std::make_unique<TRegion>(TRegion::FromRects(squares));
+        } else {
+            TRect bounds{};
+            for (const TRect& s : squares)
+                UnionRect(bounds, bounds, s);
+            region = std::make_unique<TRegion>(TRegion::FromRect(bounds));
+        }
+    }
+    if (pointEditing && FSelectedPointCount == 1) {
+        // The handle lines of a selected curve node are drawn beside its markers.
+        TRect d = edited->DocRect();
+        const int n = edited->PointTotal();
+        for (int i = 0; i < n; ++i) {
+            if (!IsPointSelected(i))
+                continue;
+            TPoint node;
+            edited->ReadPoint(i, node);
+            for (int j : {i - 1, i + 1}) {
+                if (j < 0 || j >= n || edited->ReadPointType(j) != ptControl)
+                    continue;
+                TPoint h;
+                edited->ReadPoint(j, h);
+                TPoint a = FPanel.DocToClient({node.X + d.Left, node.Y + d.Top});
+                TPoint b = FPanel.DocToClient({h.X + d.Left, h.Y + d.Top});
+                TRect box{std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3, std::max(a.Y, b.Y) + 3};
+                if (!region)
+                    region = std::make_unique<TRegion>();
+                region->Combine(TRegion::FromRect(box), RGN_OR);
+                exact = false;
+            }
+        }
+    }
+    const bool same = exact && FMarkersExact && ((!region && !FMarkers) || (region && FMarkers && region->Equals(*FMarkers)));
+    if (same)
+        return;
+    if (FPanel.HasWindow() && FMarkers)
+        FPanel.InvalidateRect(FMarkers->BoundsRect());
+    FMarkers = std::move(region);
+    FMarkersExact = exact;
+    if (FPanel.HasWindow() && FMarkers)
+        FPanel.InvalidateRect(FMarkers->BoundsRect());
+}
+
+// --- point editing -----------------------------------------------------------------------------
+
+void TVelaSelection::SetEditPointControl(TVelaControl* control)
+{
+    if (control && control->PointTotal() <= 0)
+        control = nullptr;
+    if (control == FEditPointControl)
+        return;
+    FEditPointControl = control;
+    FDraggedPoint = -1;
+    UpdateMarkers();
+}
+
+void TVelaSelection::FitPointSelection()
+{
+    const size_t n = FEditPointControl ? size_t(std::max(0, FEditPointControl->PointTotal())) : 0;
+    if (FPointSelection.size() == n && (n > 0 || FSelectedPointCount == 0))
+        return;
+    FPointSelection.assign(n, 0);
+    FSelectedPointCount = 0;
+}
+
+void TVelaSelection::InvalidatePointMarker(int index)
+{
+    if (!FPanel.HasWindow() || !FEditPointControl)
+        return;
+    TPoint pt;
+    FEditPointControl->ReadPoint(index, pt);
+    TRect d = FEditPointControl->DocRect();
+    TPoint c = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
+    FPanel.InvalidateRect({c.X - 2, c.Y - 2, c.X + 3, c.Y + 3});
+}
+
+void TVelaSelection::SetPointSelected(int index, bool value)
+{
+    if (!FEditPointControl)
+        return;
+    FitPointSelection();
+    if (index < 0 || index >= int(FPointSelection.size()) || IsPointSelected(index) == value)
+        return;
+    if (value && FSelectedPointCount > 0 && FEditPointControl->IsConnectorClass())
+        return;
+    FPointSelection[size_t(index)] = value ? 1 : 0;
+    FSelectedPointCount += value ? 1 : -1;
+    InvalidatePointMarker(index);
+    FPanel.DoNotify(FEditPointControl, nkPointSelectionChanged);
+}
+
+void TVelaSelection::UnselectAllPoints()
+{
+    for (int i = 0; i < int(FPointSelection.size()) && FSelectedPointCount > 0; ++i)
+        SetPointSelected(i, false);
 }
 
 void TVelaSelection::ForgetControl(TVelaControl* control)
 {
+    if (FSelected.Contains(control)) {
+        FSelected.Remove(control);
+        ForgetRect();
+        FPending = true;
+    }
     if (control != FEditPointControl)
         return;
     FEditPointControl = nullptr;
     FPointSelection.clear();
+    FSelectedPointCount = 0;
     FDraggedPoint = -1;
+    FMarkers.reset();
+}
+
+void TVelaSelection::ParentChanged(TVelaControl* control)
+{
+    if (IsSelected(control) && !OnScheme(FPanel, control))
+        Unselect(control);
 }

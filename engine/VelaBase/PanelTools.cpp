@@ -11,6 +11,7 @@
 #include "platform/Region.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 
@@ -69,9 +70,16 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         FPanel.ZoomTo(newScale, &band);
         break;
     }
+    case tmMoving:
+        EndGestureGroup();
+        break;
     case tmResizing:
     case tmCreating:
         FPanel.Commands().EndResize();
+        EndGestureGroup();
+        break;
+    case tmPointSelecting:
+        FPanel.PointEditing().BandEnded(FRubberBand);
         break;
     case tmPointMoving:
     case tmSegmentMoving:
@@ -79,6 +87,7 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
             edited->EndPointEditing();
         if (mode == tmPointMoving)
             FPanel.SelectionPart().SetDraggedPoint(-1);
+        EndGestureGroup();
         break;
     case tmPanning:
         FPanSnapshot.reset();
@@ -114,11 +123,13 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         FAnchor = FPanel.SelectionRect().TopLeft();
         FMoveAcc = p;
         FDragOrigin = {p.X - FAnchor.X, p.Y - FAnchor.Y};
+        OpenGestureGroup(TPanelSizeMoveHistoryGroup::Class());
         break;
     case tmResizing:
     case tmCreating: {
         TRect sel = FPanel.SelectionRect();
         FPanel.Commands().BeginResize();
+        OpenGestureGroup(TPanelSizeMoveHistoryGroup::Class());
         FDragOrigin = mode == tmResizing ? p : TPoint{p.X + sel.Width(), p.Y + sel.Height()};
         break;
     }
@@ -137,6 +148,7 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
     case tmPointMoving:
         if (TVelaControl* edited = FPanel.EditPointControl())
             edited->BeginPointEditing();
+        OpenGestureGroup(TPanelPointsHistoryGroup::Class());
         break;
     case tmSegmentMoving:
         FAnchor = p;
@@ -144,6 +156,7 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         FSegmentPos0 = FSegmentPos;
         if (TVelaControl* edited = FPanel.EditPointControl())
             edited->BeginPointEditing();
+        OpenGestureGroup(TPanelPointsHistoryGroup::Class());
         break;
     case tmPanning: {
         TVelaView& view = FPanel.View();
@@ -288,10 +301,29 @@ void TVelaInteraction::DragStep(TPoint p, TShiftState shift)
         FSegmentPos = {FSegmentPos.X + d.X, FSegmentPos.Y + d.Y};
         break;
     }
-    default:
-        FPanel.MoveSelected(delta.X, delta.Y);
+    default: {
+        {
+            // The first step of the gesture records where everything was; the step's group
+            // then holds it, and the later steps need not be offered to it again.
+            std::optional<THistorySuspension> recorded;
+            if (FGestureStepped)
+                recorded.emplace(FPanel.History());
+            FPanel.MoveSelected(delta.X, delta.Y);
+            FGestureStepped = FGestureGroup || FCreationGroup;
+        }
         FMoveAcc = {FMoveAcc.X + delta.X, FMoveAcc.Y + delta.Y};
+        const TRect client = FPanel.ClientRect();
+        const bool outside = FLastMouse.X < 0 || FLastMouse.X > client.Width() || FLastMouse.Y < 0 ||
+                             FLastMouse.Y > client.Height();
+        if (outside && FPanel.AutoDragEnabled && FPanel.OnDragStart && !FDragging) {
+            // The selection leaves by drag and drop; it is deleted here only once it was
+            // dropped somewhere (EndDrag).
+            TFlagScope dragging(FDragging);
+            if (std::unique_ptr<TVelaDragObject> object = FPanel.DragDrop().StartDrag(true))
+                FPanel.OnDragStart(&FPanel, std::move(object));
+        }
         break;
+    }
     }
 }
 
@@ -304,7 +336,12 @@ void TVelaInteraction::ResizeStep(TPoint p, TShiftState shift)
         dx += 1000;
     if (dy > 0)
         dy += 1000;
+    // As for moving: the first step records, the group holds it for the rest of the gesture.
+    std::optional<THistorySuspension> recorded;
+    if (FGestureStepped)
+        recorded.emplace(FPanel.History());
     FPanel.ResizeSelected(dx, dy, (shift & ssCtrl) != 0, true, handle, true, false);
+    FGestureStepped = FGestureGroup || FCreationGroup;
 }
 
 void TVelaInteraction::PanStep(int x, int y, TShiftState shift)
@@ -338,11 +375,27 @@ bool TVelaInteraction::StartPointDrag(TVelaControl* control, int index, int32_t 
     FAnchor = {d.Left + pt.X, d.Top + pt.Y};
     FDragOrigin = {x - FAnchor.X, y - FAnchor.Y};
     selection.SetDraggedPoint(index);
-    TSelectedArray& points = selection.PointSelection();
-    if (points.size() != size_t(std::max(0, control->PointTotal())))
-        points.assign(size_t(std::max(0, control->PointTotal())), 0);
-    if (index >= 0 && index < int(points.size()) && control->ReadPointType(index) != ptControl)
-        points[size_t(index)] = 1;
+    selection.FitPointSelection();
+    if (index >= 0 && index < control->PointTotal() && control->ReadPointType(index) != ptControl)
+        selection.SetPointSelected(index, true);
     SetToolMode(tmPointMoving);
     return true;
+}
+
+// --- the gestures' history groups ------------------------------------------------------------
+
+// A gesture records one step: its own group, unless the press before it created a control and
+// opened the creation group, which then takes the gesture's changes and ends with it.
+void TVelaInteraction::OpenGestureGroup(THistoryActionClass groupClass)
+{
+    FGestureStepped = false;
+    if (FCreationGroup || FGestureGroup)
+        return;
+    FGestureGroup = FPanel.History()->BeginPanelGroup(groupClass);
+}
+
+void TVelaInteraction::EndGestureGroup()
+{
+    THistoryGroup* group = FCreationGroup ? std::exchange(FCreationGroup, nullptr) : std::exchange(FGestureGroup, nullptr);
+    FPanel.History()->EndPanelGroup(group);
 }

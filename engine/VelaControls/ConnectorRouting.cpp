@@ -8,6 +8,8 @@
 #include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
+#include <optional>
+
 namespace {
 
 TPoint Offset(TPoint p, TPoint by)
@@ -68,7 +70,10 @@ void TVelaConnector::Reroute()
     // that comes back to the connector while it routes (links made into a loop) stops here.
     if (FRerouting || HasState(csCreating) || HasState(csDestroying) || (Owner() && Owner()->IsLoading()))
         return;
-    // Undoing or redoing a linked control's change: the history restores the connector itself.
+    // Undoing or redoing the connector's or a linked control's change: the history restores the
+    // connector's points itself.
+    if (IsRestoredByHistory())
+        return;
     for (TLinkPointProp* link : {FLinkA, FLinkB})
         if (link->LinkedControl() && link->LinkedControl()->IsRestoredByHistory())
             return;
@@ -98,6 +103,10 @@ void TVelaConnector::Reroute()
     }
     if (points == Points() && types == Types())
         return;
+    // A step of its own, unless it follows a command's step (a move of a linked box) into it.
+    std::optional<TPanelHistoryGroupScope> step;
+    if (Owner())
+        step.emplace(*Owner()->History(), TPanelRerouteHistoryGroup::Class());
     ReplacePoints(std::move(points), std::move(types));
 }
 

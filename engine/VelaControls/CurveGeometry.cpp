@@ -22,8 +22,13 @@ void TVelaCurve::SendNotify(TVelaNotify kind)
     // then maps the points once, from the rectangle the lock began with. A load brings points and
     // rectangle that fit each other already.
     if (kind == nkBoundsChanged && UpdateCount() == 0 && !FPoints.empty() && !FTransforming && !FUpdatingBounds &&
-        !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()) && !IsRestoredByHistory())
+        !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()) && !IsRestoredByHistory()) {
+        // The points' own update inside takes the bounds again; the history is told of the ones
+        // from before this change.
+        const TRect before = FBoundsBefore;
         FollowBounds();
+        FBoundsBefore = before;
+    }
     TVelaControl::SendNotify(kind);
 }
 

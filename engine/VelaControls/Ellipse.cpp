@@ -73,6 +73,7 @@ void TVelaEllipse::AfterCreate()
 std::string TVelaEllipse::ArcAxes() const { return FArcAxes->GetValue(); }
 void TVelaEllipse::SetArcAxes(const std::string& text) { FArcAxes->SetValue(text); }
 TStrProp* TVelaEllipse::ArcAxesProp() const { return FArcAxes; }
+TCustomProp* TVelaEllipse::GeometryProp() const { return FArcAxes; }
 
 bool TVelaEllipse::IsPie() const { return BeginAngle() != EndAngle() && !FBrush->IsClear(); }
 
@@ -103,7 +104,8 @@ bool TVelaEllipse::AffectsArc(TCustomProp* prop)
 void TVelaEllipse::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
     TVelaControl::PropUpdated(sender, prop);
-    const bool loading = Props().Mode() == lmLoading;
+    // A value the history puts back is read as a statement, but it is a change like any other.
+    const bool loading = Props().Mode() == lmLoading && Props().HistoryState == hsIdle;
     if (FFresh && loading) {
         // The first value of a document: unless ArcAxes follows, the angles apply to the
         // control's rectangle as it is stored.

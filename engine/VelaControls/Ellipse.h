@@ -45,6 +45,7 @@ public:
     // The history records the edit points as a points action only without ArcMode; with it the
     // ArcAxes value holds the whole geometry.
     bool CanRecordPoints() const override { return !FArcMode; }
+    TCustomProp* GeometryProp() const override;
 
     // The point at angle a on the ellipse inscribed in r, and the angle of a point.
     static TPoint AngleToPoint(int32_t a, const TRect& r);

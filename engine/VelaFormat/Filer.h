@@ -115,9 +115,11 @@ public:
     // binary section (its signature is written before the first record); switching off after
     // writing ends the section with its end-of-data record.
     bool Binary() const { return FBinary; }
-    // Whether controls write every property, also those a document leaves out (the history keeps
-    // a control's whole state this way).
+    // Whether controls write every property, defaults included (a full dump of their state).
     bool SaveAllProps = false;
+    // Whether controls also write the properties a document leaves out (Visible, Name): the
+    // history keeps a control's whole state this way, so that a hidden control comes back hidden.
+    bool SaveUnstoredProps = false;
     void SetBinary(bool value);
     // The binary coder, made at the first switch to binary; nullptr before.
     TVelaBinaryData* BinaryData() const { return FBinaryData.get(); }

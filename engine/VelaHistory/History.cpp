@@ -31,6 +31,17 @@ TMemoryStream& Emptied(std::unique_ptr<TMemoryStream>& stream)
 
 THistoryActionClass THistoryAction::Class() { return &kAction; }
 
+const std::string& THistoryAction::Caption() const
+{
+    if (FCaption.empty() && FParent && FState == hsIdle) {
+        THistory& h = FHistory;
+        bool enabled = false;
+        auto* self = const_cast<THistoryAction*>(this);
+        h.GetActionCaption(self, h.GetActionSource(self, enabled), FCaption);
+    }
+    return FCaption;
+}
+
 bool THistoryAction::BeginState(TVelaHistoryState value)
 {
     if (value == FState || (value != hsIdle && FState != hsIdle))
@@ -76,6 +87,67 @@ bool THistoryStreamAction::Redo(const THistorySource& source)
     return ProcessStream(*FRedoStream, source, true);
 }
 
+// --- the key set ---------------------------------------------------------------------------------
+
+size_t THistoryKeySet::Find(uint64_t key) const
+{
+    const size_t mask = FSlots.size() - 1;
+    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    size_t firstErased = SIZE_MAX;
+    while (FSlots[i] != 0 && FSlots[i] != key) {
+        if (FSlots[i] == kErased && firstErased == SIZE_MAX)
+            firstErased = i;
+        i = (i + 1) & mask;
+    }
+    return FSlots[i] == 0 && firstErased != SIZE_MAX ? firstErased : i;
+}
+
+bool THistoryKeySet::Contains(uint64_t key) const
+{
+    if (FSlots.empty())
+        return false;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask; FSlots[i] != 0; i = (i + 1) & mask)
+        if (FSlots[i] == key)
+            return true;
+    return false;
+}
+
+void THistoryKeySet::Grow()
+{
+    std::vector<uint64_t> old = std::move(FSlots);
+    FSlots.assign(std::max<size_t>(16, old.size() * 2), 0);
+    FUsed = 0;
+    for (uint64_t k : old)
+        if (k != 0 && k != kErased)
+            Insert(k);
+}
+
+void THistoryKeySet::Insert(uint64_t key)
+{
+    if ((FUsed + 1) * 2 > FSlots.size())
+        Grow();
+    const size_t i = Find(key);
+    if (FSlots[i] == key)
+        return;
+    if (FSlots[i] == 0)
+        ++FUsed;
+    FSlots[i] = key;
+}
+
+void THistoryKeySet::Erase(uint64_t key)
+{
+    if (!Contains(key))
+        return;
+    FSlots[Find(key)] = kErased;
+}
+
+void THistoryKeySet::Clear()
+{
+    FSlots = {};
+    FUsed = 0;
+}
+
 // --- groups --------------------------------------------------------------------------------------
 
 THistoryActionClass THistoryGroup::Class() { return &kGroup; }
@@ -84,6 +156,7 @@ void THistoryGroup::EndRecord()
 {
     THistoryAction::EndRecord();
     FIsEmpty = DestroyIfEmpty && FActions.empty();
+    FSameKeys.Clear();  // asked only while the group records
 }
 
 bool THistoryGroup::Undo(const THistorySource&) { return ReplayChildren(true); }
@@ -105,6 +178,8 @@ bool THistoryGroup::ReplayChildren(bool undo)
     for (int k = 0; k < n; ++k) {
         FCurrentIndex = undo ? n - 1 - k : k;
         THistoryAction* child = Actions(FCurrentIndex);
+        if (!Replays(child))
+            continue;
         bool enabled = false;
         FCurrentSource = History().GetActionSource(child, enabled);
         if (enabled && !(undo ? child->Undo(FCurrentSource) : child->Redo(FCurrentSource)))
@@ -130,6 +205,8 @@ void THistoryGroup::DeleteAction(int index)
 {
     if (index < 0 || index >= ActionCount() || Actions(index)->State() != hsIdle)
         return;
+    if (uint64_t k = History().SameKey(Actions(index)))
+        FSameKeys.Erase(k);
     FActions.erase(FActions.begin() + index);
     History().DoChange();
 }
@@ -138,6 +215,8 @@ void THistoryGroup::DeleteLast()
 {
     if (FActions.empty())
         return;
+    if (uint64_t k = History().SameKey(FActions.back().get()))
+        FSameKeys.Erase(k);
     FActions.pop_back();
     History().DoChange();
 }
@@ -159,10 +238,35 @@ void THistory::RegisterAction(THistoryActionClass cls)
         Registry().push_back(cls);
 }
 
-bool THistory::IsRegistered(THistoryActionClass cls)
+bool THistory::IsRegistered(THistoryActionClass cls) { return RegistryIndex(cls) >= 0; }
+
+int THistory::RegistryIndex(THistoryActionClass cls)
 {
+    // Asked for every recorded change, mostly of the class asked last.
+    static THistoryActionClass last = nullptr;
+    static int lastIndex = -1;
+    if (cls == last && cls)
+        return lastIndex;
     const auto& r = Registry();
-    return cls && std::find(r.begin(), r.end(), cls) != r.end();
+    auto it = std::find(r.begin(), r.end(), cls);
+    if (!cls || it == r.end())
+        return -1;
+    last = cls;
+    lastIndex = int(it - r.begin());
+    return lastIndex;
+}
+
+bool THistory::GroupHolds(THistoryGroup* group, THistoryActionClass cls, const THistorySource& source)
+{
+    if (!group)
+        return false;
+    if (!OnIsSame)
+        if (uint64_t k = SameKey(cls, source))
+            return group->FSameKeys.Contains(k);
+    for (const auto& child : group->FActions)
+        if (IsSame(child.get(), cls, source))
+            return true;
+    return false;
 }
 
 void THistory::SetActive(bool value)
@@ -342,35 +446,37 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
     THistoryGroup* parent = FInProcessGroup;
     if (!IsRecordable(cls, source, parent) || !IsRegistered(cls) || !cls->Create)
         return nullptr;
-    if (parent)
-        for (const auto& child : parent->FActions)
-            if (IsSame(child.get(), cls, source))
-                return nullptr;  // one group never records the same change twice
+    // One group never records the same change twice.
+    const uint64_t key = parent && !OnIsSame ? SameKey(cls, source) : 0;
+    if (key ? parent->FSameKeys.Contains(key) : GroupHolds(parent, cls, source))
+        return nullptr;
 
     // The action is made and asked to record before the list changes, so that a refusal drops
     // nothing: neither the undone actions nor the oldest ones.
     std::unique_ptr<THistoryAction> owned = cls->Create(*this, parent);
     THistoryAction* a = owned.get();
     SetActionSource(a, source);
-    std::string caption;
-    GetActionCaption(a, source, caption);
-    a->SetCaption(std::move(caption));
+    if (!parent) {
+        std::string caption;
+        GetActionCaption(a, source, caption);
+        a->SetCaption(std::move(caption));
+    }
     a->BeginRecord(source);
     if (a->State() != hsRecording)
         return nullptr;
 
     if (parent) {
+        if (key)
+            parent->FSameKeys.Insert(key);
         parent->FActions.push_back(std::move(owned));
     } else {
-        if (FActionIndex + 1 < ActionCount())
-            FActions.erase(FActions.begin() + (FActionIndex + 1), FActions.end());
-        FActions.push_back(std::move(owned));
-        if (ActionCount() > FActionLimit)
-            FActions.erase(FActions.begin(), FActions.begin() + (ActionCount() - FActionLimit));
-        SetActionIndex(ActionCount() - 1);
+        // In front of the undone steps: they go, and the oldest beyond the limit, only when the
+        // new step ends with something in it (CommitTopAction).
+        FActions.insert(FActions.begin() + (FActionIndex + 1), std::move(owned));
+        SetActionIndex(FActionIndex + 1);
         FState = hsRecording;
     }
-    auto* group = dynamic_cast<THistoryGroup*>(a);
+    auto* group = ActionAs<THistoryGroup>(a);
     if (group) {
         FInProcessGroup = group;
         ++FGroupLevel;
@@ -381,16 +487,30 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
     } catch (...) {
         DropInProcess(group);
         if (parent) {
-            parent->FActions.pop_back();
+            parent->DeleteLast();
         } else {
-            FActions.pop_back();
-            SetActionIndex(ActionCount() - 1);
+            DropTopAction();
             FState = hsIdle;
         }
         throw;
     }
     DoChange();
     return a;
+}
+
+void THistory::DropTopAction()
+{
+    FActions.erase(FActions.begin() + FActionIndex);
+    SetActionIndex(FActionIndex - 1);
+    DoChange();
+}
+
+void THistory::CommitTopAction()
+{
+    FActions.erase(FActions.begin() + (FActionIndex + 1), FActions.end());
+    if (ActionCount() > FActionLimit)
+        FActions.erase(FActions.begin(), FActions.begin() + (ActionCount() - FActionLimit));
+    SetActionIndex(ActionCount() - 1);
 }
 
 void THistory::DropInProcess(THistoryGroup* group)
@@ -409,12 +529,13 @@ bool THistory::EndAction()
     if (THistoryGroup* g = FInProcessGroup) {
         if (g->EndChild()) {
             DropInProcess(g);
-            if (g->IsEmpty()) {
-                if (THistoryGroup* p = g->Parent())
-                    p->DeleteLast();
-                else
-                    DeleteLastAction();
-            }
+            THistoryGroup* p = g->Parent();
+            if (g->IsEmpty() && p)
+                p->DeleteLast();
+            else if (g->IsEmpty())
+                DropTopAction();
+            else if (!p)
+                CommitTopAction();
         }
         if (!FInProcessGroup)
             FState = hsIdle;
@@ -428,7 +549,9 @@ bool THistory::EndAction()
     a->EndRecord();
     FState = hsIdle;
     if (a->IsEmpty())
-        DeleteLastAction();
+        DropTopAction();
+    else
+        CommitTopAction();
     return true;
 }
 
@@ -446,7 +569,7 @@ bool THistory::CancelAction()
             if (THistoryGroup* p = g->Parent())
                 p->DeleteLast();
             else
-                DeleteLastAction();
+                DropTopAction();
         }
         if (!FInProcessGroup)
             FState = hsIdle;
@@ -454,7 +577,7 @@ bool THistory::CancelAction()
     }
     if (FActionIndex < 0 || Actions(FActionIndex)->State() != hsRecording)
         return false;
-    DeleteLastAction();
+    DropTopAction();
     FState = hsIdle;
     return true;
 }
@@ -476,9 +599,13 @@ THistoryGroup* THistory::ReopenLastGroup()
         candidate = FInProcessGroup->LastAction();
     else if (FState == hsIdle && FActionIndex >= 0 && FActionIndex == ActionCount() - 1)
         candidate = Actions(FActionIndex);
-    auto* g = dynamic_cast<THistoryGroup*>(candidate);
+    // (A reopened step was committed when it first ended: it is the last one.)
+    auto* g = ActionAs<THistoryGroup>(candidate);
     if (!g || g->State() != hsIdle || !g->BeginState(hsRecording))
         return nullptr;
+    for (const auto& child : g->FActions)
+        if (uint64_t k = SameKey(child.get()))
+            g->FSameKeys.Insert(k);
     FState = hsRecording;
     FInProcessGroup = g;
     ++FGroupLevel;
@@ -490,14 +617,16 @@ THistorySource THistory::InProcessSource() const
 {
     if (FState != hsUndo && FState != hsRedo)
         return {};
+    if (!std::holds_alternative<std::monostate>(FRestoring))
+        return FRestoring;
     const int i = FState == hsUndo ? FActionIndex : FActionIndex + 1;
     if (i < 0 || i >= ActionCount())
         return {};
-    auto* g = dynamic_cast<THistoryGroup*>(Actions(i));
+    auto* g = ActionAs<THistoryGroup>(Actions(i));
     if (!g || g->CurrentIndex() < 0)
         return FCurrentSource;
     for (;;) {
-        auto* child = dynamic_cast<THistoryGroup*>(g->Actions(g->CurrentIndex()));
+        auto* child = ActionAs<THistoryGroup>(g->Actions(g->CurrentIndex()));
         if (!child || child->CurrentIndex() < 0)
             return g->CurrentSource();
         g = child;

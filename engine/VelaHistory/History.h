@@ -7,11 +7,14 @@
 #pragma once
 
 #include "VelaHistory/HistoryLink.h"
+#include "VelaUtils/BlockPool.h"
 #include "platform/Streams.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +28,15 @@ class THistoryGroup;
 // What an action works on: nothing, a property, a control or a panel. The owner's hooks give it
 // to an action when it is recorded and find it again when the action is undone or redone.
 using THistorySource = std::variant<std::monostate, TCustomProp*, TVelaControl*, TVelaPanel*>;
+
+// The action as a T (a class with its descriptor, T::Class()) when it is one; nullptr otherwise.
+// The descriptors answer, so no RTTI is asked on the way of every recorded change.
+template <class T, class A>
+auto ActionAs(A* action) -> std::conditional_t<std::is_const_v<A>, const T*, T*>
+{
+    return action && action->IsKindOf(T::Class()) ? static_cast<std::conditional_t<std::is_const_v<A>, const T*, T*>>(action)
+                                                  : nullptr;
+}
 
 template <class T>
 T* SourceAs(const THistorySource& source)
@@ -73,6 +85,9 @@ public:
     virtual ~THistoryAction() = default;
     THistoryAction(const THistoryAction&) = delete;
     THistoryAction& operator=(const THistoryAction&) = delete;
+    // A step of a drag records an action per control moved: they come from the document pool.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
     static THistoryActionClass Class();
     virtual THistoryActionClass ClassType() const = 0;
@@ -80,7 +95,9 @@ public:
 
     THistory& History() const { return FHistory; }
     THistoryGroup* Parent() const { return FParent; }
-    const std::string& Caption() const { return FCaption; }
+    // The caption given when it was recorded; for an action inside a group, made when first
+    // asked (a step of 10 000 moves keeps no 10 000 texts).
+    const std::string& Caption() const;
     void SetCaption(std::string caption) { FCaption = std::move(caption); }
     TVelaHistoryState State() const { return FState; }
     bool IsEmpty() const { return FIsEmpty; }
@@ -106,7 +123,7 @@ protected:
 private:
     THistory& FHistory;
     THistoryGroup* FParent;
-    std::string FCaption;
+    mutable std::string FCaption;
     TVelaHistoryState FState = hsIdle;
 };
 
@@ -131,6 +148,23 @@ private:
     std::unique_ptr<TMemoryStream> FUndoStream, FRedoStream;
 };
 
+// A set of nonzero keys in one flat table, for the keys of a group's children while it records:
+// a step of 10 000 moves asks it 10 000 times and allocates no node per key.
+class THistoryKeySet {
+public:
+    bool Contains(uint64_t key) const;
+    void Insert(uint64_t key);
+    void Erase(uint64_t key);
+    void Clear();
+
+private:
+    static constexpr uint64_t kErased = ~uint64_t(0);
+    size_t Find(uint64_t key) const;  // its slot, or the first free one on its way
+    void Grow();
+    std::vector<uint64_t> FSlots;      // 0: free; power-of-two size
+    size_t FUsed = 0;                  // slots holding a key or kErased
+};
+
 // Several actions recorded as one, undone last first and redone first to last.
 class THistoryGroup : public THistoryAction {
 public:
@@ -153,8 +187,9 @@ public:
     bool Redo(const THistorySource& source) override;
 
 protected:
-    // Undoes or redoes the children (what Undo and Redo do for a plain group).
+    // Undoes or redoes the children that Replays (what Undo and Redo do for a plain group).
     bool ReplayChildren(bool undo);
+    virtual bool Replays(THistoryAction*) const { return true; }
 
 private:
     friend class THistory;
@@ -167,6 +202,7 @@ private:
     void DeleteLast();
 
     std::vector<std::unique_ptr<THistoryAction>> FActions;
+    THistoryKeySet FSameKeys;  // the children's SameKey while the group records
     int FCurrentIndex = -1;
     THistorySource FCurrentSource;
 };
@@ -221,6 +257,15 @@ public:
     virtual void GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption);
     virtual bool IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup);
     virtual bool IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource);
+    // A key that names a change exactly (0: none): two changes with the same nonzero key are the
+    // same change. A history that keys its changes finds them in a group at once, and IsSame is
+    // not asked for them (unless OnIsSame is assigned).
+    virtual uint64_t SameKey(THistoryActionClass, const THistorySource&) const { return 0; }
+    virtual uint64_t SameKey(const THistoryAction*) const { return 0; }
+    // Whether group already records the change of cls on source.
+    bool GroupHolds(THistoryGroup* group, THistoryActionClass cls, const THistorySource& source);
+    // The place of cls in the registry; -1 when it is not registered.
+    static int RegistryIndex(THistoryActionClass cls);
     // Undoes the last done action (redoes the next): true when the index moved. LastOutcome tells
     // whether the action was replayed, passed over for want of its source, or failed in part.
     virtual bool Undo();
@@ -240,6 +285,22 @@ public:
     THistoryGroup* ReopenLastGroup();
     // The source of the action being undone or redone, innermost group first; empty otherwise.
     THistorySource InProcessSource() const;
+    // Makes source the one being restored for a scope, inside an undo or redo (an action that
+    // brings a control back restores it as a whole).
+    class TRestoringScope {
+    public:
+        TRestoringScope(THistory& history, THistorySource source)
+            : FHistory(history), FSaved(std::exchange(history.FRestoring, std::move(source)))
+        {
+        }
+        ~TRestoringScope() { FHistory.FRestoring = std::move(FSaved); }
+        TRestoringScope(const TRestoringScope&) = delete;
+        TRestoringScope& operator=(const TRestoringScope&) = delete;
+
+    private:
+        THistory& FHistory;
+        THistorySource FSaved;
+    };
 
     // The link's side for a plain history.
     void RecordPropChange(TCustomProp* prop, THistoryActionClass cls) override;
@@ -255,6 +316,10 @@ private:
     // The one way the index changes: kept within -1 .. ActionCount() - 1.
     void SetActionIndex(int index);
     void DropInProcess(THistoryGroup* group);
+    // The top-level step being recorded (at ActionIndex): dropped, or kept, which drops the
+    // undone steps after it and the oldest beyond the limit.
+    void DropTopAction();
+    void CommitTopAction();
 
     std::vector<std::unique_ptr<THistoryAction>> FActions;
     bool FActive = false;
@@ -265,5 +330,6 @@ private:
     int FGroupLevel = 0;
     int FDisableCount = 0;
     THistorySource FCurrentSource;
+    THistorySource FRestoring;  // see TRestoringScope
     THistoryOutcome FLastOutcome = hoNothing;
 };

@@ -109,7 +109,7 @@ bool TVelaPanelHistory::EndPanelGroup(THistoryActionClass groupClass)
 {
     if (!groupClass || GroupLevel() == 0 || ActionIndex() < 0)
         return false;
-    auto* g = dynamic_cast<THistoryGroup*>(Actions(ActionIndex()));
+    auto* g = ActionAs<THistoryGroup>(Actions(ActionIndex()));
     return g && g->IsKindOf(groupClass) && g->State() == hsRecording && EndPanelGroup(g);
 }
 
@@ -146,7 +146,7 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
     source = {};
     if (action->IsKindOf(TPropHistoryGroup::Class())) {
         enabled = true;
-    } else if (auto* id = dynamic_cast<TIdHistoryAction*>(action)) {
+    } else if (auto* id = ActionAs<TIdHistoryAction>(action)) {
         TVelaControl* c = id->SourceID() != 0 ? FPanel.FindControlByID(id->SourceID()) : nullptr;
         if (c && !id->SourcePropName().empty()) {
             if (TCustomProp* p = c->Props().ByName(id->SourcePropName()))
@@ -155,11 +155,11 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
             source = c;
         }
         enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class());
-    } else if (auto* cd = dynamic_cast<TCreateDestroyHistoryGroup*>(action)) {
+    } else if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(action)) {
         if (TVelaControl* c = cd->ControlID != 0 ? FPanel.FindControlByID(cd->ControlID) : nullptr)
             source = c;
         enabled = true;
-    } else if (dynamic_cast<TVelaPanelHistoryGroup*>(action)) {
+    } else if (ActionAs<TVelaPanelHistoryGroup>(action)) {
         source = &FPanel;
         enabled = true;
     }
@@ -168,14 +168,14 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
 
 void TVelaPanelHistory::SetActionSource(THistoryAction* action, const THistorySource& source)
 {
-    if (auto* id = dynamic_cast<TIdHistoryAction*>(action)) {
+    if (auto* id = ActionAs<TIdHistoryAction>(action)) {
         if (auto* p = SourceAs<TCustomProp>(source); p && p->PropList() && p->PropList()->Owner())
             id->SetSource(p->PropList()->Owner()->ID(), p->Name());
         else if (auto* c = SourceAs<TVelaControl>(source))
             id->SetSource(c->ID(), {});
         else
             id->SetSource(0, {});
-    } else if (auto* g = dynamic_cast<TVelaPanelHistoryGroup*>(action)) {
+    } else if (auto* g = ActionAs<TVelaPanelHistoryGroup>(action)) {
         if (auto* panel = SourceAs<TVelaPanel>(source))
             g->Panel = panel;
     }
@@ -246,7 +246,7 @@ bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass new
 {
     if (THistory::IsSame(existing, newClass, newSource))
         return true;
-    auto* id = dynamic_cast<TIdHistoryAction*>(existing);
+    auto* id = ActionAs<TIdHistoryAction>(existing);
     if (!id || existing->ClassType() != newClass)
         return false;
     TVelaControl* c = SourceControl(newSource);
@@ -258,14 +258,43 @@ bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass new
 
 namespace {
 
+uint64_t IdKey(THistoryActionClass cls, uint32_t id, uint32_t propIndex)
+{
+    const int k = THistory::RegistryIndex(cls);
+    if (k < 0 || id == 0 || propIndex > 0xFFFF)
+        return 0;
+    return (uint64_t(k + 1) << 48) | (uint64_t(propIndex) << 32) | id;
+}
+
+}  // namespace
+
+uint64_t TVelaPanelHistory::SameKey(THistoryActionClass cls, const THistorySource& source) const
+{
+    if (!cls->InheritsFrom(TIdHistoryAction::Class()))
+        return 0;
+    TVelaControl* c = SourceControl(source);
+    if (!c)
+        return 0;
+    auto* p = SourceAs<TCustomProp>(source);
+    return IdKey(cls, c->ID(), p ? TIdHistoryAction::PropNameIndex(p->Name()) : 0);
+}
+
+uint64_t TVelaPanelHistory::SameKey(const THistoryAction* action) const
+{
+    auto* id = ActionAs<TIdHistoryAction>(action);
+    return id ? IdKey(action->ClassType(), id->SourceID(), id->SourcePropIndex()) : 0;
+}
+
+namespace {
+
 // The group and ungroup records of a step, which give back the selection once it is replayed.
 void SelectAfterStep(THistoryAction* step, bool undo)
 {
-    if (auto* g = dynamic_cast<TGroupUngroupHistoryAction*>(step)) {
+    if (auto* g = ActionAs<TGroupUngroupHistoryAction>(step)) {
         g->SelectAfterStep(undo);
-    } else if (auto* group = dynamic_cast<TVelaPanelHistoryGroup*>(step)) {
+    } else if (auto* group = ActionAs<TVelaPanelHistoryGroup>(step)) {
         for (int i = 0; i < group->ActionCount(); ++i)
-            if (auto* a = dynamic_cast<TGroupUngroupHistoryAction*>(group->Actions(i)))
+            if (auto* a = ActionAs<TGroupUngroupHistoryAction>(group->Actions(i)))
                 a->SelectAfterStep(undo);
     }
 }
@@ -303,11 +332,11 @@ bool TVelaPanelHistory::OpenDestroyGroup(TVelaControl* control)
     // trace in it: its creation record goes, with what was recorded for it since.
     for (THistoryGroup* g = InProcessGroup(); g; g = g->Parent()) {
         for (int i = g->ActionCount() - 1; i >= 0; --i) {
-            auto* created = dynamic_cast<TControlCreateHistoryGroup*>(g->Actions(i));
+            auto* created = ActionAs<TControlCreateHistoryGroup>(g->Actions(i));
             if (created && created->ControlID == control->ID() && created->State() == hsIdle) {
                 const uint32_t id = control->ID();
                 for (int k = g->ActionCount() - 1; k > i; --k) {
-                    auto* a = dynamic_cast<TIdHistoryAction*>(g->Actions(k));
+                    auto* a = ActionAs<TIdHistoryAction>(g->Actions(k));
                     if (a && a->SourceID() == id)
                         g->DeleteAction(k);
                 }
@@ -324,8 +353,19 @@ bool TVelaPanelHistory::ReopenCreateGroup(TVelaControl* control)
     THistoryAction* last = InProcessGroup() ? InProcessGroup()->LastAction()
                            : ActionIndex() >= 0 && ActionIndex() == ActionCount() - 1 ? Actions(ActionIndex())
                                                                                       : nullptr;
-    auto* created = dynamic_cast<TControlCreateHistoryGroup*>(last);
+    auto* created = ActionAs<TControlCreateHistoryGroup>(last);
     return created && created->ControlID == control->ID() && ReopenLastGroup() != nullptr;
+}
+
+void TVelaPanelHistory::RecordPropChange(TCustomProp* prop, THistoryActionClass cls)
+{
+    // A control's rectangle inside its geometry update is recorded whole when the update ends;
+    // its four values ask no further (as IsRecordable would answer).
+    if (TVelaControl* c = prop->PropList() ? prop->PropList()->Owner() : nullptr;
+        c && (prop == c->LeftProp() || prop == c->TopProp() || prop == c->WidthProp() || prop == c->HeightProp()) &&
+        InGeometryUpdate(c))
+        return;
+    THistory::RecordPropChange(prop, cls);
 }
 
 void TVelaPanelHistory::RecordOrder(TVelaControl* control) { RecordAction(TOrderHistoryAction::Class(), control); }
@@ -335,10 +375,23 @@ void TVelaPanelHistory::RecordPoints(TVelaControl* control) { RecordAction(TPoin
 void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& before)
 {
     const bool points = control->PointTotal() > 0 && control->CanRecordPoints();
+    if (points && !control->HasState(csResizeSnapshot)) {
+        // The points were saved as they began to change, inside this update: that record takes
+        // the rectangle from before it.
+        // (It is the last action recorded.)
+        THistoryAction* last = InProcessGroup()  ? InProcessGroup()->LastAction()
+                               : ActionIndex() >= 0 ? Actions(ActionIndex())
+                                                    : nullptr;
+        if (auto* p = ActionAs<TPointsHistoryAction>(last);
+            p && p->SourceID() == control->ID() && !p->RectTaken() && InGeometryUpdate(control)) {
+            p->SetUndoRect(before);
+            return;
+        }
+    }
     THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, true);
     if (!a)
         return;
-    if (auto* p = dynamic_cast<TPointsHistoryAction*>(a)) {
+    if (auto* p = ActionAs<TPointsHistoryAction>(a)) {
         if (!control->HasState(csResizeSnapshot))
             p->SetUndoRect(before);
     } else {
@@ -371,6 +424,30 @@ void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)
         RecordGeometry(c, OffsetRect(r, -dx, -dy));
         for (int i = 0; i < c->ChildCount(); ++i)
             stack.push_back(c->Children(i));
+    }
+}
+
+void TVelaPanelHistory::ControlIdChanged(uint32_t oldId, uint32_t newId)
+{
+    if (oldId == 0 || newId == 0 || oldId == newId)
+        return;
+    std::vector<THistoryAction*> todo;
+    for (int i = 0; i < ActionCount(); ++i)
+        todo.push_back(Actions(i));
+    while (!todo.empty()) {
+        THistoryAction* a = todo.back();
+        todo.pop_back();
+        if (auto* id = ActionAs<TIdHistoryAction>(a))
+            id->RenameId(oldId, newId);
+        if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(a)) {
+            if (cd->ControlID == oldId)
+                cd->ControlID = newId;
+            if (cd->ParentID == oldId)
+                cd->ParentID = newId;
+        }
+        if (auto* g = ActionAs<THistoryGroup>(a))
+            for (int i = 0; i < g->ActionCount(); ++i)
+                todo.push_back(g->Actions(i));
     }
 }
 

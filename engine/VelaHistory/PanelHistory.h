@@ -80,10 +80,14 @@ public:
     void GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption) override;
     bool IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup) override;
     bool IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource) override;
+    // A document action is keyed by its class, its control's ID and its property's name.
+    uint64_t SameKey(THistoryActionClass cls, const THistorySource& source) const override;
+    uint64_t SameKey(const THistoryAction* action) const override;
     bool Undo() override;
     bool Redo() override;
 
     // The document model's side.
+    void RecordPropChange(TCustomProp* prop, THistoryActionClass cls) override;
     bool OpenCreateGroup(TVelaControl* control) override;
     bool OpenDestroyGroup(TVelaControl* control) override;
     bool ReopenCreateGroup(TVelaControl* control) override;
@@ -91,6 +95,10 @@ public:
     void RecordBounds(TVelaControl* control, const TRect& before) override;
     void RecordPoints(TVelaControl* control) override;
     bool IsRestoringSource(const TVelaControl* control) const override;
+
+    // A control's ID changed (not while a document loads): the actions that name it follow, so
+    // that its history stays usable.
+    void ControlIdChanged(uint32_t oldId, uint32_t newId);
 
     // The panel is going: nothing is announced any more.
     void PanelDestroying() { FPanelDestroying = true; }

@@ -476,7 +476,7 @@ bool TPropList::SaveProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std
 
 bool TPropList::WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name)
 {
-    bool stored = saveAll || (!prop->HasOption(poNotStored) && IsStored(prop, kOwnValue));
+    bool stored = saveAll || (prop->HasOption(poNotStored) ? filer.SaveUnstoredProps : IsStored(prop, kOwnValue));
     if (!stored)
         return false;
     if (name.empty())

@@ -1,5 +1,5 @@
-// The allocator of document objects: controls, their properties and their property lists. A
-// document holds many thousands of each, made and freed together; they come from large chunks
+// The allocator of document objects: controls, their properties and their property lists, and the
+// history's actions on them. A document holds many thousands of each, made and freed together; they come from large chunks
 // (which the kernel may back with huge pages, for far fewer page faults on first touch), and a
 // freed block is kept for the next block of its size. Every document object lives on the one
 // thread that runs the engine, so the pool takes no locks.

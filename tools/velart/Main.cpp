@@ -1,5 +1,6 @@
 // velart: the engine from the command line. Converts documents, prints their tree, renders them.
 #include "Dump.h"
+#include "Edit.h"
 #include "LoadDocument.h"
 #include "Render.h"
 
@@ -107,5 +108,7 @@ int main(int argc, char** argv)
         return Dump(args);
     if (command == "render")
         return RenderCommand(args);
+    if (command == "edit")
+        return EditCommand(args);
     return Usage(("unknown command " + command).c_str());
 }

@@ -156,3 +156,24 @@ TEST_F(PanelClipboard, TextAndPicturesGoThroughTheShapeHooks)
     ASSERT_EQ(panel.ActiveScheme()->ChildCount(), 3);
     ASSERT_NE(dynamic_cast<TVelaText*>(panel.ActiveScheme()->Children(2)), nullptr);
 }
+
+TEST_F(PanelClipboard, APasteIsOneStepAndABinaryDocumentCopiesAsText)
+{
+    auto* a = panel.CreateControl<TTestShape>(1000, 2000, 3000, 4000);
+    auto* b = panel.CreateControl<TTestShape>(9000, 2000, 3000, 4000);
+    panel.Select(a);
+    panel.Select(b);
+    panel.SaveAsBinary = true;  // as after a binary document was read
+    ASSERT_TRUE(panel.CopyToClipboard());
+    EXPECT_EQ(Clipboard().GetData(VelartControlsFormat()).rfind("clipboard\r\n", 0), 0u);
+    EXPECT_TRUE(panel.SaveAsBinary);
+
+    TVelaPanel other;
+    other.History()->SetActive(true);
+    other.Paste(true);
+    ASSERT_EQ(other.ActiveScheme()->ChildCount(), 2);
+    EXPECT_EQ(other.History()->ActionCount(), 1);
+    EXPECT_EQ(other.History()->UndoCaption(), "Create control(s)");
+    other.History()->Undo();
+    EXPECT_EQ(other.ActiveScheme()->ChildCount(), 0);
+}

@@ -197,7 +197,8 @@ TEST_F(HistoryEngine, CancelTakesTheInnermostGroupWholeAndARefusalDropsNothing)
     EXPECT_EQ(h.GroupLevel(), 1);
     EXPECT_TRUE(h.CancelAction());  // the outer one
     EXPECT_EQ(h.State(), hsIdle);
-    EXPECT_EQ(h.ActionCount(), 1);
+    EXPECT_EQ(h.ActionCount(), 2);  // the undone step is still there to redo
+    EXPECT_EQ(h.ActionIndex(), 0);
     EXPECT_FALSE(h.CancelAction());
 
     // A class that refuses as it begins leaves the list (and the redo step) as they were.
@@ -236,4 +237,49 @@ TEST_F(HistoryEngine, ReopenLastGroupLetsMoreJoinTheLastStep)
     ASSERT_TRUE(h.Undo());
     EXPECT_EQ(TValueAction::Value, 0);
     EXPECT_EQ(h.ReopenLastGroup(), nullptr);  // an undone step stays closed
+}
+
+namespace {
+
+// A stream action over the integer whose read back fails once told to.
+struct TStreamValueAction : THistoryStreamAction {
+    using THistoryStreamAction::THistoryStreamAction;
+    static THistoryActionClass Class();
+    THistoryActionClass ClassType() const override { return Class(); }
+    static inline bool FailLoad = false;
+    bool ProcessStream(TStream& stream, const THistorySource&, bool isLoad) override
+    {
+        if (!isLoad) {
+            stream.WriteBuffer(&TValueAction::Value, sizeof(int));
+            return true;
+        }
+        int v = 0;
+        if (FailLoad || stream.Read(&v, sizeof v) != sizeof v)
+            return false;
+        TValueAction::Value = v;
+        return true;
+    }
+};
+constexpr THistoryActionKind kStreamValue =
+    MakeActionKind<TStreamValueAction>("TStreamValueAction", &THistoryStreamAction::Class);
+THistoryActionClass TStreamValueAction::Class() { return &kStreamValue; }
+
+}  // namespace
+
+TEST_F(HistoryEngine, AStreamThatCannotBeReadBackIsReportedAsFailed)
+{
+    THistory::RegisterAction(TStreamValueAction::Class());
+    TValueAction::Value = 1;
+    ASSERT_NE(h.RecordAction(TStreamValueAction::Class(), {}), nullptr);
+    TValueAction::Value = 2;
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(h.LastOutcome(), hoDone);
+    EXPECT_EQ(TValueAction::Value, 1);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(TValueAction::Value, 2);
+    TStreamValueAction::FailLoad = true;
+    EXPECT_TRUE(h.Undo());  // the index moves past it,
+    EXPECT_EQ(h.LastOutcome(), hoFailed);  // and the caller is told it failed
+    EXPECT_EQ(h.ActionCount(), 1);  // it stays in the list
+    TStreamValueAction::FailLoad = false;
 }

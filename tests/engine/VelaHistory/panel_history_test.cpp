@@ -1,6 +1,9 @@
 // The panel's history: what the document records, the captions, and undo and redo by ID.
 #include "VelaActions/CreateDestroyActions.h"
 #include "VelaActions/RectActions.h"
+#include "VelaBase/Clone.h"
+#include "VelaBase/Group.h"
+#include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
@@ -144,4 +147,95 @@ TEST_F(PanelHistory, LoadingADocumentAndClearingItRecordNothing)
     panel.ClearDocument();
     panel.NewDocument();
     EXPECT_EQ(h.ActionCount(), steps);
+}
+
+TEST_F(PanelHistory, ADeletionComesBackWhole)
+{
+    // Hidden, and the source of a clone: undo gives back both, whichever of the two goes.
+    TVelaBox* box = Box();
+    box->SetVisible(false);
+    auto* clone = TVelaControl::Create<TVelaClone>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    clone->SetSource(box);
+    const uint32_t boxId = box->ID(), cloneId = clone->ID();
+    box->Free();
+    EXPECT_EQ(clone->Source(), nullptr);
+    ASSERT_TRUE(h.Undo());
+    auto* back = panel.FindControlByID(boxId);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Visible());
+    EXPECT_EQ(clone->Source(), back);
+    clone->Free();
+    ASSERT_TRUE(h.Undo());
+    auto* cloneBack = dynamic_cast<TVelaClone*>(panel.FindControlByID(cloneId));
+    ASSERT_NE(cloneBack, nullptr);
+    EXPECT_EQ(cloneBack->Source(), back);
+}
+
+TEST_F(PanelHistory, AOneByOneControlAtTheOriginIsRecordedLikeAnyOther)
+{
+    TVelaBox* box = Box();
+    box->PlaceAt({0, 0, 1, 1});
+    {
+        TPanelHistoryGroupScope move(h, TPanelSizeMoveHistoryGroup::Class());
+        TControlUpdateLock lock(*box);
+        box->SetLeft(5000);
+    }
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(box->DocRect(), (TRect{0, 0, 1, 1}));
+}
+
+TEST_F(PanelHistory, AChangedIdKeepsTheHistoryUsable)
+{
+    TVelaBox* box = Box();
+    box->SetLeft(30000);
+    box->SetID(500);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(panel.FindControlByID(500), nullptr);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(h.LastOutcome(), hoDone);
+    EXPECT_EQ(box->Left(), 10000);
+    ASSERT_TRUE(h.Redo());
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(box->ID(), 500u);
+    EXPECT_EQ(box->Left(), 30000);
+}
+
+TEST_F(PanelHistory, AGroupMovedByLeftUndoesWithoutDisplacingItsChildren)
+{
+    auto* g = TVelaControl::Create<TVelaGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    auto* a = TVelaControl::Create<TVelaBox>(&panel, g, panel.ActiveLayer());
+    a->PlaceAt({10000, 10000, 20000, 20000});
+    auto* b = TVelaControl::Create<TVelaBox>(&panel, g, panel.ActiveLayer());
+    b->PlaceAt({40000, 30000, 50000, 60000});
+    h.Clear();
+    const TRect ra = a->DocRect(), rb = b->DocRect(), rg = g->DocRect();
+    g->SetLeft(g->Left() + 7000);
+    EXPECT_EQ(a->DocRect(), OffsetRect(ra, 7000, 0));
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(g->DocRect(), rg);
+    EXPECT_EQ(a->DocRect(), ra);
+    EXPECT_EQ(b->DocRect(), rb);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(a->DocRect(), OffsetRect(ra, 7000, 0));
+}
+
+TEST_F(PanelHistory, UndoingALayersDeletionBringsBackTheControlsItFreed)
+{
+    auto* second = TVelaControl::Create<TVelaLayer>(&panel, panel.Layers(), nullptr);
+    TVelaBox* box = panel.CreateControl<TVelaBox>(10000, 10000, 20000, 10000, nullptr, second);
+    const uint32_t boxId = box->ID(), layerId = second->ID();
+    {
+        TPanelHistoryGroupScope del(h, TPanelDestroyControlsHistoryGroup::Class());
+        second->Free();
+    }
+    EXPECT_EQ(panel.FindControlByID(boxId), nullptr);
+    ASSERT_TRUE(h.Undo());
+    auto* layer = dynamic_cast<TVelaLayer*>(panel.FindControlByID(layerId));
+    ASSERT_NE(layer, nullptr);
+    TVelaControl* back = panel.FindControlByID(boxId);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Layer(), layer);
+    EXPECT_EQ(back->DocRect(), (TRect{10000, 10000, 30000, 20000}));
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(panel.FindControlByID(boxId), nullptr);
 }
