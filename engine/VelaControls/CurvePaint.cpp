@@ -110,8 +110,7 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
         const TRect shown = canvas->ClipRect();
         const bool dashed = canvas->Pen.Style == psDash || canvas->Pen.Style == psDot ||
                             canvas->Pen.Style == psDashDot || canvas->Pen.Style == psDashDotDot;
-        constexpr int64_t kDashReach = 1 << 15;
-        const int64_t reach = dashed ? kDashReach : 5 * int64_t(std::max(penWidth, 1)) + 2;
+        const int64_t reach = dashed ? WholeDashReach : 5 * int64_t(std::max(penWidth, 1)) + 2;
         const TRect seen{SaturateToInt32(shown.Left - reach), SaturateToInt32(shown.Top - reach),
                          SaturateToInt32(shown.Right + reach), SaturateToInt32(shown.Bottom + reach)};
         // Pieces are rounded from the document's origin, wherever the view puts it.
