@@ -5,8 +5,11 @@
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
+#include "VelaControls/Ellipse.h"
 #include "VelaFormat/Filer.h"
 #include "VelaProps/BrushProp.h"
 
@@ -228,6 +231,46 @@ TEST_F(PanelHistory, AGroupMovedByLeftUndoesWithoutDisplacingItsChildren)
     EXPECT_EQ(b->DocRect(), rb);
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(a->DocRect(), OffsetRect(ra, 7000, 0));
+}
+
+TEST_F(PanelHistory, AGroupMovedUndoesAnEllipseInItThatAConnectorIsLinkedTo)
+{
+    // The group carries the linked child's points along: the child is told where it stood.
+    struct Case {
+        int32_t begin, end;
+    };
+    for (const Case& k : {Case{0, 0}, Case{90000, 90000}, Case{30000, 200000}}) {
+        SCOPED_TRACE(k.begin);
+        TVelaPanel panel;
+        TVelaPanelHistory& h = *panel.History();
+        h.SetActive(true);
+        auto* g = TVelaControl::Create<TVelaGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+        auto* e = TVelaControl::Create<TVelaEllipse>(&panel, g, panel.ActiveLayer());
+        e->PlaceAt({10000, 10000, 40000, 30000});
+        e->SetBeginAngle(k.begin);
+        e->SetEndAngle(k.end);
+        TVelaControl::Create<TVelaBox>(&panel, g, panel.ActiveLayer())->PlaceAt({50000, 40000, 60000, 70000});
+        auto* link = panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        link->LinkA()->SetLinkedControl(e);
+        link->LinkA()->SetLinkPoint({20000, 15000});
+        h.Clear();
+        const TRect re = e->DocRect(), rg = g->DocRect();
+        const std::string axes = e->ArcAxes();
+        {
+            // One step, as a drag makes it.
+            TPanelHistoryGroupScope move(h, TPanelSizeMoveHistoryGroup::Class());
+            TControlUpdateLock lock(*g);
+            g->SetLeft(g->Left() - 11000);
+            g->SetTop(g->Top() + 3000);
+        }
+        ASSERT_EQ(e->DocRect(), OffsetRect(re, -11000, 3000));
+        ASSERT_TRUE(h.Undo());
+        EXPECT_EQ(g->DocRect(), rg);
+        EXPECT_EQ(e->DocRect(), re);
+        EXPECT_EQ(e->ArcAxes(), axes);
+        ASSERT_TRUE(h.Redo());
+        EXPECT_EQ(e->DocRect(), OffsetRect(re, -11000, 3000));
+    }
 }
 
 TEST_F(PanelHistory, UndoingALayersDeletionBringsBackTheControlsItFreed)
