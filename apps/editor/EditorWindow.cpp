@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -132,7 +133,9 @@ TEditorWindow::TEditorWindow(QWidget* parent) : QMainWindow(parent), FPanel(std:
     connect(FAutosave, &QTimer::timeout, this, [this] { WriteAutosave(); });
     FAutosave->start();
 
-    resize(1000, 700);
+    resize(1100, 720);
+    resizeDocks({findChild<QDockWidget*>("historyDock")}, {170}, Qt::Horizontal);
+    resizeDocks({findChild<QDockWidget*>("inspectorDock")}, {300}, Qt::Horizontal);
     RefreshAll();
 }
 
@@ -174,7 +177,7 @@ void TEditorWindow::BuildActions()
 {
     MakeAction("actNew", "&New", QKeySequence::New, [this] { NewFile(); });
     MakeAction("actOpen", "&Open...", QKeySequence::Open, [this] {
-        if (!MaybeSave())
+        if (FPanel->Modified() && !MaybeSave())
             return;
         const QString f = AskOpenFile ? AskOpenFile()
                                       : QFileDialog::getOpenFileName(this, "Open", QString(),
@@ -193,8 +196,9 @@ void TEditorWindow::BuildActions()
     });
     MakeAction("actQuit", "&Quit", QKeySequence::Quit, [this] { close(); });
 
-    MakeAction("actUndo", "&Undo", QKeySequence::Undo, [this] { Undo(); });
-    MakeAction("actRedo", "&Redo", QKeySequence::Redo, [this] { Redo(); });
+    // The tool bar keeps the short names; the menu shows what would be undone.
+    MakeAction("actUndo", "&Undo", QKeySequence::Undo, [this] { Undo(); })->setIconText("Undo");
+    MakeAction("actRedo", "&Redo", QKeySequence::Redo, [this] { Redo(); })->setIconText("Redo");
     MakeAction("actCut", "Cu&t", QKeySequence::Cut, [this] { Cut(); });
     MakeAction("actCopy", "&Copy", QKeySequence::Copy, [this] { Copy(); });
     MakeAction("actPaste", "&Paste", QKeySequence::Paste, [this] { Paste(); });
@@ -348,8 +352,12 @@ void TEditorWindow::UpdateActions()
     const std::string undo = h.UndoCaption(), redo = h.RedoCaption();
     Action("actUndo")->setText(undo.empty() ? QString("&Undo") : QString::fromStdString("&Undo " + undo));
     Action("actUndo")->setEnabled(!undo.empty());
+    Action("actUndo")->setIconText("Undo");
+    Action("actUndo")->setToolTip(undo.empty() ? QString("Undo") : QString::fromStdString("Undo " + undo));
     Action("actRedo")->setText(redo.empty() ? QString("&Redo") : QString::fromStdString("&Redo " + redo));
     Action("actRedo")->setEnabled(!redo.empty());
+    Action("actRedo")->setIconText("Redo");
+    Action("actRedo")->setToolTip(redo.empty() ? QString("Redo") : QString::fromStdString("Redo " + redo));
     const bool any = !FPanel->Selection().empty();
     for (const char* n : {"actCut", "actCopy", "actDelete", "actRotateLeft", "actRotateRight", "actMirrorHorz",
                           "actMirrorVert", "actFront", "actBack", "actUngroup", "actFitSelection"})
@@ -403,6 +411,8 @@ bool TEditorWindow::NewFile()
 
 bool TEditorWindow::OpenFile(const QString& path)
 {
+    if (!MaybeSave())
+        return false;
     const std::string file = path.toStdString();
     // The document is read once into a scratch panel: a damaged one leaves the one shown as it was.
     try {
@@ -524,10 +534,7 @@ void TEditorWindow::RebuildRecentMenu()
     FRecentMenu->clear();
     const QStringList list = RecentFiles();
     for (const QString& f : list)
-        connect(FRecentMenu->addAction(f), &QAction::triggered, this, [this, f] {
-            if (MaybeSave())
-                OpenFile(f);
-        });
+        connect(FRecentMenu->addAction(f), &QAction::triggered, this, [this, f] { OpenFile(f); });
     FRecentMenu->setEnabled(!list.isEmpty());
 }
 

@@ -65,9 +65,14 @@ int main(int argc, char** argv)
             status = 1;
         };
         w.AskSave = [](const QString&) { return saDiscard; };
+        // Laid out as on a screen, so that the view has its size before the page is fitted.
+        w.show();
+        QApplication::processEvents();
         if (!file.empty())
             w.OpenFile(QString::fromStdString(file));
+        QApplication::processEvents();
         w.FitPage();
+        QApplication::processEvents();
         if (!w.Snapshot().save(QString::fromStdString(snapshot), "PNG")) {
             std::cerr << "velart-editor: cannot write " << snapshot << "\n";
             return 1;

@@ -3,6 +3,7 @@
 // commands, undo to the empty document and back, saving and reopening.
 #include "apps/editor/EditorWindow.h"
 
+#include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -218,4 +221,272 @@ TEST_F(EditorTest, DrawEditUndoRedoSaveAndReopen)
     ASSERT_TRUE(W->SaveTo(QString::fromStdString(again), false));
     EXPECT_EQ(ReadBytes(after), ReadBytes(again));
     EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(EditorTest, ADamagedDocumentShowsTheLoadersMessageAndLeavesTheDocumentShown)
+{
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    const int count = Count();
+    ASSERT_GT(count, 0);
+    const std::string good = ReadBytes(VELA_TEST_DATA "/shapes.vld");
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"foreign.vld", "PK\x03\x04 this is no document"},
+        {"unknown.vld", "document X\n  object A: TNoSuchClass\n  end\nend\n"},
+        {"binary-truncated.vld", "velabinary\n\x01\x02"},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = Path(c.Name);
+        std::ofstream(path, std::ios::binary) << c.Bytes;
+        Errors.clear();
+        EXPECT_FALSE(W->OpenFile(QString::fromStdString(path))) << c.Name;
+        ASSERT_EQ(Errors.size(), 1u) << c.Name;
+        EXPECT_NE(Errors.front().find(c.Name), std::string::npos) << Errors.front();
+        EXPECT_EQ(Count(), count) << c.Name;
+        EXPECT_EQ(W->FileName().toStdString(), std::string(VELA_TEST_DATA "/shapes.vld"));
+    }
+    EXPECT_FALSE(W->OpenFile(QString::fromStdString(Path("missing.vld"))));
+    // Still usable: a box is drawn and undone.
+    Trigger("actToolBox");
+    Drag(At(10, 10), At(60, 40));
+    EXPECT_EQ(Count(), count + 1);
+    Trigger("actUndo");
+    EXPECT_EQ(Count(), count);
+}
+
+TEST_F(EditorTest, UnsavedChangesAreAskedAboutBeforeTheyGo)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    ASSERT_TRUE(P().Modified());
+    EXPECT_NE(W->windowTitle().toStdString().find("Untitled*"), std::string::npos);
+    // Cancel keeps the document; Discard drops it; Save writes it first.
+    Answer = saCancel;
+    EXPECT_FALSE(W->NewFile());
+    EXPECT_EQ(Count(), 1);
+    EXPECT_FALSE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    EXPECT_EQ(Count(), 1);
+    ASSERT_EQ(Questions.size(), 2u);
+    EXPECT_EQ(Questions.front(), "Save the changes to Untitled?");
+
+    const std::string saved = Path("saved.vld");
+    W->AskSaveFile = [&](bool& binary) {
+        binary = true;
+        return QString::fromStdString(saved);
+    };
+    Answer = saSave;
+    EXPECT_TRUE(W->NewFile());
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(ReadBytes(saved).rfind("velabinary", 0), 0u) << "saved in the binary form chosen";
+    ASSERT_TRUE(W->OpenFile(QString::fromStdString(saved)));
+    EXPECT_EQ(Count(), 1);
+    EXPECT_TRUE(W->SavedAsBinary());
+    // Save keeps the form the document came in.
+    Trigger("actSelectAll");
+    Trigger("actDelete");
+    Trigger("actSave");
+    EXPECT_EQ(ReadBytes(saved).rfind("velabinary", 0), 0u);
+    EXPECT_FALSE(P().Modified());
+    Answer = saCancel;
+    Questions.clear();
+    EXPECT_TRUE(W->NewFile());
+    EXPECT_TRUE(Questions.empty());
+    EXPECT_EQ(W->RecentFiles().value(0).toStdString(), saved);
+}
+
+TEST_F(EditorTest, ClosingWithChangesAsksAndCancelKeepsTheWindow)
+{
+    Trigger("actToolEllipse");
+    Drag(At(50, 50), At(150, 120));
+    Answer = saCancel;
+    EXPECT_FALSE(W->close());
+    EXPECT_TRUE(W->isVisible());
+    Answer = saDiscard;
+    EXPECT_TRUE(W->close());
+}
+
+TEST_F(EditorTest, AnAutosaveCopyIsOfferedBackAfterACrash)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Trigger("actToolBox");
+    Drag(At(200, 50), At(250, 120));
+    W->WriteAutosave();
+    const QString copy = W->AutosavePath();
+    ASSERT_TRUE(QFile::exists(copy));
+    // The run ends without closing (the window goes, the copy stays).
+    W->AskSave = [](const QString&) { return saDiscard; };
+    W.reset();
+    QFile::copy(copy, copy + ".kept");
+    W = std::make_unique<TEditorWindow>();
+    if (!QFile::exists(copy))
+        QFile::copy(copy + ".kept", copy);
+    W->ShowError = [this](const QString& m) { Errors.push_back(m.toStdString()); };
+    W->AskSave = [this](const QString& q) {
+        Questions.push_back(q.toStdString());
+        return saSave;
+    };
+    W->OfferAutosave();
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_NE(Questions.front().find("Recover"), std::string::npos);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_TRUE(P().Modified());
+    EXPECT_TRUE(Errors.empty());
+    // Saving the document drops the copy.
+    ASSERT_TRUE(W->SaveTo(QString::fromStdString(Path("recovered.vld")), false));
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(EditorTest, TheHistoryPanelGoesBackToTheStepClicked)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Drag(At(200, 50), At(300, 120));
+    Drag(At(50, 200), At(150, 280));
+    ASSERT_EQ(Count(), 3);
+    QListWidget* list = W->HistoryList();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(1)->text().toStdString(), "Create control(s)");
+    emit list->itemClicked(list->item(1));
+    QApplication::processEvents();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(list->count(), 4) << "the steps undone stay to be redone";
+    EXPECT_EQ(list->currentRow(), 1);
+    emit list->itemClicked(list->item(3));
+    QApplication::processEvents();
+    EXPECT_EQ(Count(), 3);
+    emit list->itemClicked(list->item(0));
+    QApplication::processEvents();
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(EditorTest, TheInspectorShowsAndSetsTheCommonPropertiesOfASelection)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Drag(At(200, 50), At(300, 140));
+    Trigger("actToolEllipse");
+    Drag(At(50, 200), At(150, 280));
+    Trigger("actSelectAll");
+    ASSERT_EQ(P().SelectedCount(), 3);
+    EXPECT_EQ(W->SelectionText().toStdString(), "3 selected, 251.0 × 231.0");
+    // Left differs, Top is shared by the boxes only: the three show Left empty.
+    QTreeWidgetItem* left = InspectorRow("Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->text(1).toStdString(), "");
+    ASSERT_NE(InspectorRow("Pen", "Width"), nullptr) << "sub-properties are rows of their own";
+    QTreeWidgetItem* width = InspectorRow("Pen", "Width");
+    width->setText(1, "3");
+    QApplication::processEvents();
+    for (TVelaControl* c : P().Selection())
+        EXPECT_EQ(c->Props().ByName("Pen")->GetPropValue("Width").AsString(), "3") << c->ClassName();
+    EXPECT_EQ(P().History()->UndoCaption(), "Change control(s) properties");
+    Trigger("actUndo");
+    for (TVelaControl* c : P().Selection())
+        EXPECT_NE(c->Props().ByName("Pen")->GetPropValue("Width").AsString(), "3");
+    // An enumeration is a list of its choices.
+    QTreeWidgetItem* style = InspectorRow("Brush", "Style");
+    ASSERT_NE(style, nullptr);
+    auto* box = qobject_cast<QComboBox*>(W->Inspector()->itemWidget(style, 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(box->count(), 2);
+    // A bad value is refused with a message and changes nothing.
+    EXPECT_FALSE(W->SetSelectionProperty("Pen", "Width", "wide"));
+    EXPECT_EQ(Errors.size(), 1u);
+}
+
+TEST_F(EditorTest, ArrangeCommandsAreOneStepEach)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Drag(At(200, 80), At(260, 160));
+    Drag(At(400, 30), At(440, 60));
+    Trigger("actSelectAll");
+    struct TCase {
+        const char* Action;
+        std::function<bool()> Holds;
+    } cases[] = {
+        {"actAlignLeft", [&] { return Child(0)->DocRect().Left == Child(1)->DocRect().Left && Child(1)->DocRect().Left == Child(2)->DocRect().Left; }},
+        {"actAlignRight", [&] { return Child(0)->DocRect().Right == Child(2)->DocRect().Right; }},
+        {"actAlignCentres", [&] { const TRect a = Child(0)->DocRect(), b = Child(1)->DocRect(); return std::abs((a.Left + a.Right) - (b.Left + b.Right)) <= 1; }},
+        {"actAlignTop", [&] { return Child(0)->DocRect().Top == Child(2)->DocRect().Top; }},
+        {"actAlignBottom", [&] { return Child(0)->DocRect().Bottom == Child(1)->DocRect().Bottom; }},
+        {"actAlignMiddles", [&] { const TRect a = Child(0)->DocRect(), b = Child(2)->DocRect(); return std::abs((a.Top + a.Bottom) - (b.Top + b.Bottom)) <= 1; }},
+        {"actDistributeHorz", [&] {
+             std::vector<TRect> r{Child(0)->DocRect(), Child(1)->DocRect(), Child(2)->DocRect()};
+             std::sort(r.begin(), r.end(), [](const TRect& a, const TRect& b) { return a.Left < b.Left; });
+             return std::abs((r[1].Left - r[0].Right) - (r[2].Left - r[1].Right)) <= 1;
+         }},
+    };
+    const TRect start[3] = {Child(0)->DocRect(), Child(1)->DocRect(), Child(2)->DocRect()};
+    for (const TCase& c : cases) {
+        const int steps = P().History()->ActionIndex();
+        Trigger(c.Action);
+        EXPECT_TRUE(c.Holds()) << c.Action;
+        EXPECT_EQ(P().History()->UndoCaption(), "Align control(s)") << c.Action;
+        EXPECT_EQ(P().History()->ActionIndex(), steps + 1) << c.Action;
+        Trigger("actUndo");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Child(i)->DocRect(), start[i]) << c.Action;
+    }
+    // Order, group, rotate: each one step that undo reverses.
+    for (const char* a : {"actGroup", "actRotateLeft", "actMirrorHorz"}) {
+        const int steps = P().History()->ActionIndex();
+        Trigger(a);
+        EXPECT_EQ(P().History()->ActionIndex(), steps + 1) << a;
+    }
+}
+
+TEST_F(EditorTest, ZoomKeysAndFitting)
+{
+    Trigger("actZoomIn");
+    EXPECT_EQ(P().Scale(), 125);
+    Trigger("actZoomOut");
+    EXPECT_EQ(P().Scale(), 100);
+    Trigger("actFitPage");
+    const TRect page = P().DocToClientRect({0, 0, P().DocWidth(), P().DocHeight()});
+    EXPECT_LE(page.Width(), P().ClientWidth());
+    EXPECT_LE(page.Height(), P().ClientHeight());
+    EXPECT_GE(page.Width() * 10, P().ClientWidth() * 8);
+    Trigger("actZoom100");
+    EXPECT_EQ(P().Scale(), 100);
+    EXPECT_EQ(W->ZoomText().toStdString(), "100 %");
+    Trigger("actGrid");
+    EXPECT_TRUE(P().Grid()->Visible());
+    Trigger("actSnap");
+    EXPECT_TRUE(P().Grid()->SnapToGrid());
+}
+
+TEST_F(EditorTest, LayersAreShownAndSetThroughTheirList)
+{
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    QTreeWidget* layers = W->LayersList();
+    ASSERT_EQ(layers->topLevelItemCount(), 2);
+    EXPECT_EQ(layers->topLevelItem(1)->text(4).toStdString(), "50");
+    TVelaLayer* first = P().Layers()->Layers(0);
+    layers->topLevelItem(0)->setCheckState(1, Qt::Unchecked);
+    QApplication::processEvents();
+    EXPECT_FALSE(first->Visible());
+    layers->topLevelItem(0)->setCheckState(1, Qt::Checked);
+    EXPECT_TRUE(first->Visible());
+    layers->topLevelItem(1)->setCheckState(3, Qt::Checked);
+    EXPECT_TRUE(P().Layers()->Layers(1)->ReadOnly());
+    layers->topLevelItem(0)->setText(4, "30");
+    QApplication::processEvents();
+    EXPECT_EQ(first->Transparency(), 30);
+}
+
+TEST_F(EditorTest, ExportWritesEachForm)
+{
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/connectors.vld"));
+    for (const char* name : {"out.png", "out.svg", "out.pdf"}) {
+        ASSERT_TRUE(W->ExportTo(QString::fromStdString(Path(name)))) << name;
+        EXPECT_GT(std::filesystem::file_size(Path(name)), 100u) << name;
+    }
+    EXPECT_EQ(ReadBytes(Path("out.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadBytes(Path("out.pdf")).substr(0, 4), "%PDF");
+    EXPECT_FALSE(W->ExportTo(QString::fromStdString(Path("out.txt"))));
+    EXPECT_EQ(Errors.size(), 1u);
 }
