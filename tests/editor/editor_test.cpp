@@ -234,7 +234,14 @@ TEST_F(EditorTest, ADamagedDocumentShowsTheLoadersMessageAndLeavesTheDocumentSho
         std::string Bytes;
     } cases[] = {
         {"foreign.vld", "PK\x03\x04 this is no document"},
-        {"unknown.vld", "document X\n  object A: TNoSuchClass\n  end\nend\n"},
+        {"deep.vld", [] {
+             std::string d = "document X\n  object Scheme1: TVelaScheme\n";
+             for (int i = 0; i < TVelaPanel::kMaxNesting + 10; ++i)
+                 d += "object G" + std::to_string(i) + ": TVelaGroup\n";
+             for (int i = 0; i < TVelaPanel::kMaxNesting + 10; ++i)
+                 d += "end\n";
+             return d + "  end\nend\n";
+         }()},
         {"binary-truncated.vld", "velabinary\n\x01\x02"},
     };
     for (const TCase& c : cases) {
