@@ -441,7 +441,7 @@ void TEditorWindow::RefreshHistory()
     FRefreshing = true;
     FHistoryList->clear();
     TVelaPanelHistory& h = *FPanel->History();
-    FHistoryList->addItem(FFileName.isEmpty() ? "(new document)" : "(opened)");
+    FHistoryList->addItem("(as it began)");
     for (int i = 0; i < h.ActionCount(); ++i)
         FHistoryList->addItem(QString::fromStdString(h.Actions(i)->Caption()));
     // Steps past the index are undone: shown greyed, the present one selected.

@@ -109,6 +109,7 @@ TEditorWindow::TEditorWindow(QWidget* parent) : QMainWindow(parent), FPanel(std:
     setCentralWidget(central);
 
     FPanel->EditingEnabled = true;
+    FPanel->AutoNameNumbs = true;  // Box1, Box2 ...: each new control has a name of its own
     FPanel->History()->SetActionLimit(1000);
     FPanel->History()->SetActive(true);
     ResetDocument();
@@ -143,6 +144,7 @@ TEditorWindow::~TEditorWindow()
 {
     // The docks ask the panel while they go; the panel's hooks must not reach them.
     FPanel->OnEndSelectionUpdate = nullptr;
+    FPanel->OnControlCreate = nullptr;
     FPanel->OnMouseMove = nullptr;
     FPanel->OnNotify = nullptr;
     FPanel->OnToolMode = nullptr;
@@ -285,13 +287,27 @@ void TEditorWindow::BuildMenus()
 
 void TEditorWindow::HookPanel()
 {
+    // A closed shape drawn here starts filled white, so that a click inside it takes it (a shape
+    // without a fill is hit on its outline only). The fill joins the record of the creation.
+    FPanel->OnControlCreate = [](TVelaPanel*, TVelaControl* c, TRect&) {
+        const std::string cls = c->ClassName();
+        if (cls != "TVelaBox" && cls != "TVelaEllipse" && cls != "TVelaRegularPolygon")
+            return;
+        if (TCustomProp* brush = c->Props().ByName("Brush"))
+            if (brush->GetPropValue("Color").AsInt64() == int64_t(clNone))
+                brush->SetPropValue("Color", TVariant(int64_t(clWhite)));
+    };
     FPanel->OnMouseMove = [this](TShiftState, int x, int y) {
         FMouseDoc = FPanel->ClientToDoc({x, y});
         UpdateStatus();
     };
     FPanel->OnEndSelectionUpdate = [this](TVelaPanel*) { ScheduleRefresh(); };
     FPanel->OnNotify = [this](TVelaPanel*, TVelaControl*, TVelaNotify) { ScheduleRefresh(); };
-    FPanel->OnToolMode = [this](TVelaPanel*) { UpdateStatus(); };
+    FPanel->OnToolMode = [this](TVelaPanel*) {
+        if (FDocksStale && !InGesture())
+            ScheduleRefresh();
+        UpdateStatus();
+    };
     FPanel->History()->OnChange = [this](THistory*) { ScheduleRefresh(); };
     FPanel->OnProgress = [this](TVelaPanel*, int progress, TVelaFilerProcess) {
         statusBar()->showMessage(QString("%1 %").arg(progress));
@@ -307,9 +323,34 @@ void TEditorWindow::ScheduleRefresh()
     QTimer::singleShot(0, this, [this] { RefreshAll(); });
 }
 
+bool TEditorWindow::InGesture() const
+{
+    switch (FPanel->ToolMode()) {
+    case tmSelecting:
+    case tmZooming:
+    case tmMoving:
+    case tmResizing:
+    case tmCreating:
+    case tmPointSelecting:
+    case tmPointMoving:
+    case tmSegmentMoving:
+    case tmPanning:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TEditorWindow::RefreshAll()
 {
     FRefreshPending = false;
+    // While the mouse drags, only the status bar follows; the docks catch up as the gesture ends.
+    if (InGesture()) {
+        FDocksStale = true;
+        UpdateStatus();
+        return;
+    }
+    FDocksStale = false;
     RefreshInspector();
     RefreshLayers();
     RefreshPages();

@@ -153,6 +153,8 @@ private:
     void ScheduleRefresh();
     void RefreshAll();
     void RemoveAutosave();
+    // Whether a mouse gesture (a drag of any kind) is running.
+    bool InGesture() const;
     void FitRect(const TRect& r);
     void InspectorEdited(QTreeWidgetItem* item, int column);
     void LayerEdited(QTreeWidgetItem* item, int column);
@@ -166,6 +168,7 @@ private:
     TPoint FMouseDoc;
     bool FRefreshing = false;
     bool FRefreshPending = false;
+    bool FDocksStale = false;
     QMenu* FDocksMenu = nullptr;
     QLabel* FZoomLabel = nullptr;
     QLabel* FPosLabel = nullptr;

@@ -174,7 +174,8 @@ TEST_F(EditorTest, DrawEditUndoRedoSaveAndReopen)
 
     // The inspector sets A's brush colour through the colour picker.
     Trigger("actToolSelect");
-    Click(At(50, 85));  // a new box is hollow: it is hit on its outline
+    EXPECT_EQ(static_cast<TVelaBox*>(boxA)->Brush()->Color(), clWhite) << "a new closed shape is filled";
+    Click(At(100, 85));
     ASSERT_EQ(P().SelectedCount(), 1);
     ASSERT_EQ(P().SelectedControl(0), boxA);
     QTreeWidgetItem* color = InspectorRow("Brush", "Color");
@@ -189,7 +190,7 @@ TEST_F(EditorTest, DrawEditUndoRedoSaveAndReopen)
     EXPECT_EQ(W->Action("actUndo")->text().toStdString(), "&Undo " + P().History()->UndoCaption());
 
     // A and B lined up by their tops, as one step.
-    Click(At(400, 120), ssShift);
+    Click(At(350, 120), ssShift);
     ASSERT_EQ(P().SelectedCount(), 2);
     Trigger("actAlignTop");
     EXPECT_EQ(boxA->DocRect().Top, boxB->DocRect().Top);
@@ -217,6 +218,8 @@ TEST_F(EditorTest, DrawEditUndoRedoSaveAndReopen)
 
     ASSERT_TRUE(W->OpenFile(QString::fromStdString(after)));
     EXPECT_EQ(Count(), 5);
+    EXPECT_EQ(Child(0)->Name(), "Box1");
+    EXPECT_EQ(Child(1)->Name(), "Box2");
     const std::string again = Path("again.vld");
     ASSERT_TRUE(W->SaveTo(QString::fromStdString(again), false));
     EXPECT_EQ(ReadBytes(after), ReadBytes(again));
@@ -496,4 +499,26 @@ TEST_F(EditorTest, ExportWritesEachForm)
     EXPECT_EQ(ReadBytes(Path("out.pdf")).substr(0, 4), "%PDF");
     EXPECT_FALSE(W->ExportTo(QString::fromStdString(Path("out.txt"))));
     EXPECT_EQ(Errors.size(), 1u);
+}
+
+TEST_F(EditorTest, ADragMovesTheSelectionAndTheDocksCatchUpAsItEnds)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Trigger("actToolSelect");
+    Click(At(100, 85));
+    ASSERT_EQ(P().SelectedCount(), 1);
+    ASSERT_EQ(InspectorRow("Left")->text(1).toStdString(), "50.000");
+    const TPoint from = At(100, 85), to = At(130, 95);
+    SendMouseMove(P(), from.X, from.Y);
+    SendMousePress(P(), from.X, from.Y);
+    SendMouseMove(P(), to.X, to.Y, ssLeft);
+    QApplication::processEvents();
+    EXPECT_EQ(P().ToolMode(), tmMoving);
+    SendMouseRelease(P(), to.X, to.Y);
+    QApplication::processEvents();
+    EXPECT_EQ(P().SelectedControl(0)->DocRect().Left, 80000);
+    EXPECT_EQ(InspectorRow("Left")->text(1).toStdString(), "80.000");
+    EXPECT_EQ(W->Action("actUndo")->text().toStdString(), "&Undo Size/move control(s)");
+    EXPECT_EQ(W->HistoryList()->count(), 3);
 }
