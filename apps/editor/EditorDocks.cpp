@@ -37,7 +37,7 @@ std::string SubValueText(TCustomProp* p, const TSubProp& s)
     if (s.Type == sptColor)
         return ColorToString(TColor(s.GetOrd(*p)));
     if (s.Type == sptObject)
-        return "(" + std::string(p->ClassName()) + ")";
+        return "(" + s.Name + ")";
     return p->GetPropValue(s.Name).AsString();
 }
 
