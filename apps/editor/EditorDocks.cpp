@@ -314,8 +314,12 @@ void TEditorWindow::InspectorDoubleClicked(QTreeWidgetItem* item)
         f.setItalic(style & bit("fsItalic"));
         f.setUnderline(style & bit("fsUnderline"));
         f.setStrikeOut(style & bit("fsStrikeOut"));
+        QFont chosen = f;
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, f, this, "Font");
+        if (PickFont)
+            ok = PickFont(chosen);
+        else
+            chosen = QFontDialog::getFont(&ok, f, this, "Font");
         if (!ok)
             return;
         std::string styleText;

@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 class QComboBox;
 class QTimer;
 class QMenu;
+class QFont;
 
 // The tools of the tool bar; each sets the panel's tool mode or the class a press creates.
 enum TEditorTool {
@@ -108,6 +109,8 @@ public:
     bool SetSelectionProperty(const std::string& name, const std::string& sub, const std::string& text);
     // The colour picker's answer for a colour property (a test answers without a dialog).
     std::function<bool(TColor& color)> PickColor;
+    // The font dialog's answer for a font property, likewise.
+    std::function<bool(QFont& font)> PickFont;
     void RefreshInspector();
     void RefreshLayers();
     void RefreshPages();

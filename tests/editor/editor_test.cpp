@@ -3,6 +3,7 @@
 // commands, undo to the empty document and back, saving and reopening.
 #include "apps/editor/EditorWindow.h"
 
+#include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/RefProps.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -521,4 +523,156 @@ TEST_F(EditorTest, ADragMovesTheSelectionAndTheDocksCatchUpAsItEnds)
     EXPECT_EQ(InspectorRow("Left")->text(1).toStdString(), "80.000");
     EXPECT_EQ(W->Action("actUndo")->text().toStdString(), "&Undo Size/move control(s)");
     EXPECT_EQ(W->HistoryList()->count(), 3);
+}
+
+TEST_F(EditorTest, AFontIsChosenThroughTheFontDialogAsOneStep)
+{
+    Trigger("actToolText");
+    Drag(At(50, 50), At(250, 90));
+    ASSERT_EQ(P().SelectedCount(), 1);
+    QTreeWidgetItem* font = InspectorRow("Font");
+    ASSERT_NE(font, nullptr);
+    W->PickFont = [](QFont& f) {
+        f.setFamily("Liberation Serif");
+        f.setPointSize(17);
+        f.setBold(true);
+        f.setItalic(true);
+        return true;
+    };
+    const int steps = P().History()->ActionIndex();
+    emit W->Inspector()->itemDoubleClicked(font, 1);
+    QApplication::processEvents();
+    TCustomProp* p = P().SelectedControl(0)->Props().ByName("Font");
+    EXPECT_EQ(p->GetPropValue("Name").AsString(), "Liberation Serif");
+    EXPECT_EQ(p->GetPropValue("Size").AsString(), "17");
+    EXPECT_EQ(p->GetPropValue("Style").AsString(), "fsBold,fsItalic");
+    EXPECT_EQ(P().History()->ActionIndex(), steps + 1);
+    Trigger("actUndo");
+    EXPECT_NE(p->GetPropValue("Size").AsString(), "17");
+}
+
+TEST_F(EditorTest, EachToolSetsThePanelsModeAndCursor)
+{
+    struct TCase {
+        const char* Action;
+        TEditorTool Tool;
+        TVelaToolMode Mode;
+        const char* Creates;  // the class a press creates, "" for none
+    } cases[] = {
+        {"actToolBox", etBox, tmSelect, "TVelaBox"},
+        {"actToolText", etText, tmSelect, "TVelaText"},
+        {"actToolCurve", etCurve, tmSelect, "TVelaCurve"},
+        {"actToolEllipse", etEllipse, tmSelect, "TVelaEllipse"},
+        {"actToolArc", etArc, tmSelect, "TVelaArc"},
+        {"actToolPolygon", etPolygon, tmSelect, "TVelaRegularPolygon"},
+        {"actToolConnector", etConnector, tmSelect, "TVelaConnector"},
+        {"actToolPicture", etPicture, tmSelect, "TVelaPicture"},
+        {"actToolZoom", etZoom, tmZoom, ""},
+        {"actToolPan", etPan, tmPan, ""},
+        {"actToolSelect", etSelect, tmSelect, ""},
+    };
+    const TPoint p = At(400, 300);
+    for (const TCase& c : cases) {
+        Trigger(c.Action);
+        EXPECT_EQ(W->Tool(), c.Tool) << c.Action;
+        EXPECT_EQ(P().ToolMode(), c.Mode) << c.Action;
+        EXPECT_TRUE(W->Action(c.Action)->isChecked()) << c.Action;
+        SendMouseMove(P(), p.X, p.Y);
+        if (*c.Creates) {
+            const TVelaControlClassEntry* e = FindControlClass(c.Creates);
+            ASSERT_NE(e, nullptr) << c.Creates;
+            EXPECT_EQ(P().CreatingControlClass(), e->Create) << c.Action;
+            EXPECT_EQ(P().Cursor(), e->Traits.CreationCursor) << c.Action;
+        } else {
+            EXPECT_EQ(P().CreatingControlClass(), nullptr) << c.Action;
+        }
+    }
+    // The zoom tool zooms in where it is clicked.
+    Trigger("actToolZoom");
+    Click(p);
+    EXPECT_GT(P().Scale(), 100);
+}
+
+TEST_F(EditorTest, PointEditingOfACurve)
+{
+    Trigger("actToolCurve");
+    Drag(At(50, 50), At(200, 150));
+    ASSERT_EQ(Count(), 1);
+    Trigger("actToolSelect");
+    TVelaControl* curve = Child(0);
+    P().UnselectAll();
+    P().Select(curve);
+    QApplication::processEvents();
+    Trigger("actEditPoints");
+    EXPECT_TRUE(P().IsPointEditing());
+    EXPECT_TRUE(W->Action("actEditPoints")->isChecked());
+    // The end point dragged elsewhere, as one step.
+    TPoint end;
+    curve->ReadPoint(curve->PointTotal() - 1, end);
+    const TRect d = curve->DocRect();
+    const TPoint from = P().DocToClient({end.X + d.Left, end.Y + d.Top});
+    Drag(from, {from.X + 30, from.Y + 20});
+    EXPECT_EQ(P().History()->UndoCaption(), "Change control(s) points");
+    Trigger("actEditPoints");
+    EXPECT_FALSE(P().IsPointEditing());
+    // Nothing to edit: a box has no points of its own to edit here.
+    Trigger("actToolBox");
+    Drag(At(300, 50), At(400, 150));
+    EXPECT_FALSE(W->EditPoints(true) && P().SelectedControl(0)->PointTotal() == 0);
+}
+
+TEST_F(EditorTest, CutCopyAndPaste)
+{
+    Trigger("actToolBox");
+    Drag(At(50, 50), At(150, 120));
+    Trigger("actCopy");
+    Trigger("actPaste");
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(P().SelectedCount(), 1);
+    EXPECT_EQ(P().SelectedControl(0), Child(1));
+    EXPECT_EQ(P().History()->UndoCaption(), "Create control(s)");
+    Trigger("actCut");
+    EXPECT_EQ(Count(), 1);
+    Trigger("actPaste");
+    EXPECT_EQ(Count(), 2);
+    Trigger("actUndo");
+    Trigger("actUndo");
+    Trigger("actUndo");
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(EditorTest, LayersAreAddedAndReorderedAndPagesSwitched)
+{
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    TVelaLayer* first = P().Layers()->Layers(0);
+    P().SetActiveLayer(first);
+    W->findChild<QPushButton*>("layerDown")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(P().Layers()->Layers(1), first);
+    EXPECT_EQ(W->LayersList()->topLevelItem(1)->text(0).toStdString(), first->Name());
+    W->findChild<QPushButton*>("layerUp")->click();
+    EXPECT_EQ(P().Layers()->Layers(0), first);
+    W->findChild<QPushButton*>("layerNew")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(P().Layers()->ChildCount(), 3);
+    EXPECT_EQ(W->LayersList()->topLevelItemCount(), 3);
+    EXPECT_EQ(P().ActiveLayer(), P().Layers()->Layers(2));
+    // A box drawn now lands on the new layer.
+    Trigger("actToolBox");
+    Drag(At(10, 10), At(40, 40));
+    EXPECT_EQ(P().SelectedControl(0)->Layer(), P().Layers()->Layers(2));
+}
+
+TEST_F(EditorTest, TheSnapshotIsTheWindowWithItsPage)
+{
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/connectors.vld"));
+    W->FitPage();
+    QApplication::processEvents();
+    const QImage shot = W->Snapshot();
+    EXPECT_EQ(shot.size(), W->size());
+    // The view's middle shows the page (not the grey of an empty window).
+    auto* view = static_cast<QWidget*>(P().Widget());
+    const QPoint mid = view->mapTo(W.get(), view->rect().center());
+    EXPECT_EQ(shot.pixelColor(mid.x(), mid.y() - 40).lightness() > 200, true);
+    shot.save(QString::fromStdString(Path("snapshot.png")));
 }
