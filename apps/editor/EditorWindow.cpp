@@ -7,8 +7,11 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/PanelExport.h"
 #include "VelaBase/Schemes.h"
+#include "VelaControls/Picture.h"
+#include "VelaProps/PictureProp.h"
 #include "VelaFormat/Keywords.h"
 #include "platform/Graphics.h"
+#include "platform/Streams.h"
 #include "platform/graphics/PngExport.h"
 
 #include <QAction>
@@ -289,8 +292,13 @@ void TEditorWindow::HookPanel()
 {
     // A closed shape drawn here starts filled white, so that a click inside it takes it (a shape
     // without a fill is hit on its outline only). The fill joins the record of the creation.
-    FPanel->OnControlCreate = [](TVelaPanel*, TVelaControl* c, TRect&) {
+    FPanel->OnControlCreate = [this](TVelaPanel*, TVelaControl* c, TRect&) {
         const std::string cls = c->ClassName();
+        if (auto* pic = dynamic_cast<TVelaPicture*>(c)) {
+            if (FToolPicture)
+                pic->Picture()->SetGraphic(FToolPicture->Graphic());
+            return;
+        }
         if (cls != "TVelaBox" && cls != "TVelaEllipse" && cls != "TVelaRegularPolygon")
             return;
         if (TCustomProp* brush = c->Props().ByName("Brush"))
@@ -455,23 +463,29 @@ bool TEditorWindow::OpenFile(const QString& path)
     if (!MaybeSave())
         return false;
     const std::string file = path.toStdString();
-    // The document is read once into a scratch panel: a damaged one leaves the one shown as it was.
-    try {
-        TVelaPanel probe;
-        probe.LoadFromFile(file);
-    } catch (const std::exception& e) {
-        Fail(QString("%1: %2").arg(path, QString::fromStdString(e.what())));
-        return false;
-    }
-    RemoveAutosave();
+    // The document shown is kept in memory: a damaged file brings it back as it was.
+    TMemoryStream kept;
+    auto keeper = FPanel->CreateFiler(&kept, fpCopying, false);
+    FPanel->SaveToFiler(*keeper, false);
+    const bool wasBinary = FPanel->SaveAsBinary, wasModified = FPanel->Modified();
     try {
         FPanel->LoadFromFile(file);
     } catch (const std::exception& e) {
-        // It read a moment ago: the file changed in between.
-        ResetDocument();
+        try {
+            keeper->Rewind();
+            FPanel->LoadFromFiler(*keeper, ldDocument);
+            FPanel->SaveAsBinary = wasBinary;
+            FPanel->SetModified(wasModified);
+        } catch (const std::exception&) {
+            ResetDocument();
+        }
+        FPanel->History()->Clear();
+        FPanel->UpdateScrollBars();
         Fail(QString("%1: %2").arg(path, QString::fromStdString(e.what())));
+        RefreshAll();
         return false;
     }
+    RemoveAutosave();
     FPanel->SaveAsBinary = IsBinaryDocument(path);
     FPanel->History()->Clear();
     FPanel->SetModified(false);
@@ -656,6 +670,26 @@ void TEditorWindow::closeEvent(QCloseEvent* event)
 
 void TEditorWindow::SetTool(TEditorTool tool)
 {
+    if (tool == etPicture) {
+        // The picture comes first: a picture frame without one would show nothing.
+        const QString f = AskPictureFile ? AskPictureFile()
+                                         : QFileDialog::getOpenFileName(this, "Picture", QString(),
+                                                                        "Pictures (*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)");
+        auto pic = std::make_unique<TPicture>();
+        try {
+            if (f.isEmpty())
+                throw std::runtime_error("");
+            pic->LoadFromFile(f.toStdString());
+            if (pic->Empty())
+                throw std::runtime_error("holds no picture");
+        } catch (const std::exception& e) {
+            if (!f.isEmpty())
+                Fail(QString("%1: %2").arg(f, QString::fromStdString(e.what())));
+            SetTool(FTool == etPicture ? etSelect : FTool);
+            return;
+        }
+        FToolPicture = std::move(pic);
+    }
     FTool = tool;
     const TToolEntry& e = kTools[tool];
     if (FPanel->IsPointEditing())

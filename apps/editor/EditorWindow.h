@@ -6,6 +6,7 @@
 #pragma once
 
 #include "VelaBase/Panel.h"
+#include "platform/graphics/Picture.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -132,6 +133,8 @@ public:
     std::function<QString()> AskOpenFile;
     std::function<QString(bool& binary)> AskSaveFile;
     std::function<QString()> AskExportFile;
+    // The picture the picture tool places ("" when the user cancelled).
+    std::function<QString()> AskPictureFile;
 
     // The action of a menu item by its object name ("actUndo", "actAlignLeft" ...).
     QAction* Action(const char* name) const;
@@ -166,6 +169,8 @@ private:
     QAction* MakeAction(const char* name, const QString& text, const QKeySequence& key, std::function<void()> run);
 
     std::unique_ptr<TVelaPanel> FPanel;
+    // The picture the picture tool places, read when the tool is chosen.
+    std::unique_ptr<TPicture> FToolPicture;
     QString FFileName;
     TEditorTool FTool = etSelect;
     TPoint FMouseDoc;

@@ -10,6 +10,8 @@
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Connector.h"
+#include "VelaControls/Picture.h"
+#include "VelaProps/PictureProp.h"
 #include "VelaProps/BrushProp.h"
 #include "platform/Graphics.h"
 #include "platform/SyntheticInput.h"
@@ -62,6 +64,13 @@ protected:
             Questions.push_back(q.toStdString());
             return Answer;
         };
+        // No dialog may wait for a person: each one answers as if cancelled, unless a test says.
+        W->AskOpenFile = [] { return QString(); };
+        W->AskSaveFile = [](bool&) { return QString(); };
+        W->AskExportFile = [] { return QString(); };
+        W->AskPictureFile = [] { return QString(VELA_TEST_DATA "/pictures/rings.jpg"); };
+        W->PickColor = [](TColor&) { return false; };
+        W->PickFont = [](QFont&) { return false; };
         W->resize(1000, 700);
         W->show();
         QApplication::processEvents();
@@ -260,6 +269,12 @@ TEST_F(EditorTest, ADamagedDocumentShowsTheLoadersMessageAndLeavesTheDocumentSho
         EXPECT_EQ(W->FileName().toStdString(), std::string(VELA_TEST_DATA "/shapes.vld"));
     }
     EXPECT_FALSE(W->OpenFile(QString::fromStdString(Path("missing.vld"))));
+    // The document came back whole: it saves as the file it was opened from saves.
+    ASSERT_TRUE(W->SaveTo(QString::fromStdString(Path("kept.vld")), false));
+    TEditorWindow fresh;
+    ASSERT_TRUE(fresh.OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    ASSERT_TRUE(fresh.SaveTo(QString::fromStdString(Path("fresh.vld")), false));
+    EXPECT_EQ(ReadBytes(Path("kept.vld")), ReadBytes(Path("fresh.vld")));
     // Still usable: a box is drawn and undone.
     Trigger("actToolBox");
     Drag(At(10, 10), At(60, 40));
@@ -675,4 +690,36 @@ TEST_F(EditorTest, TheSnapshotIsTheWindowWithItsPage)
     const QPoint mid = view->mapTo(W.get(), view->rect().center());
     EXPECT_EQ(shot.pixelColor(mid.x(), mid.y() - 40).lightness() > 200, true);
     shot.save(QString::fromStdString(Path("snapshot.png")));
+}
+
+TEST_F(EditorTest, ThePictureToolPlacesThePictureChosen)
+{
+    W->AskPictureFile = [] { return QString(VELA_TEST_DATA "/pictures/rings.jpg"); };
+    Trigger("actToolPicture");
+    EXPECT_EQ(W->Tool(), etPicture);
+    Drag(At(50, 50), At(250, 200));
+    ASSERT_EQ(Count(), 1);
+    auto* pic = dynamic_cast<TVelaPicture*>(Child(0));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_TRUE(pic->Picture()->HasGraphic());
+    // Undone and redone, the picture comes back with it.
+    Trigger("actUndo");
+    EXPECT_EQ(Count(), 0);
+    Trigger("actRedo");
+    ASSERT_EQ(Count(), 1);
+    EXPECT_TRUE(static_cast<TVelaPicture*>(Child(0))->Picture()->HasGraphic());
+    // A cancelled or unreadable choice leaves the tool that was chosen before.
+    Trigger("actToolBox");
+    W->AskPictureFile = [] { return QString(); };
+    Trigger("actToolPicture");
+    EXPECT_EQ(W->Tool(), etBox);
+    EXPECT_TRUE(W->Action("actToolBox")->isChecked());
+    W->AskPictureFile = [this] {
+        std::ofstream(Path("bad.jpg"), std::ios::binary) << "not a jpeg";
+        return QString::fromStdString(Path("bad.jpg"));
+    };
+    Trigger("actToolPicture");
+    EXPECT_EQ(W->Tool(), etBox);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors.front().find("bad.jpg"), std::string::npos);
 }
