@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -128,6 +129,12 @@ TEditorWindow::TEditorWindow(QWidget* parent) : QMainWindow(parent), FPanel(std:
     FZoomLabel->setObjectName("zoomLabel");
     FPosLabel->setObjectName("positionLabel");
     FSizeLabel->setObjectName("selectionLabel");
+    FProgress = new QProgressBar(this);
+    FProgress->setObjectName("progress");
+    FProgress->setRange(0, 100);
+    FProgress->setMaximumWidth(160);
+    FProgress->hide();
+    statusBar()->addPermanentWidget(FProgress);
     statusBar()->addPermanentWidget(FPosLabel);
     statusBar()->addPermanentWidget(FSizeLabel);
     statusBar()->addPermanentWidget(FZoomLabel);
@@ -317,8 +324,13 @@ void TEditorWindow::HookPanel()
         UpdateStatus();
     };
     FPanel->History()->OnChange = [this](THistory*) { ScheduleRefresh(); };
-    FPanel->OnProgress = [this](TVelaPanel*, int progress, TVelaFilerProcess) {
-        statusBar()->showMessage(QString("%1 %").arg(progress));
+    // Loading and saving report how far they are; the bar shows it while they run.
+    FPanel->OnProgress = [this](TVelaPanel*, int progress, TVelaFilerProcess process) {
+        if (!FProgress || FQuietProgress)
+            return;
+        FProgress->setFormat(QString(process == fpSaving ? "Saving %p %" : "Loading %p %"));
+        FProgress->setValue(std::clamp(progress, 0, 100));
+        FProgress->show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }
@@ -352,6 +364,8 @@ bool TEditorWindow::InGesture() const
 void TEditorWindow::RefreshAll()
 {
     FRefreshPending = false;
+    if (FProgress)
+        FProgress->hide();  // a load or save that reported progress has ended
     // While the mouse drags, only the status bar follows; the docks catch up as the gesture ends.
     if (InGesture()) {
         FDocksStale = true;
@@ -466,12 +480,16 @@ bool TEditorWindow::OpenFile(const QString& path)
     // The document shown is kept in memory: a damaged file brings it back as it was.
     TMemoryStream kept;
     auto keeper = FPanel->CreateFiler(&kept, fpCopying, false);
-    FPanel->SaveToFiler(*keeper, false);
+    {
+        TValueScope<bool> quiet(FQuietProgress, true);
+        FPanel->SaveToFiler(*keeper, false);
+    }
     const bool wasBinary = FPanel->SaveAsBinary, wasModified = FPanel->Modified();
     try {
         FPanel->LoadFromFile(file);
     } catch (const std::exception& e) {
         try {
+            TValueScope<bool> quiet(FQuietProgress, true);
             keeper->Rewind();
             FPanel->LoadFromFiler(*keeper, ldDocument);
             FPanel->SaveAsBinary = wasBinary;

@@ -21,6 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
 class QTimer;
+class QProgressBar;
 class QMenu;
 class QFont;
 
@@ -177,10 +178,12 @@ private:
     bool FRefreshing = false;
     bool FRefreshPending = false;
     bool FDocksStale = false;
+    bool FQuietProgress = false;  // the document kept in memory is no load the user asked for
     QMenu* FDocksMenu = nullptr;
     QLabel* FZoomLabel = nullptr;
     QLabel* FPosLabel = nullptr;
     QLabel* FSizeLabel = nullptr;
+    QProgressBar* FProgress = nullptr;
     QTreeWidget* FInspector = nullptr;
     QTreeWidget* FLayers = nullptr;
     QComboBox* FPages = nullptr;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -722,4 +723,17 @@ TEST_F(EditorTest, ThePictureToolPlacesThePictureChosen)
     EXPECT_EQ(W->Tool(), etBox);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors.front().find("bad.jpg"), std::string::npos);
+}
+
+TEST_F(EditorTest, LoadingAndSavingShowTheirProgress)
+{
+    auto* bar = W->findChild<QProgressBar*>("progress");
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> seen;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/rich.vld"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FALSE(bar->isVisible()) << "gone once the load ended";
 }
