@@ -241,9 +241,10 @@ void TVelaGroup::FollowGroup()
     for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass)) {
         if (move && c->FLinkedPoints) {
             TControlUpdateLock lock(*c);
-            // The lock took the bounds as they are now; the control stood where the group moved
-            // it from (the history records it from there).
-            c->FBoundsBefore = OffsetRect(c->DocRect(), dx, dy);
+            // A lock begun here took the bounds as they are now; the control stood where the
+            // group moved it from (the history records it from there).
+            if (c->UpdateCount() == 1)
+                c->FBoundsBefore = OffsetRect(c->DocRect(), dx, dy);
             c->FLinkedPointsRect = OffsetRect(c->FLinkedPointsRect, dx, dy);
             c->SendNotify(nkBoundsChanged);
         }
