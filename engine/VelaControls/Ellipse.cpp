@@ -153,8 +153,16 @@ void TVelaEllipse::QueryPropStored(TPropList* sender, TCustomProp* prop, const s
 void TVelaEllipse::RecordArcAxes()
 {
     THistoryLink* history = FArcAxes->NoHistory ? nullptr : Props().History();
-    if (history && history->IsRecording())
+    if (!history || !history->IsRecording())
+        return;
+    if (!FArcMode || !HasState(csResizeSnapshot)) {
         history->RecordPropChange(FArcAxes, &kPropHistoryAction);
+        return;
+    }
+    // During a resize the geometry before it is the snapshot's (a parent may have moved already).
+    TValueScope<std::optional<TPoint>> origin(FAxesOrigin, SnapshotDocRect().TopLeft());
+    TValueScope<TRect> axes(FAxesRect, FSnapshotAxes);
+    history->RecordPropChange(FArcAxes, &kPropHistoryAction);
 }
 
 void TVelaEllipse::QueryPropHistoryAction(TPropList*, TCustomProp* prop, THistoryActionClass& actionClass)

@@ -273,6 +273,27 @@ TEST_F(PanelHistory, AGroupMovedUndoesAnEllipseInItThatAConnectorIsLinkedTo)
     }
 }
 
+TEST_F(PanelHistory, AGroupResizedUndoesTheAxesOfAnArcInIt)
+{
+    auto* g = TVelaControl::Create<TVelaGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    auto* e = TVelaControl::Create<TVelaEllipse>(&panel, g, panel.ActiveLayer());
+    e->PlaceAt({60000, 90000, 90000, 110000});
+    e->SetBeginAngle(30000);
+    e->SetEndAngle(200000);
+    TVelaControl::Create<TVelaBox>(&panel, g, panel.ActiveLayer())->PlaceAt({70000, 10000, 110000, 40000});
+    h.Clear();
+    const std::string axes = e->ArcAxes();
+    const TRect rg = g->DocRect();
+    {
+        TPanelHistoryGroupScope size(h, TPanelSizeMoveHistoryGroup::Class());
+        g->PlaceAt({rg.Left - 6000, rg.Top, rg.Left + 40000, rg.Top + 30000});
+    }
+    ASSERT_NE(e->ArcAxes(), axes);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(g->DocRect(), rg);
+    EXPECT_EQ(e->ArcAxes(), axes);
+}
+
 TEST_F(PanelHistory, UndoingALayersDeletionBringsBackTheControlsItFreed)
 {
     auto* second = TVelaControl::Create<TVelaLayer>(&panel, panel.Layers(), nullptr);
