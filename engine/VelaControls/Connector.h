@@ -94,6 +94,8 @@ private:
     // it, nor to anything whose geometry follows the connector's (that would reroute in a loop).
     bool AcceptsLinkTarget(TVelaControl* control) const;
     void LinkNotify(const TNotifyLinkInfo& info);
+    // Routes again the connectors among the controls the connector holds, after it has moved.
+    void RerouteCarriedConnectors();
     // Writes the end points (absolute) into the links, so that the linked controls carry them.
     void WriteLinkPoints();
     // The connector's route input, relative to its top-left corner.

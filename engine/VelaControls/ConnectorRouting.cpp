@@ -9,6 +9,7 @@
 #include "VelaUtils/Units.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -107,7 +108,27 @@ void TVelaConnector::Reroute()
     std::optional<TPanelHistoryGroupScope> step;
     if (Owner())
         step.emplace(*Owner()->History(), TPanelRerouteHistoryGroup::Class());
+    const TRect before = DocRect();
     ReplacePoints(std::move(points), std::move(types));
+    if (DocRect() != before)
+        RerouteCarriedConnectors();
+}
+
+void TVelaConnector::RerouteCarriedConnectors()
+{
+    // Controls held by the connector move with its rectangle, so the ends of a connector among
+    // them leave the controls they are linked to; each routes again once this one has settled.
+    // Parents come before their children, so that each routes against its holders' final place.
+    std::vector<TVelaConnector*> carried;
+    TPassControlRec pass;
+    TScopeEnd close([&pass] { ClosePass(pass); });
+    FirstControl(this, pass);
+    for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass))
+        if (c->IsConnectorClass())
+            carried.push_back(static_cast<TVelaConnector*>(c));
+    for (TVelaConnector* c : carried)
+        if (!c->FMovingWithLinks && !c->FUpdatingLinks && c->PointTotal() >= 2)
+            c->Reroute();
 }
 
 void TVelaConnector::UpdateRoute()

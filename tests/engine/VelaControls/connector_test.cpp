@@ -461,3 +461,30 @@ TEST(Connector, ResizingWithAllItsLinkedControlsScalesTheShape)
     EXPECT_EQ(p.front(), (TPoint{200000, 50000}));
     EXPECT_EQ(p.back(), (TPoint{600000, 110000}));
 }
+
+TEST(Connector, AConnectorHeldByAMovedConnectorKeepsItsEndsOnItsLinks)
+{
+    // A document may hold a connector inside another. When the outer one routes again and its
+    // rectangle moves, the inner one is carried along, off the boxes it is linked to, unless it
+    // routes again after the outer one has settled; the saved route then reads back unchanged.
+    Diagram d;
+    auto* p = d.panel.CreateControl<TVelaBox>(0, 300000, 100000, 100000);
+    auto* q = d.panel.CreateControl<TVelaBox>(300000, 300000, 100000, 100000);
+    auto* inner = TVelaControl::Create<TVelaConnector>(&d.panel, d.c, d.panel.ActiveLayer());
+    inner->SetName("Inner");
+    Link(inner->LinkA(), p, {100000, 350000});
+    Link(inner->LinkB(), q, {300000, 350000});
+    const TPointArray route = AbsolutePoints(inner);
+    ASSERT_EQ(Describe(route), "(100000,350000) (300000,350000) ");
+
+    d.a->SetLeft(-50000);  // only the outer connector is linked to A: it routes again and moves
+    ASSERT_EQ(AbsolutePoints(d.c).front(), (TPoint{50000, 50000}));
+    EXPECT_EQ(Describe(AbsolutePoints(inner)), Describe(route));
+    EXPECT_EQ(inner->LinkA()->LinkPoint(), route.front());
+    EXPECT_EQ(inner->LinkB()->LinkPoint(), route.back());
+
+    const std::string text = SaveText(d.panel);
+    TVelaPanel copy;
+    ASSERT_TRUE(LoadText(copy, text));
+    EXPECT_EQ(SaveText(copy), text);
+}
