@@ -116,9 +116,10 @@ void TVelaConnector::Reroute()
 
 void TVelaConnector::RerouteCarriedConnectors()
 {
-    // Controls held by the connector move with its rectangle, so the ends of a connector among
-    // them leave the controls they are linked to; each routes again once this one has settled.
-    // Parents come before their children, so that each routes against its holders' final place.
+    // Controls held by the connector move with its rectangle, so the linked ends of a connector
+    // among them leave the controls they are linked to; each routes again once this one has
+    // settled, its free ends staying where they were carried. Parents come before their
+    // children, so that each routes against its holders' final place.
     std::vector<TVelaConnector*> carried;
     TPassControlRec pass;
     TScopeEnd close([&pass] { ClosePass(pass); });
@@ -126,9 +127,12 @@ void TVelaConnector::RerouteCarriedConnectors()
     for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass))
         if (c->IsConnectorClass())
             carried.push_back(static_cast<TVelaConnector*>(c));
-    for (TVelaConnector* c : carried)
-        if (!c->FMovingWithLinks && !c->FUpdatingLinks && c->PointTotal() >= 2)
-            c->Reroute();
+    for (TVelaConnector* c : carried) {
+        if (!c->IsLinked() || LastNode(c->Types()) < 1 || c->FMovingWithLinks || c->FUpdatingLinks)
+            continue;
+        c->WriteLinkPoints(true);
+        c->Reroute();
+    }
 }
 
 void TVelaConnector::UpdateRoute()
@@ -152,7 +156,7 @@ void TVelaConnector::LinkNotify(const TNotifyLinkInfo& info)
     Reroute();
 }
 
-void TVelaConnector::WriteLinkPoints()
+void TVelaConnector::WriteLinkPoints(bool freeEndsOnly)
 {
     const int last = LastNode(Types());
     if (last < 1 || FUpdatingLinks)
@@ -162,8 +166,10 @@ void TVelaConnector::WriteLinkPoints()
     auto absolute = [&](TPoint p) {
         return TPoint{SaturateToInt32(int64_t(p.X) + origin.X), SaturateToInt32(int64_t(p.Y) + origin.Y)};
     };
-    FLinkA->SetLinkPoint(absolute(Points().front()));
-    FLinkB->SetLinkPoint(absolute(Points()[size_t(last)]));
+    if (!freeEndsOnly || !FLinkA->LinkedControl())
+        FLinkA->SetLinkPoint(absolute(Points().front()));
+    if (!freeEndsOnly || !FLinkB->LinkedControl())
+        FLinkB->SetLinkPoint(absolute(Points()[size_t(last)]));
 }
 
 void TVelaConnector::SendNotify(TVelaNotify kind)

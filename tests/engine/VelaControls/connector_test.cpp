@@ -476,12 +476,22 @@ TEST(Connector, AConnectorHeldByAMovedConnectorKeepsItsEndsOnItsLinks)
     Link(inner->LinkB(), q, {300000, 350000});
     const TPointArray route = AbsolutePoints(inner);
     ASSERT_EQ(Describe(route), "(100000,350000) (300000,350000) ");
+    // One with a free end: that end goes with the outer connector, the linked one stays.
+    auto* halfFree = TVelaControl::Create<TVelaConnector>(&d.panel, d.c, d.panel.ActiveLayer());
+    Link(halfFree->LinkA(), p, {50000, 400000});
+    halfFree->LinkB()->SetLinkPoint({50000, 500000});
+    ASSERT_EQ(Describe(AbsolutePoints(halfFree)), "(50000,400000) (50000,500000) ");
 
     d.a->SetLeft(-50000);  // only the outer connector is linked to A: it routes again and moves
     ASSERT_EQ(AbsolutePoints(d.c).front(), (TPoint{50000, 50000}));
     EXPECT_EQ(Describe(AbsolutePoints(inner)), Describe(route));
     EXPECT_EQ(inner->LinkA()->LinkPoint(), route.front());
     EXPECT_EQ(inner->LinkB()->LinkPoint(), route.back());
+    const TPointArray half = AbsolutePoints(halfFree);
+    EXPECT_EQ(half.front(), (TPoint{50000, 400000})) << Describe(half);
+    EXPECT_EQ(half.back(), (TPoint{0, 500000})) << Describe(half);
+    EXPECT_EQ(halfFree->LinkB()->LinkPoint(), half.back());
+    EXPECT_TRUE(IsOrthogonal(half)) << Describe(half);
 
     const std::string text = SaveText(d.panel);
     TVelaPanel copy;
