@@ -124,8 +124,22 @@ void TVelaConnector::RerouteCarriedConnectors()
     for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass))
         if (c->IsConnectorClass())
             carried.push_back(static_cast<TVelaConnector*>(c));
+    // One whose geometry the links of a connector holding it follow (a clone sized by it) stays
+    // as carried: routing it would route its holder again in a loop.
+    auto followedByLinks = [](TVelaConnector* c) {
+        for (TVelaControl* p = c->Parent(); p; p = p->Parent()) {
+            if (!p->IsConnectorClass())
+                continue;
+            const auto* holder = static_cast<TVelaConnector*>(p);
+            for (TLinkPointProp* link : {holder->LinkA(), holder->LinkB()})
+                if (link->LinkedControl() && !c->AcceptsLinkTarget(link->LinkedControl()))
+                    return true;
+        }
+        return false;
+    };
     for (TVelaConnector* c : carried) {
-        if (!c->IsLinked() || LastNode(c->Types()) < 1 || c->FMovingWithLinks || c->FUpdatingLinks)
+        if (!c->IsLinked() || LastNode(c->Types()) < 1 || c->FMovingWithLinks || c->FUpdatingLinks ||
+            followedByLinks(c))
             continue;
         c->WriteLinkPoints(true);
         c->Reroute();
