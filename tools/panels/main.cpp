@@ -1,7 +1,8 @@
 // panels [--seconds N] [FILE1 [FILE2]]: two editable panel windows side by side, for trying the
 // editing gestures and drag and drop between panels by hand (or with a window-system script).
 // Each window shows its file, or two boxes and a curve; moving a selection out of a window drags
-// it, and Ctrl+Z and Ctrl+Y undo and redo in the window that has the focus.
+// it, Ctrl+Z and Ctrl+Y undo and redo, E switches to point editing and S back to selecting, in
+// the window that has the focus.
 #include "Velart.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -28,8 +29,10 @@ void FillSample(TVelaPanel& panel, TColor color)
     a->Brush()->SetColor(color);
     TVelaBox* b = panel.CreateControl<TVelaBox>(120000, 80000, 50000, 50000);
     b->Brush()->SetColor(clAqua);
-    TVelaCurve* c = panel.CreateControl<TVelaCurve>(40000, 150000, 150000, 100000);
-    c->Brush()->SetColor(clLime);
+    TVelaCurve* c = panel.CreateControl<TVelaCurve>(0, 0, 0, 0);
+    c->AssignPointsArrays({{40000, 250000}, {80000, 150000}, {160000, 150000}, {200000, 250000}, {260000, 280000},
+                           {320000, 200000}, {360000, 260000}},
+                          {ptNode, ptControl, ptControl, ptNode, ptNode, ptNode, ptEndNode});
 }
 
 }  // namespace
@@ -70,6 +73,9 @@ int main(int argc, char** argv)
             p.OnKeyDown = [&p](int& key, TShiftState shift) {
                 if ((shift & ssCtrl) && (key == 'Z' || key == 'Y')) {
                     key == 'Z' ? p.History()->Undo() : p.History()->Redo();
+                    key = 0;
+                } else if (!shift && (key == 'E' || key == 'S')) {
+                    p.SetToolMode(key == 'E' ? tmPointEdit : tmSelect);
                     key = 0;
                 }
             };

@@ -5,6 +5,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaProps/BrushProp.h"
 #include "platform/Region.h"
@@ -333,4 +334,42 @@ TEST(PointEditing, OverlayShowsSelectedNodesSolidAndTheirHandles)
             EXPECT_EQ(ColorToRGB(s), inside ? ColorToRGB(u) ^ 0xFFFFFF : ColorToRGB(u)) << dx << "," << dy;
         }
     EXPECT_EQ(off.Pixel(node.X - 2, node.Y + 2), clBlack);
+}
+
+// A connector's points are selected one at a time, by click, Shift+click or band; dragging its
+// end point through the panel moves it as one step that undo takes back.
+TEST(PointEditing, AConnectorHasOneSelectedPointAndItsEndDrags)
+{
+    Window w;
+    TVelaConnector* c;
+    {
+        THistorySuspension quiet(w.panel.History());
+        c = w.panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        c->AssignPointsArrays({{50000, 50000}, {150000, 50000}, {150000, 150000}}, kOpen3);
+    }
+    w.EditPoints(c);
+    ASSERT_EQ(w.panel.EditPointControl(), c);
+    const int points = c->PointTotal();
+    ASSERT_GE(points, 2);
+    const int last = points - 1;
+    w.Click(w.At(c, 0));
+    EXPECT_TRUE(w.panel.SelectionPart().IsPointSelected(0));
+    w.Click(w.At(c, last), ssShift);
+    EXPECT_EQ(w.panel.SelectionPart().SelectedPointCount(), 1);
+    w.panel.SelectionPart().SetPointSelected(last, true);
+    EXPECT_EQ(w.panel.SelectionPart().SelectedPointCount(), 1);
+    // A band over every point selects one of them at most.
+    w.panel.SelectionPart().UnselectAllPoints();
+    w.Drag(w.Doc(30, 30), w.Doc(170, 170));
+    EXPECT_LE(w.panel.SelectionPart().SelectedPointCount(), 1);
+    // The end dragged with the mouse.
+    w.panel.SelectionPart().UnselectAllPoints();
+    const int before = w.Steps();
+    const TPoint from = w.At(c, last);
+    w.Drag(from, {from.X + 30, from.Y + 20});
+    EXPECT_EQ(w.panel.ToolMode(), tmPointEdit);
+    EXPECT_EQ(w.At(c, c->PointTotal() - 1), (TPoint{from.X + 30, from.Y + 20}));
+    EXPECT_EQ(w.Steps(), before + 1);
+    w.panel.History()->Undo();
+    EXPECT_EQ(w.At(c, c->PointTotal() - 1), from);
 }
