@@ -1,4 +1,4 @@
-// panels [--seconds N] [FILE1 [FILE2]]: two editable panel windows side by side, for trying the
+// panels [--seconds N] [--left X] [FILE1 [FILE2]]: two editable panel windows side by side, for trying the
 // editing gestures and drag and drop between panels by hand (or with a window-system script).
 // Each window shows its file, or two boxes and a curve; moving a selection out of a window drags
 // it, Ctrl+Z and Ctrl+Y undo and redo, E switches to point editing and S back to selecting, in
@@ -40,13 +40,16 @@ void FillSample(TVelaPanel& panel, TColor color)
 int main(int argc, char** argv)
 {
     int seconds = 0;
+    int left = 10;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (a == "--left" && i + 1 < argc)
+            left = std::atoi(argv[++i]);
         else if (a == "--help" || a == "-h" || (!a.empty() && a[0] == '-')) {
-            std::fputs("usage: panels [--seconds N] [FILE1 [FILE2]]\n", a[0] == '-' && a != "--help" && a != "-h" ? stderr : stdout);
+            std::fputs("usage: panels [--seconds N] [--left X] [FILE1 [FILE2]]\n", a[0] == '-' && a != "--help" && a != "-h" ? stderr : stdout);
             return a == "--help" || a == "-h" ? 0 : 2;
         } else
             files.push_back(a);
@@ -58,7 +61,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 2; ++i) {
             TVelaPanel& p = *panels[i];
             p.CreateWindowIn(nullptr);
-            p.SetBounds(10 + i * 430, 10, 420, 320);
+            p.SetBounds(left + i * 430, 10, 420, 320);
             if (size_t(i) < files.size()) {
                 if (!p.LoadFromFile(files[size_t(i)])) {
                     std::fprintf(stderr, "panels: %s could not be read\n", files[size_t(i)].c_str());
