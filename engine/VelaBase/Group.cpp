@@ -126,10 +126,13 @@ bool TVelaGroup::UnlockGroupFit()
 
 void TVelaGroup::DropChild(int index)
 {
+    // The history puts back the bounds of a group whose child it takes out, as it does while
+    // the child is in the group.
+    const bool restoring = index >= 0 && index < ChildCount() && Children(index)->IsRestoredByHistory();
     TVelaControl::DropChild(index);
     // A group that loses a child fits the rest (none: 1 x 1 where it stands). A group being
     // freed or loaded does not.
-    if (!HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
+    if (!restoring && !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
         FitToChildren();
 }
 
