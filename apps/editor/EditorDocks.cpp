@@ -392,6 +392,14 @@ void TEditorWindow::LayerEdited(QTreeWidgetItem* item, int column)
     ScheduleRefresh();
 }
 
+void TEditorWindow::NumberLayers()
+{
+    TVelaLayers* layers = FPanel->Layers();
+    for (int i = 0; layers && i < layers->ChildCount(); ++i)
+        if (layers->Layers(i)->ID() == 0)
+            FPanel->GenerateID(layers->Layers(i));
+}
+
 void TEditorWindow::NewLayer()
 {
     {
@@ -408,7 +416,10 @@ void TEditorWindow::MoveActiveLayer(int by)
     const int to = from + by;
     if (from < 0 || to < 0 || to >= layers->ChildCount())
         return;
-    layers->MoveChild(from, to);
+    {
+        TPanelHistoryGroupScope step(*FPanel->History(), TPanelOrderHistoryGroup::Class());
+        layers->MoveChild(from, to);
+    }
     FPanel->Invalidate();
     ScheduleRefresh();
 }
