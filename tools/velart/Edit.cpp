@@ -257,8 +257,7 @@ void TEditSession::Set(const TEditCommand& cmd)
     if (sub.find('.') != std::string::npos)
         throw EEditError("property paths have at most two parts: '" + path + "'");
     // The value as the text format reads it.
-    // (a line after the value: the reader looks one line ahead.)
-    TMemoryStream stream("V = " + ValueLines(cmd.Rest) + "end\n");
+    TMemoryStream stream("V = " + ValueLines(cmd.Rest));
     auto filer = FPanel.CreateFiler(&stream, fpLoading, false);
     TVelaStatement st;
     TVelaValue value;
