@@ -564,6 +564,24 @@ int EditUsage(const std::string& problem)
 
 }  // namespace
 
+std::string RunEditScript(TVelaPanel& panel, const std::string& script, const TEditStepReport& onStep)
+{
+    panel.History()->SetActionLimit(1 << 30);
+    panel.History()->SetActive(true);
+    TEditSession session(panel);
+    for (const TEditCommand& cmd : ParseScript(script)) {
+        try {
+            session.Run(cmd);
+        } catch (const std::exception& e) {
+            return "line " + std::to_string(cmd.Line) + ", command " + std::to_string(cmd.Number) + " (" +
+                   cmd.Words.front() + "): " + e.what();
+        }
+        if (onStep && session.Stepped)
+            onStep(cmd.Number, session.StepControls());
+    }
+    return {};
+}
+
 int EditCommand(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
@@ -602,8 +620,6 @@ int EditCommand(const std::vector<std::string>& args)
         return EditUsage("needs IN and OUT");
     if (!haveScript)
         return EditUsage("needs --do 'COMMANDS' or --script FILE");
-    const std::vector<TEditCommand> commands = ParseScript(script);
-
     TVelaPanel panel;
     try {
         panel.LoadFromFile(files[0]);
@@ -611,23 +627,16 @@ int EditCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "velart: %s: %s\n", files[0].c_str(), e.what());
         return 1;
     }
-    panel.History()->SetActionLimit(1 << 30);
-    panel.History()->SetActive(true);
-    TEditSession session(panel);
-    for (const TEditCommand& cmd : commands) {
-        try {
-            session.Run(cmd);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "velart: line %d, command %d (%s): %s\n", cmd.Line, cmd.Number, cmd.Words.front().c_str(),
-                         e.what());
-            return 1;
-        }
-        if (dryRun && session.Stepped) {
-            std::cout << cmd.Number << ": " << panel.History()->UndoCaption() << ":";
-            for (const std::string& n : session.StepControls())
-                std::cout << " " << n;
-            std::cout << "\n";
-        }
+    auto report = [&](int number, const std::vector<std::string>& controls) {
+        std::cout << number << ": " << panel.History()->UndoCaption() << ":";
+        for (const std::string& n : controls)
+            std::cout << " " << n;
+        std::cout << "\n";
+    };
+    const std::string failure = RunEditScript(panel, script, dryRun ? TEditStepReport(report) : TEditStepReport());
+    if (!failure.empty()) {
+        std::fprintf(stderr, "velart: %s\n", failure.c_str());
+        return 1;
     }
     if (dryRun) {
         std::cout.flush();
