@@ -182,8 +182,13 @@ TVelaConnector::TGeometryChange::~TGeometryChange() noexcept(false)
 
 void TVelaConnector::PlaceAt(const TRect& docRect)
 {
-    if (!FGeometryLocked)
+    // Undo and redo give the route back with the rectangle it had, linked or not.
+    if (IsRestoredByHistory()) {
+        TGeometryChange change(*this);
         TVelaCurve::PlaceAt(docRect);
+    } else if (!FGeometryLocked) {
+        TVelaCurve::PlaceAt(docRect);
+    }
 }
 
 void TVelaConnector::FlipSnapshot(bool horz, bool vert)
