@@ -17,7 +17,9 @@ void TVelaClone::MakeProps()
     TVelaControl::MakeProps();
     FSource = new TLinkProp(&Props(), "Source");
     FSource->OnLinkNotify = [this](TNotifyLink*, TNotifyLink*, const TNotifyLinkInfo& info) { SourceNotify(info); };
-    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) { return !ShownBy(control); };
+    FSource->OnAcceptLink = [this](TVelaControl* control, TCustomProp*) {
+        return !ShownBy(control) && !(AutoSize() && LinkedToBy(control));
+    };
     FAutoSize = new TBoolProp(&Props(), "AutoSize");
 }
 
@@ -85,6 +87,23 @@ bool TVelaClone::ShownBy(const TVelaControl* control) const
                         next.push_back(clone);
             }
         level.swap(next);
+    }
+    return false;
+}
+
+bool TVelaClone::LinkedToBy(TVelaControl* source) const
+{
+    TPassControlRec pass;
+    TScopeEnd close([&pass] { ClosePass(pass); });
+    for (TVelaControl* c = FirstControl(source, pass); c; c = NextControl(pass)) {
+        TLinkPointProp *a = nullptr, *b = nullptr;
+        c->GetConnectorLinks(a, b);
+        for (TLinkPointProp* link : {a, b}) {
+            const TVelaControl* target = link ? link->LinkedControl() : nullptr;
+            for (const TVelaControl* held = this; target && held; held = held->Parent())
+                if (held == target)
+                    return true;
+        }
     }
     return false;
 }

@@ -33,6 +33,9 @@ public:
     // Whether showing control would show this clone, within kMaxNesting levels (a loop longer
     // than that shows nothing at its end).
     bool ShownBy(const TVelaControl* control) const;
+    // Whether source holds a connector with an end on this clone or on a control holding it: the
+    // clone sized by it would move that end, and the connector would route and size itself anew.
+    bool LinkedToBy(TVelaControl* source) const;
 
     void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY) override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;

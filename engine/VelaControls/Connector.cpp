@@ -3,8 +3,10 @@
 #include "VelaControls/Connector.h"
 
 #include "VelaBase/ClassRegistry.h"
+#include "VelaBase/Clone.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
+#include "VelaUtils/FlagScope.h"
 
 #include <unordered_set>
 
@@ -120,7 +122,8 @@ bool IsAncestorOf(const TVelaControl* ancestor, const TVelaControl* c)
 }
 
 // Whether target's geometry changes when connector's does: it is the connector or holds it (a
-// group re-fits to its children), or it holds a connector with an end on something that does.
+// group re-fits to its children), or it holds a connector with an end on something that does, or
+// a clone that takes its size from something that does.
 bool FollowsConnector(TVelaControl* target, const TVelaControl* connector, std::unordered_set<TVelaControl*>& seen)
 {
     if (!seen.insert(target).second)
@@ -128,16 +131,17 @@ bool FollowsConnector(TVelaControl* target, const TVelaControl* connector, std::
     if (target == connector || IsAncestorOf(target, connector))
         return true;
     TPassControlRec pass;
+    TScopeEnd close([&pass] { ClosePass(pass); });
     for (TVelaControl* c = FirstControl(target, pass); c; c = NextControl(pass)) {
         TLinkPointProp *a = nullptr, *b = nullptr;
         c->GetConnectorLinks(a, b);
         for (TLinkPointProp* link : {a, b})
-            if (link && link->LinkedControl() && FollowsConnector(link->LinkedControl(), connector, seen)) {
-                ClosePass(pass);
+            if (link && link->LinkedControl() && FollowsConnector(link->LinkedControl(), connector, seen))
                 return true;
-            }
+        const auto* clone = dynamic_cast<const TVelaClone*>(c);
+        if (clone && clone->AutoSize() && clone->Source() && FollowsConnector(clone->Source(), connector, seen))
+            return true;
     }
-    ClosePass(pass);
     return false;
 }
 

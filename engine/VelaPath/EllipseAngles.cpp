@@ -35,7 +35,9 @@ int32_t NormalizeArcAngle(int64_t Angle)
 TPoint ArcAngleToPoint(int32_t Angle, const TRect& R)
 {
     const int32_t a = NormalizeArcAngle(Angle);
-    const int32_t midY = int32_t((int64_t(R.Top) + R.Bottom) / 2);
+    // Measured from the top, like every other coordinate here, so that the point moves with the
+    // rectangle: halving the sum would round towards 0 and move it by one above the origin.
+    const int32_t midY = int32_t(R.Top + (int64_t(R.Bottom) - R.Top) / 2);
     if (a == 0)
         return {R.Right, midY};
     if (a == 180000)

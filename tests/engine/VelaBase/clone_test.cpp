@@ -363,6 +363,28 @@ TEST(Clone, SavesItsSourceAsALinkAndLoadsBack)
     EXPECT_EQ(b->Width(), 40000);
 }
 
+TEST(Clone, OfAConnectorThatEndsOnTheCloneIsNotMadeByALoad)
+{
+    // The clone would take the connector's size, the connector would route again from the
+    // clone's new bounds and change its size, on every load a little more: the second of the two
+    // links is refused, and the document loads back as it was saved. Found by the document fuzzer
+    // (the odd line ends and names are its own).
+    const char* const docs[] = {
+        "docum\n object:TVelaLayer\r I\r\nobject \x13" "ect:TVelaClone\n  ID=5\nSource = \\10:\n\n"
+        "objectnd: TVelaConnector\rHeight= 9\nID=10\rLinkA =\\5: \nnd\n",
+        "d\nobjecte: TVelaScheme\rID= 2\robjectr:TVelaBox\rL\nobject: TVelaClone\nSource =\\3\nID= 4\r\n\n"
+        " ID= 9\r\n\r\nobjecta:TVelaConnector\r Height= 9\rID =9\n LinkA =\\4\r\n",
+    };
+    for (const char* doc : docs) {
+        TVelaPanel panel;
+        ASSERT_TRUE(LoadText(panel, doc)) << doc;
+        const std::string once = SaveText(panel);
+        TVelaPanel again;
+        ASSERT_TRUE(LoadText(again, once));
+        EXPECT_EQ(SaveText(again), once);
+    }
+}
+
 TEST(Clone, ChainsOfClonesShowOnlySoDeep)
 {
     // Group i holds a clone of group i - 1, and group 0 a red box: group i shows the box through

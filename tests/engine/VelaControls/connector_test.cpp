@@ -4,6 +4,7 @@
 #include "CurveTestUtil.h"
 
 #include "../../engine/VelaBase/PanelTestUtil.h"
+#include "VelaBase/Clone.h"
 #include "VelaBase/Group.h"
 #include "VelaBase/RefProps.h"
 #include "VelaControls/Box.h"
@@ -204,6 +205,36 @@ TEST(Connector, RefusesTargetsThatWouldRerouteInALoop)
     other->SetParent(g);
     d.c->LinkB()->SetLinkedControl(g);
     EXPECT_EQ(d.c->LinkB()->LinkedControl(), d.b);
+}
+
+TEST(Connector, AndACloneSizedByItNeverEndOnEachOther)
+{
+    // A clone that takes the connector's size moves the end on it, and the connector routes and
+    // sizes itself anew: whichever of the two links comes second is refused.
+    Diagram d;
+    auto* clone = d.panel.CreateControl<TVelaClone>(500000, 0, 1000, 1000);
+    clone->SetSource(d.c);
+    ASSERT_EQ(clone->Source(), d.c);
+    d.c->LinkA()->SetLinkedControl(clone);
+    EXPECT_EQ(d.c->LinkA()->LinkedControl(), d.a) << "the link stays as it was";
+    auto* g = d.panel.CreateControl<TVelaGroup>(0, 0, 0, 0);
+    clone->SetParent(g);
+    d.c->LinkB()->SetLinkedControl(g);  // a group around the clone
+    EXPECT_EQ(d.c->LinkB()->LinkedControl(), d.b);
+
+    auto* held = TVelaControl::Create<TVelaClone>(&d.panel, g, d.panel.ActiveLayer());
+    auto* other = d.panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+    Link(other->LinkA(), held, {0, 0});
+    ASSERT_EQ(other->LinkA()->LinkedControl(), held);
+    held->SetSource(other);
+    EXPECT_EQ(held->Source(), nullptr);
+    Link(other->LinkA(), g, {0, 0});
+    held->SetSource(other);
+    EXPECT_EQ(held->Source(), nullptr);
+    // A clone with a size of its own does not follow the connector: nothing loops.
+    held->SetAutoSize(false);
+    held->SetSource(other);
+    EXPECT_EQ(held->Source(), other);
 }
 
 TEST(Connector, ALoopMadeAfterLinkingEndsAndDoesNotGrowAGroup)

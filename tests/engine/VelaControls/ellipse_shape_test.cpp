@@ -185,6 +185,28 @@ TEST_F(EllipseShape, ArcAxesRoundTripsAndADocumentWithoutItKeepsItsRectangle)
     ExpectConsistent(a);
 }
 
+TEST_F(EllipseShape, ThinArcsOfHugeEllipsesLoadBackAsTheyWereSaved)
+{
+    // A sliver of an ellipse that the sizes after it stretch to the 32-bit limits: its box is
+    // fitted where the axes reach above the control, and must be the box that the saved axes give
+    // again where they start at the control's top.
+    const char* const docs[] = {
+        "d\nobject:TVelaLayer\nobject:TVelaEllipse\nArcAxes=0\nHeight=115470\nBeginAngle=-5\n"
+        "Height=115470\n",
+        "d\nobject:TVelaLayer\nobject:TVelaEllipse\nArcAxes=0;0;0;6000;4;4\nBeginAngle\n"
+        "Height=400000\ni",
+    };
+    for (const char* doc : docs) {
+        TVelaPanel first;
+        LoadText(first, doc);
+        const std::string once = SaveText(first);
+        EXPECT_NE(once.find("ArcAxes"), std::string::npos) << once;
+        TVelaPanel again;
+        LoadText(again, once);
+        EXPECT_EQ(SaveText(again), once);
+    }
+}
+
 TEST_F(EllipseShape, DraggedPointsSlideBackOntoTheEllipse)
 {
     TVelaEllipse* e = Make(0, 0, 40000, 20000);

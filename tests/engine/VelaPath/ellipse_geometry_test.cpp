@@ -48,6 +48,18 @@ TEST(EllipseAngles, PointsAndAnglesMatchOnAStretchedEllipse)
     EXPECT_EQ(ArcPointToAngle({3, -5}, {0, 0, 20, 0}), 180000);
 }
 
+TEST(EllipseAngles, PointsMoveWithTheEllipse)
+{
+    // Above and left of the origin too: a middle that is a half rounds the same way everywhere.
+    const TRect r{0, 0, 7, 2147483645};
+    for (const int32_t a : {0, 180000, 359995, 90000, 123456})
+        for (const int32_t dy : {-1073741824, -1073741823, -7, -1, 1}) {
+            const TPoint p = ArcAngleToPoint(a, r);
+            const TPoint q = ArcAngleToPoint(a, {r.Left, r.Top + dy, r.Right, int32_t(int64_t(r.Bottom) + dy)});
+            EXPECT_EQ(q, (TPoint{p.X, p.Y + dy})) << a << " " << dy;
+        }
+}
+
 TEST(EllipseAngles, TheSweepRunsCounterClockwiseAndMayWrap)
 {
     EXPECT_TRUE(ArcAngleInSweep(45000, 0, 90000));
