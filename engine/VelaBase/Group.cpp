@@ -126,10 +126,13 @@ bool TVelaGroup::UnlockGroupFit()
 
 void TVelaGroup::DropChild(int index)
 {
+    // A child the history takes away leaves the group's bounds to the history too: they come
+    // back with what it restores, and a fit here would reach the group's stored state unrecorded.
+    const bool restored = index >= 0 && index < ChildCount() && Children(index)->IsRestoredByHistory();
     TVelaControl::DropChild(index);
     // A group that loses a child fits the rest (none: 1 x 1 where it stands). A group being
     // freed or loaded does not.
-    if (!HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
+    if (!restored && !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
         FitToChildren();
 }
 

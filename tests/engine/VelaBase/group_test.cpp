@@ -309,6 +309,31 @@ TEST(Group, UndoingAResizeThatAlsoMovesTheGroupPutsItsSubtreeBack)
     }
 }
 
+TEST(Group, RedoingAGroupingGivesTheGroupItsBoundsBack)
+{
+    // Undone, the members leave one by one as the history restores them; the group must not fit
+    // itself to what is left (at last 1 x 1), or redo brings it back that small.
+    for (int members : {2, 3}) {
+        TVelaPanel panel;
+        std::vector<TVelaBox*> boxes;
+        for (int i = 0; i < members; ++i)
+            boxes.push_back(AddBox(panel, panel.ActiveScheme(), Rect(10000 + 30000 * i, 10000 + 5000 * i, 30000 + 30000 * i, 40000)));
+        panel.History()->SetActive(true);
+        for (TVelaBox* b : boxes)
+            panel.Select(b);
+        TVelaControl* group = panel.GroupSelected();
+        ASSERT_TRUE(group);
+        const uint32_t id = group->ID();
+        const TRect grouped = group->DocRect();
+        ASSERT_TRUE(panel.History()->Undo());
+        ASSERT_TRUE(panel.History()->Redo());
+        group = panel.FindControlByID(id);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->DocRect(), grouped) << members;
+        EXPECT_EQ(group->ChildCount(), members);
+    }
+}
+
 TEST(Group, HitsOnlyWhereAVisibleChildIsAndBoundsHoldTheChildren)
 {
     TNested t;
