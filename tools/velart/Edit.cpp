@@ -166,6 +166,7 @@ private:
     int Count(const TEditCommand& cmd) const;
     TVelaControl* Named(const std::string& name) const;
     void NeedSelection(const std::string& what) const;
+    void NeedNewName(const std::string& name) const;
     void GiveIds();
     void Set(const TEditCommand& cmd);
     void Create(const TEditCommand& cmd);
@@ -220,6 +221,15 @@ TVelaControl* TEditSession::Named(const std::string& name) const
         throw EEditError("'" + name + "' is not on the active page: only the page's own controls can be selected (" +
                          c->ClassName() + ")");
     throw EEditError("no control named '" + name + "'");
+}
+
+// A name for a new control: one line (a document writes it on its object's line), not in use.
+void TEditSession::NeedNewName(const std::string& name) const
+{
+    if (name.find_first_of("\n\r") != std::string::npos)
+        throw EEditError("a control name is one line");
+    if (FPanel.FindControl(name))
+        throw EEditError("a control named '" + name + "' exists already");
 }
 
 void TEditSession::NeedSelection(const std::string& what) const
@@ -311,8 +321,8 @@ void TEditSession::Create(const TEditCommand& cmd)
     if (entry->Role == TVelaControlClassEntry::crLayer || entry->Role == TVelaControlClassEntry::crScheme ||
         entry->Name == "TVelaLayer" || entry->Name == "TVelaScheme" || entry->Name == "TVelaServiceControl")
         throw EEditError("'" + entry->Name + "' is not a control that pages hold");
-    if (cmd.Words.size() > 6 && FPanel.FindControl(cmd.Words[6]))
-        throw EEditError("a control named '" + cmd.Words[6] + "' exists already");
+    if (cmd.Words.size() > 6)
+        NeedNewName(cmd.Words[6]);
     TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
     FPanel.UnselectAll();
     TVelaControl* c;
@@ -359,8 +369,8 @@ void TEditSession::Connect(const TEditCommand& cmd)
     TVelaControl* to = Named(cmd.Words[2]);
     if (from == to)
         throw EEditError("a connector links two different controls");
-    if (cmd.Words.size() > 3 && FPanel.FindControl(cmd.Words[3]))
-        throw EEditError("a control named '" + cmd.Words[3] + "' exists already");
+    if (cmd.Words.size() > 3)
+        NeedNewName(cmd.Words[3]);
     const TVelaControlClassEntry* entry = FindControlClass("TVelaConnector");
     if (!entry)
         throw EEditError("connectors are not available");
