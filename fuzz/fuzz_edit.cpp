@@ -1,7 +1,8 @@
 // Any bytes as a `velart edit` script, run on a small document of two boxes, a group of two more,
 // a curve, a text and a connector between the first boxes. Whatever the script does, nothing may
-// crash, hang or leak, and undoing every step it took gives back the document's saved bytes.
-// With FUZZ_EDIT_DUMP=FILE a mismatch writes what undo gave to FILE and the document to FILE.base.
+// crash, hang or leak; undoing every step it took gives back the document's saved bytes, and
+// redoing them all gives back the edited document's. With FUZZ_EDIT_DUMP=FILE a mismatch writes
+// what undo or redo gave to FILE and what it should have given to FILE.wanted.
 #include "DocumentRoundTrip.h"
 #include "VelaBase/Group.h"
 #include "VelaControls/Box.h"
@@ -61,6 +62,25 @@ bool TooManyPastes(const std::string& script)
     return pastes > 3;
 }
 
+void Write(const std::string& path, const std::string& bytes)
+{
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+void Expect(const std::string& got, const std::string& wanted, const char* what)
+{
+    if (got == wanted)
+        return;
+    if (const char* dump = std::getenv("FUZZ_EDIT_DUMP")) {
+        Write(dump, got);
+        Write(std::string(dump) + ".wanted", wanted);
+    }
+    fuzzcheck::Fail(what);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -83,19 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzzcheck::Load(panel, Base(), ldDocument))
         fuzzcheck::Fail("the base document did not load");
     RunEditScript(panel, script);  // a command that cannot run ends the script: what ran stays
-    fuzzcheck::Save(panel);
-    while (panel.History()->Undo()) {
+    while (panel.History()->Redo()) {
     }
-    if (const std::string undone = fuzzcheck::Save(panel); undone != Base()) {
-        if (const char* dump = std::getenv("FUZZ_EDIT_DUMP")) {
-            std::FILE* f = std::fopen(dump, "wb");
-            std::fwrite(undone.data(), 1, undone.size(), f);
-            std::fclose(f);
-            f = std::fopen((std::string(dump) + ".base").c_str(), "wb");
-            std::fwrite(Base().data(), 1, Base().size(), f);
-            std::fclose(f);
-        }
-        fuzzcheck::Fail("undoing every step did not give back the document");
-    }
+    const std::string edited = fuzzcheck::Save(panel);
+    int steps = 0;
+    while (panel.History()->Undo())
+        ++steps;
+    Expect(fuzzcheck::Save(panel), Base(), "undoing every step did not give back the document");
+    while (steps-- > 0)
+        if (!panel.History()->Redo())
+            fuzzcheck::Fail("a step undone cannot be redone");
+    Expect(fuzzcheck::Save(panel), edited, "redoing every step did not give back the edited document");
     return 0;
 }
