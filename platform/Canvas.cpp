@@ -369,6 +369,29 @@ void StrokeShifted(TCanvas& c, QPainter* p, const QPainterPath& path, const QPen
         gap.setColor(ToQColor(c.BkColor()));
         p->strokePath(shifted, gap);
     }
+    const QRectF wholeDashes = QRectF(ToQRect(c.DeviceRect()))
+                                   .adjusted(-WholeDashReach, -WholeDashReach, WholeDashReach, WholeDashReach);
+    if (IsDashed(c.Pen.Style) && !c.Impl()->Vector && !path.isEmpty() &&
+        wholeDashes.contains(shifted.controlPointRect())) {
+        // Qt's own stroke of a dashed pen drops the dashes beyond the device, and a dash cut there
+        // loses its join: the figure is dashed whole, about the whole pixel of its first point,
+        // so that the dashes, and the pixels their ends meet, are the same wherever the view's
+        // origin puts the figure and an update area gets the pixels of the whole paint.
+        const QPainterPath::Element first = path.elementAt(0);
+        const QPointF anchor(std::floor(first.x), std::floor(first.y));
+        // The outline's points go back on the rasteriser's grid of 1/64 pixel, halves rounded up
+        // as the rasteriser rounds them to the right of and below the origin: the fill then
+        // rounds nothing, and its pixels are the same wherever the figure lies.
+        QPainterPath outline = QPainterPathStroker(pen).createStroke(shifted.translated(-anchor));
+        auto grid = [](qreal v) { return std::floor(v * 64 + 0.5) / 64; };
+        for (int i = 0; i < outline.elementCount(); ++i) {
+            const QPainterPath::Element e = outline.elementAt(i);
+            outline.setElementPositionAt(i, grid(e.x) + anchor.x(), grid(e.y) + anchor.y());
+        }
+        outline.setFillRule(Qt::WindingFill);
+        p->fillPath(outline, pen.brush());
+        return;
+    }
     p->strokePath(shifted, pen);
 }
 

@@ -171,6 +171,11 @@ inline constexpr int MaxBitmapSide = 32767;
 inline constexpr int64_t MaxBitmapPixels = int64_t(1) << 26;  // 64 M pixels, 256 MB
 
 // ---- canvas --------------------------------------------------------------------------------
+// How far beyond the device a dashed line is dashed as a whole, in pixels: within it the dashes
+// follow the whole length of the line, so that an update area gets the dashes of the whole paint;
+// a line reaching farther is dashed only near what is shown, with the work of what is seen.
+inline constexpr int WholeDashReach = 1 << 15;
+
 enum TBkMode { TRANSPARENT = 1, OPAQUE = 2 };
 enum TCopyMode { cmSrcCopy, cmSrcInvert, cmSrcAnd, cmSrcPaint, cmDstInvert };
 

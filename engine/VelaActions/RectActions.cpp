@@ -2,6 +2,7 @@
 
 #include "VelaActions/PointsActions.h"
 #include "VelaBase/Control.h"
+#include "VelaBase/Panel.h"
 
 namespace {
 constexpr THistoryActionKind kRect = MakeActionKind<TDocRectHistoryAction>("TDocRectHistoryAction", &TIdHistoryAction::Class);
@@ -38,13 +39,14 @@ void RestoreRect(TVelaControl& c, const TRect& r)
     const TRect was = c.DocRect();
     c.PlaceAt(r);
     const int32_t dx = c.DocRect().Left - was.Left, dy = c.DocRect().Top - was.Top;
-    if (dx == 0 && dy == 0)
+    if ((dx == 0 && dy == 0) || !c.Owner())
         return;
+    // Each child is put back where it stood on the page, as the history places a control (a
+    // linked connector's rectangle is locked otherwise).
     for (int i = 0; i < c.ChildCount(); ++i) {
         TVelaControl* child = c.Children(i);
-        TControlUpdateLock lock(*child);
-        child->SetLeft(child->Left() - dx);
-        child->SetTop(child->Top() - dy);
+        THistory::TRestoringScope restoring(*c.Owner()->History(), child);
+        child->PlaceAt(OffsetRect(child->DocRect(), -dx, -dy));
     }
 }
 

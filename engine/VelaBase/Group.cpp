@@ -126,13 +126,13 @@ bool TVelaGroup::UnlockGroupFit()
 
 void TVelaGroup::DropChild(int index)
 {
-    // A child the history takes away leaves the group's bounds to the history too: they come
-    // back with what it restores, and a fit here would reach the group's stored state unrecorded.
-    const bool restored = index >= 0 && index < ChildCount() && Children(index)->IsRestoredByHistory();
+    // The history puts back the bounds of a group whose child it takes out, as it does while
+    // the child is in the group.
+    const bool restoring = index >= 0 && index < ChildCount() && Children(index)->IsRestoredByHistory();
     TVelaControl::DropChild(index);
     // A group that loses a child fits the rest (none: 1 x 1 where it stands). A group being
     // freed or loaded does not.
-    if (!restored && !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
+    if (!restoring && !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
         FitToChildren();
 }
 
@@ -247,11 +247,6 @@ void TVelaGroup::FollowGroup()
         // A descendant that joined after the snapshot was taken has nothing to scale from.
         if (place && c->HasState(csResizeSnapshot)) {
             const TRect& s = c->FSnapshotRect;
-            // The history takes the descendant's rectangle from before the resize, not from after
-            // the group's move that came first.
-            TControlUpdateLock lock(*c);
-            if (c->UpdateCount() == 1)
-                c->FBoundsBefore = c->SnapshotDocRect();
             c->PlaceAt({at(now.Left, kx, int64_t(s.Left) - s0.Left), at(now.Top, ky, int64_t(s.Top) - s0.Top),
                         at(now.Left, kx, int64_t(s.Right) - s0.Left), at(now.Top, ky, int64_t(s.Bottom) - s0.Top)});
         }

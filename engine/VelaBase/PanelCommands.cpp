@@ -284,8 +284,8 @@ TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
               [parent](TVelaControl* x, TVelaControl* y) { return parent->ChildIndex(x) < parent->ChildIndex(y); });
     const TRect rect = FPanel.SelectionRect();
     // One step: the group's creation and each member's move are recorded as they happen, and the
-    // grouping record marks the step and gives back the selection.
-    TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
+    // grouping record marks the step ("Group controls") and gives back the selection.
+    TPanelHistoryGroupScope step(*FPanel.History(), TVelaPanelHistoryGroup::Class());
     TControlPtr<TVelaControl> made = (groupClass ? groupClass : &TVelaControl::CreateInstance<TVelaGroup>)(&FPanel, parent, layer);
     TVelaControl* group = made.release();
     {
@@ -312,9 +312,7 @@ TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
         group->SetVisible(true);
         FPanel.Select(group);
     }
-    if (THistoryAction* mark = FPanel.History()->RecordAction(TControlGroupHistoryAction::Class(), group))
-        if (step.Group())
-            step.Group()->SetCaption(mark->Caption());
+    FPanel.History()->RecordAction(TControlGroupHistoryAction::Class(), group);
     return group;
 }
 

@@ -186,13 +186,11 @@ TVelaConnector::TGeometryChange::~TGeometryChange() noexcept(false)
 
 void TVelaConnector::PlaceAt(const TRect& docRect)
 {
-    // Undo and redo give the route back with the rectangle it had, linked or not.
-    if (IsRestoredByHistory()) {
-        TGeometryChange change(*this);
-        TVelaCurve::PlaceAt(docRect);
-    } else if (!FGeometryLocked) {
-        TVelaCurve::PlaceAt(docRect);
-    }
+    // Linked, the connector's rectangle follows its route; the history puts back both.
+    if (FGeometryLocked && !IsRestoredByHistory())
+        return;
+    TGeometryChange change(*this);
+    TVelaCurve::PlaceAt(docRect);
 }
 
 void TVelaConnector::FlipSnapshot(bool horz, bool vert)

@@ -70,13 +70,10 @@ void TVelaConnector::Reroute()
     // that comes back to the connector while it routes (links made into a loop) stops here.
     if (FRerouting || HasState(csCreating) || HasState(csDestroying) || (Owner() && Owner()->IsLoading()))
         return;
-    // Undoing or redoing the connector's or a linked control's change: the history restores the
-    // connector's points itself.
-    if (IsRestoredByHistory())
+    // Every change of a route is recorded, so while the history undoes or redoes a step it puts
+    // back the connector's points itself (also where a linked control comes back).
+    if (Owner() && (Owner()->History()->State() == hsUndo || Owner()->History()->State() == hsRedo))
         return;
-    for (TLinkPointProp* link : {FLinkA, FLinkB})
-        if (link->LinkedControl() && link->LinkedControl()->IsRestoredByHistory())
-            return;
     TFlagScope rerouting(FRerouting);
     const TConnectorRoute input = RouteInput();
     TPointArray points = Points();

@@ -103,13 +103,22 @@ void TVelaCurve::PaintSelf(TCanvas* canvas, TRect& paintRect)
         TCanvasPathBuilder path(*canvas);
         bool all = false;
         // What the canvas shows, widened by what a stroke and its mitred joins reach beyond the
-        // line: curves are flattened only there.
+        // line: curves are flattened only there. A dashed pen's dashes follow the length of the
+        // line before them, which a part drawn straight would change: its curves are flattened
+        // far around what is shown (so that an update area's dashes are those of the whole
+        // paint), and only beyond that drawn straight.
         const TRect shown = canvas->ClipRect();
-        const int64_t reach = 5 * int64_t(std::max(penWidth, 1)) + 2;
+        const bool dashed = canvas->Pen.Style == psDash || canvas->Pen.Style == psDot ||
+                            canvas->Pen.Style == psDashDot || canvas->Pen.Style == psDashDotDot;
+        const int64_t reach = dashed ? WholeDashReach : 5 * int64_t(std::max(penWidth, 1)) + 2;
         const TRect seen{SaturateToInt32(shown.Left - reach), SaturateToInt32(shown.Top - reach),
                          SaturateToInt32(shown.Right + reach), SaturateToInt32(shown.Bottom + reach)};
+        // Pieces are rounded from the document's origin, wherever the view puts it.
+        const TPoint grid = Owner() ? TPoint{SaturateToInt32(-int64_t(Owner()->View().OriginX())),
+                                             SaturateToInt32(-int64_t(Owner()->View().OriginY()))}
+                                    : TPoint{0, 0};
         auto build = [&](bool native, bool& included, bool open, bool closed) {
-            return BuildGdiPath(path, p, FTypes, info, native, included, open, closed, &seen);
+            return BuildGdiPath(path, p, FTypes, info, native, included, open, closed, &seen, grid);
         };
         if (FBrush->IsClear()) {
             if (build(false, all, true, true))

@@ -33,7 +33,9 @@ THistoryActionClass THistoryAction::Class() { return &kAction; }
 
 const std::string& THistoryAction::Caption() const
 {
-    if (FCaption.empty() && FParent && FState == hsIdle) {
+    // A step is named as it begins; one that could not be named then (it is named by what it
+    // holds) and the actions in groups are named when asked.
+    if (FCaption.empty() && FState == hsIdle) {
         THistory& h = FHistory;
         bool enabled = false;
         auto* self = const_cast<THistoryAction*>(this);

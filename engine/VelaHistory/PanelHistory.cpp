@@ -81,6 +81,7 @@ void RegisterHistoryActions()
         THistory::RegisterAction(c);
     for (THistoryActionClass c : kPanelGroupClasses)
         THistory::RegisterAction(c);
+    THistory::RegisterAction(TVelaPanelHistoryGroup::Class());
 }
 
 // --- panel groups --------------------------------------------------------------------------------
@@ -214,6 +215,12 @@ void TVelaPanelHistory::GetActionCaption(THistoryAction* action, const THistoryS
     } else if (action->IsKindOf(TControlDestroyHistoryGroup::Class())) {
         if (control)
             caption = "Destroy " + ControlName(control) + " control";
+    } else if (action->ClassType() == TVelaPanelHistoryGroup::Class()) {
+        // A command's step of no panel group kind is named by the record that marks it.
+        auto* step = static_cast<THistoryGroup*>(action);
+        for (int i = 0; i < step->ActionCount() && caption.empty(); ++i)
+            if (step->Actions(i)->IsKindOf(TGroupUngroupHistoryAction::Class()))
+                caption = step->Actions(i)->Caption();
     } else {
         for (int k = 0; k < kPanelGroupKinds; ++k)
             if (action->ClassType() == kPanelGroupClasses[size_t(k)])
@@ -304,6 +311,8 @@ void SelectAfterStep(THistoryAction* step, bool undo)
 bool TVelaPanelHistory::Undo()
 {
     THistoryAction* step = ActionIndex() >= 0 && State() == hsIdle ? Actions(ActionIndex()) : nullptr;
+    // The selection is worked out once, after the whole step.
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false);
     if (!THistory::Undo())
         return false;
     SelectAfterStep(step, true);
@@ -313,6 +322,7 @@ bool TVelaPanelHistory::Undo()
 bool TVelaPanelHistory::Redo()
 {
     THistoryAction* step = ActionIndex() + 1 < ActionCount() && State() == hsIdle ? Actions(ActionIndex() + 1) : nullptr;
+    TSelectionUpdateScope update(FPanel.SelectionPart(), false);
     if (!THistory::Redo())
         return false;
     SelectAfterStep(step, false);

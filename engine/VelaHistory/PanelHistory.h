@@ -9,7 +9,9 @@
 
 class TVelaPanel;
 
-// A group that brackets one of the panel's commands. It disappears when it ends empty.
+// A group that brackets one of the panel's commands. It disappears when it ends empty. The twelve
+// kinds below name their step themselves; this class itself brackets a command whose step is
+// named by the record that marks it (a grouping is "Group controls").
 class TVelaPanelHistoryGroup : public THistoryGroup {
 public:
     TVelaPanelHistoryGroup(THistory& history, THistoryGroup* parent) : THistoryGroup(history, parent)

@@ -10,7 +10,8 @@ namespace {
 
 class TDrawOp {
 public:
-    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible) : FDC(dc), FNative(native), FVisible(visible)
+    TDrawOp(TPathBuilder& dc, bool native, const TRect* visible, TPoint grid)
+        : FDC(dc), FNative(native), FVisible(visible), FGrid(grid)
     {
         if (visible) {
             // Native curves as large as a few times what is shown are the surface's to flatten;
@@ -47,12 +48,22 @@ public:
             FDC.PolyBezierTo(c1, c2, p3);
             return true;
         }
-        auto piece = [this](const TPoint& end, double, double) {
-            FDC.LineTo(end);
+        // Flattened about its start, moved onto the grid's parity: the pieces are those rounded
+        // from the grid, and the arithmetic is that of small numbers wherever the curve lies.
+        auto onGrid = [](int32_t v, int32_t grid) { return double(v) - double((int64_t(v) - grid) & 1); };
+        const double ox = onGrid(p0.X, FGrid.X), oy = onGrid(p0.Y, FGrid.Y);
+        const TBezier local{p0.X - ox, p0.Y - oy, c1.X - ox, c1.Y - oy,
+                            c2.X - ox, c2.Y - oy, p3.X - ox, p3.Y - oy};
+        auto piece = [&](const TPoint& end, double, double) {
+            FDC.LineTo({SaturateToInt32(int64_t(end.X) + int64_t(ox)),
+                        SaturateToInt32(int64_t(end.Y) + int64_t(oy))});
             return true;
         };
-        auto unseen = [this](const TBezier& part) { return Unseen(part); };
-        return SubdivideCurve(curve, 0.0, 1.0, 1.0, 0, piece, unseen);
+        auto unseen = [&](const TBezier& part) {
+            return Unseen({part.X0 + ox, part.Y0 + oy, part.X1 + ox, part.Y1 + oy, part.X2 + ox, part.Y2 + oy,
+                           part.X3 + ox, part.Y3 + oy});
+        };
+        return SubdivideCurve(local, 0.0, 1.0, 1.0, 0, piece, unseen);
     }
 
 private:
@@ -77,6 +88,7 @@ private:
     TPathBuilder& FDC;
     bool FNative;
     const TRect* FVisible;
+    TPoint FGrid;
     TBezierBox FNativeReach{};
 };
 
@@ -107,14 +119,14 @@ private:
 
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
                   const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed,
-                  const TRect* Visible)
+                  const TRect* Visible, TPoint Grid)
 {
     AllIncluded = false;
     TPathInfo temp;
     const TPathInfo& info = ValidPathInfo(Points, Types, Info, temp);
     TWalkStats stats;
     TPathBracket path(DC);
-    TDrawOp op(DC, UseNativeCurves, Visible);
+    TDrawOp op(DC, UseNativeCurves, Visible, Grid);
     if (!WalkPath(Points, Types, info, Open, Closed, op, &stats) || stats.Walked == 0)
         return false;
     path.End();

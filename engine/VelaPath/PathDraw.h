@@ -28,6 +28,9 @@ public:
 // is drawn as the straight line to its end, which lies outside as well; a native curve reaching
 // farther than a few times what is shown is flattened here, only where it is seen. So the work of
 // a drawing grows with what is seen and not with the size of the curves.
+// Grid is the point the ends of flattened pieces are rounded from (halves to the even neighbour
+// counted from it): points and Grid moved by the same whole pixels give the same pieces moved
+// alike, so that an update area, whose points lie elsewhere, gets the pieces of the whole view.
 bool BuildGdiPath(TPathBuilder& DC, const TPointArray& Points, const TPointTypeArray& Types,
                   const TPathInfo* Info, bool UseNativeCurves, bool& AllIncluded, bool Open, bool Closed,
-                  const TRect* Visible = nullptr);
+                  const TRect* Visible = nullptr, TPoint Grid = {0, 0});

@@ -7,6 +7,7 @@
 #include "platform/qt/PixelSink.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -81,12 +82,18 @@ void StrokeCosmetic(TCanvas& c, QPainter* p, const QPainterPath& path, const TPe
     if (!OpenSink(sink, c))
         return;
     const QRect box = WalkBox(sink, c);
+    // Halves round up, so that a point rounds alike wherever the origin puts it (left of or above
+    // an update area too): the area gets the pixels of the whole paint.
+    auto pixel = [](const QPointF& q) {
+        return QPoint(int(std::clamp(std::floor(q.x() + 0.5), double(INT_MIN), double(INT_MAX))),
+                      int(std::clamp(std::floor(q.y() + 0.5), double(INT_MIN), double(INT_MAX))));
+    };
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         if (poly.isEmpty())
             continue;
-        QPoint prev(int(std::lround(poly[0].x())), int(std::lround(poly[0].y())));
+        QPoint prev = pixel(poly[0]);
         for (qsizetype i = 1; i < poly.size(); ++i) {
-            QPoint next(int(std::lround(poly[i].x())), int(std::lround(poly[i].y())));
+            QPoint next = pixel(poly[i]);
             Walk(sink, box, prev.x(), prev.y(), next.x(), next.y());
             prev = next;
         }

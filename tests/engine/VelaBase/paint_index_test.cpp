@@ -85,8 +85,7 @@ const char* const kEditNames[edCount] = {
 
 class TRandomDocument {
 public:
-    // allShapes adds ellipses, polygons, curves and connectors, whose outlines an area that cuts through them draws a
-    // little otherwise than a paint of the whole (see the test).
+    // allShapes adds ellipses, polygons, curves and connectors to the boxes, texts and clones.
     explicit TRandomDocument(bool allShapes) : FRng(20270104), FAllShapes(allShapes)
     {
         FPanel.SetDocWidth(kW * 1000);
@@ -334,9 +333,21 @@ private:
             b->Pen()->SetWidth(Random(0, 4) * 1000);
         } else if (auto* e = dynamic_cast<TVelaEllipse*>(c)) {
             e->Brush()->SetColor(RandomColor());
+            SetRandomPen(*e->Pen());
         } else if (auto* p = dynamic_cast<TVelaRegularPolygon*>(c)) {
             p->Brush()->SetColor(RandomColor());
+            SetRandomPen(*p->Pen());
+        } else if (auto* curve = dynamic_cast<TVelaCurve*>(c)) {
+            curve->Pen()->SetStyle(Random(0, 1) ? psSolid : psDash);
         }
+    }
+
+    // A pen of 0 to 4 pixels, solid, dashed or dotted.
+    void SetRandomPen(TPenProp& pen)
+    {
+        static const TPenStyle kStyles[] = {psSolid, psDash, psDot};
+        pen.SetWidth(Random(0, 4) * 1000);
+        pen.SetStyle(kStyles[Random(0, 2)]);
     }
 
     // Two or three controls of the page into a new group (on the layer of the first).
@@ -383,10 +394,6 @@ std::vector<TVelaControl*> PlainMeeting(TVelaCustomScheme& scheme, const TRect& 
     return v;
 }
 
-// The outlines of ellipses, polygons, curves and connectors come out a little otherwise where an update area cuts
-// through them than in a paint of the whole view, with or without the index (a fault of the outline
-// drawing, not of the index): the document with them is held to the other checks, the one without
-// to all.
 class PaintIndex : public testing::TestWithParam<bool> {};
 
 TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
@@ -412,12 +419,10 @@ TEST_P(PaintIndex, RandomEditsPaintAndHitAsThePlainWalk)
         ASSERT_TRUE(meeting == PlainMeeting(page, docArea)) << "the index gives other controls for the area";
 
         const std::unique_ptr<TBitmap> part = PaintArea(panel, area);
-        if (!allShapes) {
-            const std::unique_ptr<TBitmap> all = PaintArea(panel, {0, 0, kW, kH});
-            const TPoint d = FirstDifference(*part, *all, area);
-            ASSERT_EQ(d.X, -1) << "the area " << area.Left << "," << area.Top << " - " << area.Right << ","
-                               << area.Bottom << " differs from the whole paint at " << d.X << "," << d.Y;
-        }
+        const std::unique_ptr<TBitmap> all = PaintArea(panel, {0, 0, kW, kH});
+        const TPoint d = FirstDifference(*part, *all, area);
+        ASSERT_EQ(d.X, -1) << "the area " << area.Left << "," << area.Top << " - " << area.Right << "," << area.Bottom
+                           << " differs from the whole paint at " << d.X << "," << d.Y;
         // A paint at another scale builds the index anew; back at 100 it is built anew again.
         PaintArea(panel, {0, 0, 4, 4}, 101);
         const std::unique_ptr<TBitmap> fresh = PaintArea(panel, area);

@@ -19,9 +19,9 @@
 #include "VelaFormat/Filer.h"
 #include "VelaProps/BrushProp.h"
 
-#include <cstdlib>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,17 +45,13 @@ public:
         auto* c = TVelaControl::Create<TVelaCurve>(&Panel, s, FSecondLayer);
         c->AssignPointsArrays({{10000, 90000}, {30000, 100000}, {50000, 90000}}, {ptNode, ptNode, ptEndNode});
         Place(TVelaControl::Create<TVelaEllipse>(&Panel, s, Panel.ActiveLayer()), {60000, 90000, 90000, 110000});
-        // With VELA_HISTORY_CONNECTORS, a connector from the first box to the text, and steps that
-        // link its ends (moving linked shapes reroutes it). Not yet part of the suite: undoing
-        // those steps does not give the connector's route back exactly yet.
-        if (const char* v = std::getenv("VELA_HISTORY_CONNECTORS"); v && *v && *v != '0') {
-            auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
-            k->LinkA()->SetLinkedControl(a);
-            k->LinkA()->SetLinkPoint({40000, 20000});
-            k->LinkB()->SetLinkedControl(t);
-            k->LinkB()->SetLinkPoint({80000, 50000});
-            FConnectors = true;
-        }
+        // A connector from the first box to the text; the steps link its ends (moving linked
+        // shapes reroutes it).
+        auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        k->LinkA()->SetLinkedControl(a);
+        k->LinkA()->SetLinkPoint({40000, 20000});
+        k->LinkB()->SetLinkedControl(t);
+        k->LinkB()->SetLinkPoint({80000, 50000});
         Panel.History()->SetActive(true);
     }
 
@@ -81,7 +77,15 @@ public:
         std::string ids;
         for (const auto& [lo, hi] : Panel.IdPool().Ranges())
             ids += std::to_string(lo) + "-" + std::to_string(hi) + " ";
-        return doc.Data() + "\n-- every property --\n" + all.Data() + "\n-- IDs --\n" + ids;
+        return WithoutLinkNames(doc.Data() + "\n-- every property --\n" + all.Data()) + "\n-- IDs --\n" + ids;
+    }
+
+    // A link's text names its control by ID and by a name that is only informational: the name
+    // cached when the link was made, or the present one once the link is set again (as undo does).
+    static std::string WithoutLinkNames(const std::string& text)
+    {
+        static const std::regex link(R"((= "?\\[0-9]+):[^\\\n]*)");
+        return std::regex_replace(text, link, "$1:");
     }
 
     // The groups and their rectangles, for tracing a script.
@@ -132,8 +136,13 @@ public:
         const std::string who = c->ClassName() + std::string(" ") + std::to_string(c->ID());
         // A change of properties is one step, as the commands make it: a shape's other values
         // that follow (a group's members on the new layer) are in it.
+        const int op = int(Below(18));
+        // The commands make their own steps.
+        if (op == 12)
+            return Group();
+        if (op == 13)
+            return Ungroup();
         TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
-        const int op = int(Below(FConnectors ? 18 : 17));
         // An arc whose rectangle was scaled is off its axes' fit by rounding, and reading it back
         // (a document does the same) fits it again: arcs are kept out of the steps that scale,
         // turn or read back a subtree with one.
@@ -174,11 +183,7 @@ public:
         case 6:
             return SetSub(c, "Font", "Size", TVariant(int32_t(6 + Below(30)))) + who;
         case 7:
-            // A link's text keeps the name its target had when it was linked (the name only
-            // informs); a clone read back shows the name of now. Clone sources keep theirs.
-            for (TVelaControl* other : all)
-                if (auto* clone = dynamic_cast<TVelaClone*>(other); clone && clone->Source() == c)
-                    return "skip a clone source";
+            // Clone sources and linked controls too: the state leaves out the names links cache.
             c->SetName("N" + std::to_string(Below(1000)));
             return "name " + who;
         case 8:
@@ -198,10 +203,6 @@ public:
             p->MoveChild(p->ChildIndex(c), int(Below(size_t(p->ChildCount()))));
             return "reorder " + who;
         }
-        case 12:
-            return Group();
-        case 13:
-            return Ungroup();
         case 14: {
             TPanelHistoryGroupScope del(h, TPanelDestroyControlsHistoryGroup::Class());
             c->Free();
@@ -284,7 +285,8 @@ private:
         }
     }
 
-    // Two controls on the page become a group, as the grouping command does.
+    // Two controls on the page are selected and grouped by the command (which refuses controls
+    // of different layers).
     std::string Group()
     {
         TVelaCustomScheme* s = Panel.ActiveScheme();
@@ -295,18 +297,16 @@ private:
             return "group nothing";
         TVelaControl* a = s->Children(std::min(i, j));
         TVelaControl* b = s->Children(std::max(i, j));
-        TPanelHistoryGroupScope create(*Panel.History(), TPanelCreateControlsHistoryGroup::Class());
-        auto* g = TVelaControl::Create<TVelaGroup>(&Panel, s, a->Layer() ? a->Layer() : Panel.ActiveLayer());
-        {
-            TControlGroupFitLock fit(*g);
-            a->SetParent(g);
-            b->SetParent(g);
-        }
-        Panel.History()->RecordAction(TControlGroupHistoryAction::Class(), g);
-        return "group " + std::to_string(a->ID()) + " " + std::to_string(b->ID());
+        Panel.UnselectAll();
+        Panel.Select(a);
+        Panel.Select(b);
+        TVelaControl* g = Panel.Commands().GroupSelected();
+        return g ? "group " + std::to_string(a->ID()) + " " + std::to_string(b->ID()) + " as " + std::to_string(g->ID())
+                 : "group refused";
     }
 
-    // A group on the page dissolves: its members stay where they are, on the page.
+    // A group on the page is selected and dissolved by the command: its members stay where they
+    // are, on the page.
     std::string Ungroup()
     {
         TVelaCustomScheme* s = Panel.ActiveScheme();
@@ -315,16 +315,10 @@ private:
             g = dynamic_cast<TVelaGroup*>(s->Children(i));
         if (!g)
             return "ungroup nothing";
-        TPanelHistoryGroupScope ungroup(*Panel.History(), TPanelUngroupControlsHistoryGroup::Class());
-        Panel.History()->RecordAction(TControlUngroupHistoryAction::Class(), g);
         const std::string what = "ungroup " + std::to_string(g->ID());
-        {
-            TControlGroupFitLock fit(*g);
-            while (g->ChildCount() > 0)
-                g->Children(0)->SetParent(s);
-        }
-        g->Free();
-        return what;
+        Panel.UnselectAll();
+        Panel.Select(g);
+        return Panel.Commands().UngroupSelected() ? what : "ungroup refused";
     }
 
     // An end of a connector moves to a point on c (or comes loose when c is the connector).
@@ -364,6 +358,5 @@ private:
     }
 
     std::mt19937 FRandom;
-    bool FConnectors = false;
     TVelaLayer* FSecondLayer = nullptr;
 };

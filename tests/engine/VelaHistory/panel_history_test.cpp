@@ -7,6 +7,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaFormat/Filer.h"
 #include "VelaProps/BrushProp.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,16 @@ struct PanelHistory : ::testing::Test {
     TVelaBox* Box(int32_t left = 10000, int32_t top = 10000)
     {
         return panel.CreateControl<TVelaBox>(left, top, 20000, 10000);
+    }
+    // The document as saved.
+    std::string Saved()
+    {
+        TMemoryStream doc;
+        {
+            auto f = panel.CreateFiler(&doc, fpSaving, false);
+            panel.SaveToFiler(*f, false);
+        }
+        return doc.Data();
     }
 };
 
@@ -238,4 +249,74 @@ TEST_F(PanelHistory, UndoingALayersDeletionBringsBackTheControlsItFreed)
     EXPECT_EQ(back->DocRect(), (TRect{10000, 10000, 30000, 20000}));
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(panel.FindControlByID(boxId), nullptr);
+}
+
+TEST_F(PanelHistory, UndoAndRedoRunInOneSelectionUpdate)
+{
+    std::vector<TVelaBox*> boxes{Box(0), Box(30000), Box(60000)};
+    for (TVelaBox* b : boxes)
+        panel.Select(b);
+    const TRect before = panel.SelectionRect();
+    panel.MoveSelected(5000, 7000);
+    ASSERT_EQ(h.UndoCaption(), "Size/move control(s)");
+    int outermost = 0;
+    panel.OnBeginSelectionUpdate = [&](TVelaPanel* p) { outermost += p->SelectionPart().UpdateLevel() == 1; };
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(outermost, 1);
+    EXPECT_EQ(panel.SelectionRect(), before);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(outermost, 2);
+    EXPECT_EQ(panel.SelectionRect(), OffsetRect(before, 5000, 7000));
+}
+
+TEST_F(PanelHistory, AGroupingIsOneGroupControlsStepThatGivesBackTheSelection)
+{
+    TVelaBox* a = Box(0);
+    TVelaBox* b = Box(30000);
+    panel.Select(a);
+    panel.Select(b);
+    const TRect members = panel.SelectionRect();
+    TVelaControl* g = panel.Commands().GroupSelected();
+    ASSERT_NE(g, nullptr);
+    const uint32_t id = g->ID();
+    EXPECT_EQ(h.UndoCaption(), "Group controls");
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(panel.FindControlByID(id), nullptr);
+    EXPECT_EQ(panel.Selection(), (std::vector<TVelaControl*>{a, b}));
+    EXPECT_EQ(panel.SelectionRect(), members);
+    EXPECT_EQ(h.RedoCaption(), "Group controls");
+    ASSERT_TRUE(h.Redo());
+    ASSERT_EQ(panel.SelectedCount(), 1);
+    EXPECT_EQ(panel.SelectedControl(0)->ID(), id);
+    EXPECT_EQ(a->Parent()->ID(), id);
+}
+
+TEST_F(PanelHistory, RecordSelectionCreationRecordsTheSelectedInPaintOrderAsOneStep)
+{
+    EXPECT_FALSE(h.RecordSelectionCreation());
+    EXPECT_EQ(h.ActionCount(), 0);
+    std::vector<TVelaBox*> boxes;
+    {
+        THistorySuspension quiet(&h);
+        boxes = {Box(0), Box(30000), Box(60000)};
+    }
+    ASSERT_EQ(h.ActionCount(), 0);
+    const std::string before = Saved();
+    panel.Select(boxes[2]);  // selected out of paint order
+    panel.Select(boxes[0]);
+    ASSERT_TRUE(h.RecordSelectionCreation());
+    ASSERT_EQ(h.ActionCount(), 1);
+    EXPECT_EQ(h.UndoCaption(), "Create control(s)");
+    auto* step = dynamic_cast<THistoryGroup*>(h.Actions(0));
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->ActionCount(), 2);
+    const uint32_t first = boxes[0]->ID(), last = boxes[2]->ID(), kept = boxes[1]->ID();
+    EXPECT_EQ(dynamic_cast<TControlCreateHistoryGroup*>(step->Actions(0))->ControlID, first);
+    EXPECT_EQ(dynamic_cast<TControlCreateHistoryGroup*>(step->Actions(1))->ControlID, last);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(panel.FindControlByID(first), nullptr);
+    EXPECT_EQ(panel.FindControlByID(last), nullptr);
+    EXPECT_NE(panel.FindControlByID(kept), nullptr);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(Saved(), before);
 }
