@@ -392,14 +392,6 @@ void TEditorWindow::LayerEdited(QTreeWidgetItem* item, int column)
     ScheduleRefresh();
 }
 
-void TEditorWindow::NumberLayers()
-{
-    TVelaLayers* layers = FPanel->Layers();
-    for (int i = 0; layers && i < layers->ChildCount(); ++i)
-        if (layers->Layers(i)->ID() == 0)
-            FPanel->GenerateID(layers->Layers(i));
-}
-
 void TEditorWindow::NewLayer()
 {
     {

@@ -165,8 +165,6 @@ private:
     void FitRect(const TRect& r);
     void InspectorEdited(QTreeWidgetItem* item, int column);
     void LayerEdited(QTreeWidgetItem* item, int column);
-    // Gives each layer a document brought without an ID one, so that the history finds it again.
-    void NumberLayers();
     void InspectorDoubleClicked(QTreeWidgetItem* item);
     void SwitchPage(int index);
     QAction* MakeAction(const char* name, const QString& text, const QKeySequence& key, std::function<void()> run);

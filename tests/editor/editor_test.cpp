@@ -780,3 +780,28 @@ TEST_F(EditorTest, EachLayerEditIsOneStepThatUndoAndRedoGiveBack)
     EXPECT_EQ(layers->topLevelItemCount(), 3);
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
+
+TEST_F(EditorTest, EditsOfControlsThatADocumentBroughtWithoutIDsAreUndoable)
+{
+    // shapes.vld is hand-written: none of its controls has an ID until the editor opens it.
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    TVelaCustomScheme* page = P().ActiveScheme();
+    ASSERT_TRUE(page && page->ChildCount() > 0);
+    TVelaControl* c = page->Children(0);
+    EXPECT_NE(c->ID(), 0u);
+    EXPECT_EQ(P().History()->ActionIndex(), -1);
+    auto save = [&](const std::string& name) {
+        EXPECT_TRUE(W->SaveTo(QString::fromStdString(Path(name)), false)) << name;
+        return ReadBytes(Path(name));
+    };
+    const std::string start = save("start.vld");
+    P().Select(c);
+    P().MoveSelected(5000, 3000);
+    const std::string moved = save("moved.vld");
+    ASSERT_NE(moved, start);
+    Trigger("actUndo");
+    EXPECT_EQ(save("undone.vld"), start);
+    Trigger("actRedo");
+    EXPECT_EQ(save("redone.vld"), moved);
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}

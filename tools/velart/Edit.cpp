@@ -245,14 +245,7 @@ void TEditSession::GiveIds()
     if (FIdsGiven)
         return;
     FIdsGiven = true;
-    THistorySuspension suspend(FPanel.History());
-    for (TVelaControl* root : {static_cast<TVelaControl*>(FPanel.Layers()), static_cast<TVelaControl*>(FPanel.Schemes())}) {
-        TPassControlRec pass;
-        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
-            if (c->ID() == 0 && !c->IsDocumentRoot())
-                FPanel.GenerateID(c);
-        ClosePass(pass);
-    }
+    FPanel.GenerateMissingIDs();
 }
 
 void TEditSession::Set(const TEditCommand& cmd)
