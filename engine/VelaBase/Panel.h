@@ -133,6 +133,7 @@ public:
         return FDocument.CreateControl(controlClass, left, top, width, height, scheme, layer, snapToGrid);
     }
     void GenerateID(TVelaControl* control) { FDocument.GenerateID(control); }
+    void GenerateMissingIDs() { FDocument.GenerateMissingIDs(); }
     bool IdChanged(TVelaControl* control, uint32_t oldId) { return FDocument.IdChanged(control, oldId); }
     std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber)
     {

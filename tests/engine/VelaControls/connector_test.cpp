@@ -426,6 +426,33 @@ TEST(Connector, UndoAndRedoOfAMovedBoxPutTheRouteBack)
     EXPECT_EQ(d.c->LinkB()->LinkPoint(), moved.back());
 }
 
+TEST(Connector, UndoingAMoveCommandOfALinkedBoxPutsTheRectangleBack)
+{
+    // The reroute joins the command's step; undone, the route's points come back relative to its
+    // rectangle, which the lock must let the history put back too.
+    for (const TPoint by : {TPoint{1000, 0}, TPoint{0, 1000}, TPoint{-20000, 40000}}) {
+        Diagram d;
+        TVelaPanelHistory& h = *d.panel.History();
+        h.SetActive(true);
+        const TRect rect = d.c->DocRect();
+        const TPointArray before = AbsolutePoints(d.c);
+        d.panel.Select(d.b);
+        d.panel.MoveSelected(by.X, by.Y);
+        ASSERT_NE(AbsolutePoints(d.c), before);
+        const TRect movedRect = d.c->DocRect();
+        const TPointArray moved = AbsolutePoints(d.c);
+        ASSERT_TRUE(h.Undo());
+        EXPECT_EQ(d.c->DocRect(), rect) << by.X << "," << by.Y;
+        EXPECT_EQ(AbsolutePoints(d.c), before) << Describe(AbsolutePoints(d.c));
+        ASSERT_TRUE(h.Redo());
+        EXPECT_EQ(d.c->DocRect(), movedRect);
+        EXPECT_EQ(AbsolutePoints(d.c), moved);
+        // Still locked: only the history moves a linked connector's rectangle.
+        d.c->PlaceAt({0, 0, 5000, 5000});
+        EXPECT_EQ(d.c->DocRect(), movedRect);
+    }
+}
+
 TEST(Connector, EndsOnShapesInsideAMovedGroupGoAlong)
 {
     TVelaPanel panel;
