@@ -3,6 +3,7 @@
 
 #include "platform/GuiApp.h"
 #include "platform/SysUtils.h"
+#include "platform/qt/QtPrivate.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -20,16 +21,6 @@ std::vector<std::string>& FormatNames()
 {
     static std::vector<std::string> names;
     return names;
-}
-
-// "Velart controls" travels as application/x-velart-controls.
-QString MimeOf(uint16_t format)
-{
-    std::string name = ClipboardFormatName(format);
-    std::string mime = "application/x-";
-    for (unsigned char c : name)
-        mime += std::isalnum(c) ? char(std::tolower(c)) : '-';
-    return QString::fromLatin1(mime.c_str());
 }
 
 QClipboard* Board()
@@ -77,6 +68,24 @@ QMimeData* CopyOf(const QMimeData* m)
 }
 
 }  // namespace
+
+// "Velart controls" travels as application/x-velart-controls.
+QString MimeOf(uint16_t format)
+{
+    std::string name = ClipboardFormatName(format);
+    std::string mime = "application/x-";
+    for (unsigned char c : name)
+        mime += std::isalnum(c) ? char(std::tolower(c)) : '-';
+    return QString::fromLatin1(mime.c_str());
+}
+
+uint16_t FormatOfMime(const QString& mime)
+{
+    for (size_t i = 0; i < FormatNames().size(); ++i)
+        if (MimeOf(uint16_t(kFirstRegistered + i)) == mime)
+            return uint16_t(kFirstRegistered + i);
+    return 0;
+}
 
 uint16_t RegisterClipboardFormat(const std::string& name)
 {

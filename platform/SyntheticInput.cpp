@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -152,6 +153,117 @@ bool SendFileDrop(TScrollingWinControl& c, int x, int y, const std::vector<std::
     if (!enter.isAccepted())
         return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &drop);
+    return drop.isAccepted();
+}
+
+namespace {
+
+struct TSyntheticDrag {
+    QMimeData* Mime = nullptr;  // of the running drag
+    std::unique_ptr<QMimeData> Foreign;
+    QPointer<QWidget> Over;
+    bool Accepted = false;  // by the window it is over
+};
+
+TSyntheticDrag& Drag()
+{
+    static TSyntheticDrag drag;
+    return drag;
+}
+
+}  // namespace
+
+void SetSyntheticDragDriver(std::function<bool()> driver)
+{
+    if (!driver) {
+        SetDragDriver({});
+        return;
+    }
+    SetDragDriver([driver = std::move(driver)](QMimeData* mime) {
+        TSyntheticDrag& d = Drag();
+        d.Mime = mime;
+        d.Over = nullptr;
+        bool dropped = false;
+        try {
+            dropped = driver();
+        } catch (...) {
+            d.Mime = nullptr;
+            throw;
+        }
+        if (d.Over)
+            SendDragLeave();
+        d.Mime = nullptr;
+        return dropped;
+    });
+}
+
+void BeginForeignDrag(const TDragData& data)
+{
+    TSyntheticDrag& d = Drag();
+    // Another program's data has no object of ours: a plain QMimeData, as the window system gives it.
+    d.Foreign = std::make_unique<QMimeData>();
+    for (const auto& [format, bytes] : data.Blocks)
+        d.Foreign->setData(MimeOf(format), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    d.Mime = d.Foreign.get();
+    d.Over = nullptr;
+}
+
+void EndForeignDrag()
+{
+    TSyntheticDrag& d = Drag();
+    if (d.Over)
+        SendDragLeave();
+    d.Mime = nullptr;
+    d.Foreign.reset();
+}
+
+bool SendDragMove(TScrollingWinControl& target, int x, int y)
+{
+    TSyntheticDrag& d = Drag();
+    QWidget* v = Viewport(target);
+    if (!v || !d.Mime)
+        return false;
+    const QPoint at(x, y);
+    if (d.Over != v) {
+        if (d.Over)
+            SendDragLeave();
+        d.Over = v;
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, d.Mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &enter);
+        d.Accepted = enter.isAccepted();
+        return d.Accepted;
+    }
+    if (!d.Accepted)
+        return false;  // a window that refused the drag on entering hears no moves
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, d.Mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &move);
+    return move.isAccepted();
+}
+
+void SendDragLeave()
+{
+    TSyntheticDrag& d = Drag();
+    if (!d.Over)
+        return;
+    QWidget* v = d.Over;
+    d.Over = nullptr;
+    if (!d.Accepted)
+        return;
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(v, &leave);
+}
+
+bool SendDragDrop(TScrollingWinControl& target, int x, int y)
+{
+    TSyntheticDrag& d = Drag();
+    if (Viewport(target) != d.Over && !SendDragMove(target, x, y))
+        return false;
+    if (!d.Accepted || !d.Over)
+        return false;
+    QWidget* v = d.Over;
+    d.Over = nullptr;
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction | Qt::MoveAction, d.Mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(v, &drop);
     return drop.isAccepted();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/WinControl.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,21 @@ std::string SendHintRequest(TScrollingWinControl& control, int x, int y);
 // window system delivers them to the control's window and its parents; true when a window took
 // the drag.
 bool SendFileDrop(TScrollingWinControl& control, int x, int y, const std::vector<std::string>& files);
+
+// Drags run by a script instead of the window system's mouse loop. While a driver is set, a drag a
+// control starts (ExecuteDrag) runs it instead: the driver moves the drag over controls with
+// SendDragMove and ends it with SendDragDrop, or returns without a drop as a cancelled drag, and
+// its answer is the drag's result. An empty driver gives drags back to the window system. The
+// events go to the windows as the window system sends them during a real drag.
+void SetSyntheticDragDriver(std::function<bool()> driver);
+// A drag coming from another program, carrying data only (no object of this one): the Send
+// functions carry it until EndForeignDrag.
+void BeginForeignDrag(const TDragData& data);
+void EndForeignDrag();
+// The drag enters target (leaving the control it was over) or moves over it at (x, y); true when
+// the target accepts it there.
+bool SendDragMove(TScrollingWinControl& target, int x, int y);
+// The drag leaves the control it is over.
+void SendDragLeave();
+// The drop on target at (x, y), entering it first when the drag was elsewhere; true when taken.
+bool SendDragDrop(TScrollingWinControl& target, int x, int y);

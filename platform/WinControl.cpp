@@ -9,11 +9,15 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -27,11 +31,24 @@ TMouseButton ButtonOf(Qt::MouseButton b)
 }
 
 
+// The MIME data of a drag this program started, carrying its own object along.
+class TSessionMime : public QMimeData {
+public:
+    TDragObjectBase* Object = nullptr;
+};
+
+TDragDriver& Driver()
+{
+    static TDragDriver driver;
+    return driver;
+}
+
 class TScrollArea : public QAbstractScrollArea {
 public:
     TScrollArea(TScrollingWinControl* owner, QWidget* parent) : QAbstractScrollArea(parent), FOwner(owner)
     {
         viewport()->setMouseTracking(true);
+        viewport()->setAcceptDrops(true);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setFrameShape(QFrame::NoFrame);
@@ -130,6 +147,30 @@ protected:
         int key = VirtualKey(e->key());
         CallGuarded([&] { FOwner->DoKeyUp(key, ShiftOf(e->modifiers())); });
     }
+    // A drag over the window: its data is read once, when it comes in.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        FDrag = DragDataOf(e->mimeData());
+        DragOver(e, deEnter);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override { DragOver(e, deMove); }
+    void dragLeaveEvent(QDragLeaveEvent*) override
+    {
+        CallGuarded([&] { FOwner->DoDragOver(FDrag, 0, 0, deLeave); });
+        FDrag = {};
+    }
+    void dropEvent(QDropEvent* e) override
+    {
+        bool taken = false;
+        CallGuarded([&] { taken = FOwner->DoDragDrop(FDrag, int(e->position().x()), int(e->position().y())); });
+        FDrag = {};
+        if (taken) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+    }
     void focusInEvent(QFocusEvent* e) override
     {
         QAbstractScrollArea::focusInEvent(e);
@@ -142,8 +183,21 @@ protected:
     }
 
 private:
+    void DragOver(QDragMoveEvent* e, TDragEvent event)
+    {
+        bool accept = false;
+        CallGuarded([&] { accept = FOwner->DoDragOver(FDrag, int(e->position().x()), int(e->position().y()), event); });
+        if (accept) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+    }
+
     TScrollingWinControl* FOwner;
     bool FPressed = false;
+    TDragData FDrag;  // of the drag over the window
 };
 
 }  // namespace
@@ -365,6 +419,49 @@ void TScrollingWinControl::DrawToWindow(const TBitmap& bitmap, const TRect& src,
     if (!FImpl->Area || !FImpl->Area->Painter)
         return;
     FImpl->Area->Painter->drawImage(QPoint(dest.X, dest.Y), BitmapImage(bitmap), ToQRect(src));
+}
+
+QMimeData* MakeDragMime(const TDragData& data)
+{
+    auto* mime = new TSessionMime;
+    mime->Object = data.Object;
+    for (const auto& [format, bytes] : data.Blocks)
+        mime->setData(MimeOf(format), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return mime;
+}
+
+TDragData DragDataOf(const QMimeData* mime)
+{
+    TDragData data;
+    if (!mime)
+        return data;
+    if (auto* own = dynamic_cast<const TSessionMime*>(mime))
+        data.Object = own->Object;
+    for (const QString& f : mime->formats())
+        if (uint16_t format = FormatOfMime(f)) {
+            const QByteArray b = mime->data(f);
+            data.Blocks.emplace_back(format, std::string(b.constData(), size_t(b.size())));
+        }
+    return data;
+}
+
+void SetDragDriver(TDragDriver driver) { Driver() = std::move(driver); }
+
+bool TScrollingWinControl::ExecuteDrag(const TDragData& data)
+{
+    if (!FImpl->Area)
+        return false;
+    if (Driver()) {
+        std::unique_ptr<QMimeData> mime(MakeDragMime(data));
+        return Driver()(mime.get());
+    }
+    // QDrag owns the data and goes with the source's widget; exec runs the mouse loop.
+    QPointer<QDrag> drag = new QDrag(FImpl->Area->viewport());
+    drag->setMimeData(MakeDragMime(data));
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    if (drag)
+        drag->deleteLater();
+    return action != Qt::IgnoreAction;
 }
 
 void TScrollingWinControl::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y)

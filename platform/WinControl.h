@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TCanvas;
 class TBitmap;
@@ -31,6 +33,30 @@ inline constexpr int VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_
 inline constexpr int crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
                      crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11, crDrag = -12, crNo = -18, crHandPoint = -21,
                      crSizeAll = -22;
+
+// Drag and drop. A drag carries blocks of data under the clipboard's registered formats, which
+// any window can read, a window of another program too, and an object of this program's own,
+// which only its own windows see (nullptr in a drag that came from elsewhere).
+class TDragObjectBase {
+public:
+    virtual ~TDragObjectBase() = default;
+};
+
+struct TDragData {
+    std::vector<std::pair<uint16_t, std::string>> Blocks;  // clipboard format, bytes
+    TDragObjectBase* Object = nullptr;
+    // The block under format, nullptr when there is none.
+    const std::string* Find(uint16_t format) const
+    {
+        for (const auto& b : Blocks)
+            if (b.first == format)
+                return &b.second;
+        return nullptr;
+    }
+};
+
+// Where a drag is, as the window system tells a window: it came in, moves over it, or went out.
+enum TDragEvent { deEnter, deMove, deLeave };
 
 class TScrollingWinControl {
 public:
@@ -83,6 +109,11 @@ public:
     // Called while a paint is served: copies src of bitmap to dest of the window.
     void DrawToWindow(const TBitmap& bitmap, const TRect& src, TPoint dest);
 
+    // Runs the window system's drag of data out of this window until it is dropped somewhere or
+    // cancelled (the mouse loop runs meanwhile, and this window is a drop target as any other);
+    // true when a window took the drop.
+    bool ExecuteDrag(const TDragData& data);
+
     // What the window tells its component.
     virtual void DoPaint(const TRect& updateRect) { (void)updateRect; }
     virtual void DoResize() {}
@@ -109,6 +140,19 @@ public:
     virtual bool DoHintQuery(int x, int y, std::string& text)
     {
         (void)x, (void)y, (void)text;
+        return false;
+    }
+    // A drag over the window at (x, y): the answer is whether a drop there would be taken (a
+    // drag refused on entering is not shown again until it comes back). Leaving has no position.
+    virtual bool DoDragOver(const TDragData& data, int x, int y, TDragEvent event)
+    {
+        (void)data, (void)x, (void)y, (void)event;
+        return false;
+    }
+    // The drop at (x, y): true when the window took it.
+    virtual bool DoDragDrop(const TDragData& data, int x, int y)
+    {
+        (void)data, (void)x, (void)y;
         return false;
     }
     virtual void DoEnter() {}

@@ -408,7 +408,10 @@ void TEditorWindow::MoveActiveLayer(int by)
     const int to = from + by;
     if (from < 0 || to < 0 || to >= layers->ChildCount())
         return;
-    layers->MoveChild(from, to);
+    {
+        TPanelHistoryGroupScope step(*FPanel->History(), TPanelOrderHistoryGroup::Class());
+        layers->MoveChild(from, to);
+    }
     FPanel->Invalidate();
     ScheduleRefresh();
 }

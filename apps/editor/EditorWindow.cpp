@@ -504,6 +504,7 @@ bool TEditorWindow::OpenFile(const QString& path)
         return false;
     }
     RemoveAutosave();
+    FPanel->GenerateMissingIDs();
     FPanel->SaveAsBinary = IsBinaryDocument(path);
     FPanel->History()->Clear();
     FPanel->SetModified(false);
@@ -668,6 +669,7 @@ void TEditorWindow::OfferAutosave()
         Fail(QString("%1: %2").arg(path, QString::fromStdString(e.what())));
         return;
     }
+    FPanel->GenerateMissingIDs();
     FPanel->History()->Clear();
     FFileName = of;
     FPanel->SetModified(true);  // recovered work is not saved until the user saves it

@@ -27,7 +27,9 @@ bool Restore(const TOrderHistoryInfo& info, TVelaControl& c)
         return false;
     bool ok = true;
     if (info.ParentID == 0) {
-        c.SetParent(nullptr);
+        // No parent, or one without an ID (the layer container): only the former is restored.
+        if (info.Index < 0)
+            c.SetParent(nullptr);
     } else if (!c.Parent() || c.Parent()->ID() != info.ParentID) {
         if (TVelaControl* p = panel->FindControlByID(info.ParentID))
             c.SetParent(p);

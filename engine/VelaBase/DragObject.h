@@ -4,17 +4,21 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/WinControl.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 class TVelaControl;
 class TVelaPanel;
 
-class TVelaDragObject {
+// It is the window system's drag object too: a drag between windows of this program carries it,
+// beside its controls in the text form for any other reader.
+class TVelaDragObject : public TDragObjectBase {
 public:
     TVelaDragObject(TVelaControl* control, int32_t grabX, int32_t grabY, TVelaPanel* home);
-    ~TVelaDragObject();
+    ~TVelaDragObject() override;
     TVelaDragObject(const TVelaDragObject&) = delete;
     TVelaDragObject& operator=(const TVelaDragObject&) = delete;
 
@@ -31,10 +35,14 @@ public:
     int32_t GrabX() const { return FGrabX; }
     int32_t GrabY() const { return FGrabY; }
     TVelaPanel* Home() const { return FHome; }
+    // The carried controls in the text form, as the clipboard's "Velart controls" holds them.
+    const std::string& Text() const { return FText; }
+    void SetText(std::string text) { FText = std::move(text); }
 
 private:
     TVelaControl* FControl;
     int32_t FGrabX;
     int32_t FGrabY;
     TVelaPanel* FHome;
+    std::string FText;
 };

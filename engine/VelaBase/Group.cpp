@@ -251,6 +251,11 @@ void TVelaGroup::FollowGroup()
         // A descendant that joined after the snapshot was taken has nothing to scale from.
         if (place && c->HasState(csResizeSnapshot)) {
             const TRect& s = c->FSnapshotRect;
+            // The history takes the descendant's rectangle from before the resize, not from after
+            // the group's move that came first.
+            TControlUpdateLock lock(*c);
+            if (c->UpdateCount() == 1)
+                c->FBoundsBefore = c->SnapshotDocRect();
             c->PlaceAt({at(now.Left, kx, int64_t(s.Left) - s0.Left), at(now.Top, ky, int64_t(s.Top) - s0.Top),
                         at(now.Left, kx, int64_t(s.Right) - s0.Left), at(now.Top, ky, int64_t(s.Bottom) - s0.Top)});
         }

@@ -80,7 +80,8 @@ public:
     bool EditingEnabled = false;
     bool ShowEditPointGuide = true;
     bool FrostPanFullDoc = false;
-    // A move of the selection that leaves the window drags it out (OnDragStart runs the drag).
+    // A move of the selection that leaves the window drags it out: OnDragStart runs the drag when
+    // set, the window system's drag session otherwise.
     bool AutoDragEnabled = false;
 
     // --- events ------------------------------------------------------------------------------------
@@ -132,6 +133,7 @@ public:
         return FDocument.CreateControl(controlClass, left, top, width, height, scheme, layer, snapToGrid);
     }
     void GenerateID(TVelaControl* control) { FDocument.GenerateID(control); }
+    void GenerateMissingIDs() { FDocument.GenerateMissingIDs(); }
     bool IdChanged(TVelaControl* control, uint32_t oldId) { return FDocument.IdChanged(control, oldId); }
     std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber)
     {
@@ -349,6 +351,11 @@ public:
     void DoKeyUp(int& key, TShiftState shift) override;
     void DoClick() override;
     bool DoHintQuery(int x, int y, std::string& text) override;
+    bool DoDragOver(const TDragData& data, int x, int y, TDragEvent event) override
+    {
+        return FDragDrop.DragOver(data, x, y, event);
+    }
+    bool DoDragDrop(const TDragData& data, int x, int y) override { return FDragDrop.DragDrop(data, x, y); }
 
 private:
     // Made first and freed last: every control made or freed asks it.

@@ -171,6 +171,20 @@ void TVelaDocument::GenerateID(TVelaControl* control)
     control->SetID(uint32_t(FIdPool.GetFree()));
 }
 
+void TVelaDocument::GenerateMissingIDs()
+{
+    THistorySuspension suspend(FPanel.History());
+    for (TVelaControl* root : {static_cast<TVelaControl*>(Layers()), static_cast<TVelaControl*>(Schemes())}) {
+        if (!root)
+            continue;
+        TPassControlRec pass;
+        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
+            if (c->ID() == 0 && !c->IsDocumentRoot())
+                GenerateID(c);
+        ClosePass(pass);
+    }
+}
+
 bool TVelaDocument::IdChanged(TVelaControl* control, uint32_t oldId)
 {
     if (!control || control == FIdGuard)

@@ -68,6 +68,10 @@ public:
     TVelaControl* CreateControl(TVelaControlClass controlClass, int32_t left, int32_t top, int32_t width,
                                 int32_t height, TVelaCustomScheme* scheme, TVelaLayer* layer, bool snapToGrid);
     void GenerateID(TVelaControl* control);
+    // Gives every layer and control that has no ID (a hand-written document) one, unrecorded: the
+    // history finds controls by ID, so edits of a control without one could not be undone. Tools
+    // that edit a loaded document call it before the first edit.
+    void GenerateMissingIDs();
     // The owner's side of an ID change: whether the control should report it.
     bool IdChanged(TVelaControl* control, uint32_t oldId);
     std::string MakeControlName(TVelaControl* control, TVelaControl* parent, bool withNumber);

@@ -5,6 +5,7 @@
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelClipboard.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
 #include "platform/Streams.h"
@@ -22,13 +23,21 @@ std::unique_ptr<TVelaDragObject> TVelaPanelDragDrop::CreateDragObject(TVelaContr
         auto writer = FPanel.CreateFiler(&stream, fpCopying, false);
         FPanel.SaveToFiler(*writer, selectionOnly, control, childrenOnly);
     }
-    const TRect sel = FPanel.SelectionRect();
+    const TRect sel = selectionOnly ? FPanel.SelectionRect() : TRect{};
+    return ReadDragObject(stream.Data(), sel, control, selectionOnly, groupName);
+}
+
+std::unique_ptr<TVelaDragObject> TVelaPanelDragDrop::ReadDragObject(const std::string& text, const TRect& selectionRect,
+                                                                    TVelaControl* control, bool selectionOnly,
+                                                                    const std::string& groupName)
+{
     THistorySuspension quiet(FPanel.History());
-    TMemoryStream in(stream.Data());
+    TMemoryStream in(text);
     auto filer = FPanel.CreateFiler(&in, fpCopying, false);
     filer->SetTotal(filer->StreamSize());
     TControlPtr<TVelaControl> made = TVelaControl::CreateInstance<TVelaGroup>(&FPanel, nullptr, nullptr);
     auto object = std::make_unique<TVelaDragObject>(made.release(), 0, 0, &FPanel);
+    object->SetText(text);
     TVelaControl* group = object->Control();
     {
         TVelaLoadingLevel loading(&FPanel);
@@ -36,22 +45,34 @@ std::unique_ptr<TVelaDragObject> TVelaPanelDragDrop::CreateDragObject(TVelaContr
         group->IDProp()->Options |= poReadOnly;  // it never receives an ID
         TVelaStatement st;
         filer->ReadHeader(st);
+        std::vector<TVelaControl*> loaded;
         while (filer->ReadStatement(st)) {
             if (st.Kind == skEnd)
                 break;
             if (st.Kind == skObject) {
-                TVelaControl* c = FPanel.LoadControl(*filer, group, st, false);
-                if (c && selectionOnly) {
-                    TControlUpdateLock lock(*c);
-                    c->SetLeft(c->Left() - sel.Left);
-                    c->SetTop(c->Top() - sel.Top);
-                }
+                if (TVelaControl* c = FPanel.LoadControl(*filer, group, st, false))
+                    loaded.push_back(c);
             } else if (st.Kind == skProperty) {
                 filer->SkipBlock();
             }
         }
+        TRect r = selectionOnly ? selectionRect : control ? control->DocRect() : TRect{};
+        if (selectionOnly && IsRectEmpty(r) && !loaded.empty()) {
+            // Controls from elsewhere: their own bounds.
+            r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (TVelaControl* c : loaded)
+                r = {std::min(r.Left, c->Left()), std::min(r.Top, c->Top()),
+                     std::max(r.Right, SaturateToInt32(int64_t(c->Left()) + c->Width())),
+                     std::max(r.Bottom, SaturateToInt32(int64_t(c->Top()) + c->Height()))};
+        }
+        // The group's content is relative to the group.
+        if (selectionOnly)
+            for (TVelaControl* c : loaded) {
+                TControlUpdateLock lock(*c);
+                c->SetLeft(c->Left() - r.Left);
+                c->SetTop(c->Top() - r.Top);
+            }
         group->SetName(control && groupName.empty() ? control->Name() : groupName);
-        const TRect r = selectionOnly ? sel : control ? control->DocRect() : TRect{};
         group->SetLeft(r.Left);
         group->SetTop(r.Top);
         group->SetWidth(std::max(1, r.Width()));
@@ -168,6 +189,64 @@ bool TVelaPanelDragDrop::DragDrop(TVelaDragObject* source, int x, int y)
     }
     FPanel.History()->RecordSelectionCreation();
     return !FPanel.Selection().empty();
+}
+
+bool TVelaPanelDragDrop::RunDrag(bool automatic, const std::function<void()>& dragOver)
+{
+    std::unique_ptr<TVelaDragObject> object = StartDrag(automatic);
+    if (!object)
+        return false;
+    TDragData data;
+    data.Object = object.get();
+    data.Blocks.emplace_back(VelartControlsFormat(), object->Text());
+    bool dropped = false;
+    try {
+        dropped = FPanel.ExecuteDrag(data);
+    } catch (...) {
+        FCarried.clear();  // nothing carried away is deleted after a failed drag
+        throw;
+    }
+    object.reset();  // freed when the drag ends; a group left undropped goes with it
+    if (dragOver)
+        dragOver();
+    EndDrag(dropped);
+    return dropped;
+}
+
+TVelaDragObject* TVelaPanelDragDrop::SourceOf(const TDragData& data)
+{
+    if (data.Object)
+        return dynamic_cast<TVelaDragObject*>(data.Object);
+    if (!FForeign)
+        if (const std::string* text = data.Find(VelartControlsFormat())) {
+            FForeign = ReadDragObject(*text, TRect{}, nullptr, true, "DragGroup");
+            // Held at its centre.
+            TVelaControl* g = FForeign->Control();
+            FForeign->SetGrab(g->Width() / 2, g->Height() / 2);
+            if (g->ChildCount() == 0)
+                FForeign.reset();
+        }
+    return FForeign.get();
+}
+
+bool TVelaPanelDragDrop::DragOver(const TDragData& data, int x, int y, TDragEvent event)
+{
+    TVelaDragObject* source = SourceOf(data);
+    if (!source)
+        return false;
+    const TVelaDragState state = event == deEnter ? dsDragEnter : event == deLeave ? dsDragLeave : dsDragMove;
+    const bool accept = DragOver(source, x, y, state);
+    if (event == deLeave || !accept)
+        FForeign.reset();
+    return accept;
+}
+
+bool TVelaPanelDragDrop::DragDrop(const TDragData& data, int x, int y)
+{
+    TVelaDragObject* source = SourceOf(data);
+    const bool taken = source && DragDrop(source, x, y);
+    FForeign.reset();
+    return taken;
 }
 
 void TVelaPanelDragDrop::ForgetDragObject(TVelaDragObject* object)

@@ -7,6 +7,7 @@
 
 #include "VelaBase/DragObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,14 +46,35 @@ public:
     // The drag object whose group is shown in this panel, nullptr when none.
     TVelaDragObject* Current() const { return FCurrent; }
 
+    // The whole drag of the selection through the window system, from the panel's window: the
+    // drag object is made, carried (with its text for other programs) until the drop or the
+    // cancel, and freed; an automatic drag then deletes what it carried when it was dropped.
+    // True when a window took the drop. dragOver runs once the drag is over, before what it
+    // carried away is deleted (the gesture that began the drag ends there).
+    bool RunDrag(bool automatic, const std::function<void()>& dragOver = {});
+    // The window system's drag over the panel and its drop: a drag of this program carries its
+    // drag object; one from elsewhere brings the controls in the text form, read into a drag
+    // object of the panel's own for as long as it is over the panel.
+    bool DragOver(const TDragData& data, int x, int y, TDragEvent event);
+    bool DragDrop(const TDragData& data, int x, int y);
+
     // A drag object is going.
     void ForgetDragObject(TVelaDragObject* object);
 
 private:
     bool CanTake() const;
+    // The drag object of a window system drag, nullptr when it carries no controls.
+    TVelaDragObject* SourceOf(const TDragData& data);
+    // A drag object of this panel holding the controls of a text (the clipboard's form), placed
+    // relative to their bounds, which it takes; selectionRect, when not empty, is the bounds.
+    std::unique_ptr<TVelaDragObject> ReadDragObject(const std::string& text, const TRect& selectionRect,
+                                                    TVelaControl* control, bool selectionOnly,
+                                                    const std::string& groupName);
 
     TVelaPanel& FPanel;
     TVelaDragObject* FCurrent = nullptr;
     // The controls an automatic drag carries away, by ID, deleted once it was dropped.
     std::vector<uint32_t> FCarried;
+    // The controls of a drag from another program while it is over this panel.
+    std::unique_ptr<TVelaDragObject> FForeign;
 };

@@ -44,6 +44,8 @@ public:
     void SetToolMode(TVelaToolMode mode);
     // The mode gestures return to: tmSelect, or tmPointEdit while editing points.
     TVelaToolMode BaseToolMode() const { return FBaseToolMode; }
+    // Ctrl is held in point editing: the insertion guide shows instead of the handles.
+    bool CtrlInPointEdit() const { return FCtrlInPointEdit; }
     // The class a press in tmSelect creates (nullptr: none), with the traits it registered.
     TVelaControlClass CreatingControlClass() const { return FCreatingClass; }
     void SetCreatingControlClass(TVelaControlClass controlClass);

@@ -213,28 +213,23 @@ void TVelaSelection::UpdateMarkers()
             region = std::make_unique<TRegion>(TRegion::FromRect(bounds));
         }
     }
-    if (pointEditing && FSelectedPointCount == 1) {
-        // The handle lines of a selected curve node are drawn beside its markers.
-        TRect d = edited->DocRect();
-        const int n = edited->PointTotal();
-        for (int i = 0; i < n; ++i) {
-            if (!IsPointSelected(i))
-                continue;
-            TPoint node;
-            edited->ReadPoint(i, node);
-            for (int j : {i - 1, i + 1}) {
-                if (j < 0 || j >= n || edited->ReadPointType(j) != ptControl)
-                    continue;
-                TPoint h;
-                edited->ReadPoint(j, h);
-                TPoint a = FPanel.DocToClient({node.X + d.Left, node.Y + d.Top});
-                TPoint b = FPanel.DocToClient({h.X + d.Left, h.Y + d.Top});
-                TRect box{std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3, std::max(a.Y, b.Y) + 3};
-                if (!region)
-                    region = std::make_unique<TRegion>();
-                region->Combine(TRegion::FromRect(box), RGN_OR);
-                exact = false;
-            }
+    if (pointEditing) {
+        // The handle lines of a selected curve node and the insertion guide are drawn beside the
+        // markers: their boxes join the region, which is then no longer exact.
+        auto add = [&](const TRect& box) {
+            if (!region)
+                region = std::make_unique<TRegion>();
+            region->Combine(TRegion::FromRect(box), RGN_OR);
+            exact = false;
+        };
+        for (const auto& [a, b] : HandleLines().Lines)
+            add({std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3, std::max(a.Y, b.Y) + 3});
+        const TPointArray guide = GuideClientPoints();
+        if (!guide.empty()) {
+            TRect box{guide[0].X, guide[0].Y, guide[0].X, guide[0].Y};
+            for (const TPoint& g : guide)
+                box = {std::min(box.Left, g.X), std::min(box.Top, g.Y), std::max(box.Right, g.X), std::max(box.Bottom, g.Y)};
+            add({box.Left - 3, box.Top - 3, box.Right + 4, box.Bottom + 4});
         }
     }
     const bool same = exact && FMarkersExact && ((!region && !FMarkers) || (region && FMarkers && region->Equals(*FMarkers)));
@@ -249,6 +244,53 @@ void TVelaSelection::UpdateMarkers()
 }
 
 // --- point editing -----------------------------------------------------------------------------
+
+TVelaSelection::THandleLines TVelaSelection::HandleLines() const
+{
+    THandleLines h;
+    TVelaControl* edited = FEditPointControl;
+    if (!edited || FPanel.BaseToolMode() != tmPointEdit || FSelectedPointCount != 1 ||
+        FPanel.Interaction().CtrlInPointEdit())
+        return h;
+    const int n = edited->PointTotal();
+    int node = -1;
+    for (int i = 0; i < n && node < 0; ++i)
+        if (IsPointSelected(i))
+            node = i;
+    if (node < 0 || edited->ReadPointType(node) == ptControl)
+        return h;
+    const TRect d = edited->DocRect();
+    auto client = [&](int i) {
+        TPoint pt;
+        edited->ReadPoint(i, pt);
+        return FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
+    };
+    auto isControl = [&](int i) { return i >= 0 && i < n && edited->ReadPointType(i) == ptControl; };
+    // A curve segment is node, control, control, node: the one coming in and the one going out.
+    for (int first : {node - 3, node}) {
+        if (first < 0 || first + 3 >= n || !isControl(first + 1) || !isControl(first + 2))
+            continue;
+        h.Lines.emplace_back(client(first), client(first + 1));
+        h.Lines.emplace_back(client(first + 2), client(first + 3));
+        h.Controls.push_back(client(first + 1));
+        h.Controls.push_back(client(first + 2));
+    }
+    return h;
+}
+
+TPointArray TVelaSelection::GuideClientPoints() const
+{
+    TPointArray pts;
+    TVelaControl* edited = FEditPointControl;
+    const TVelaEditPointGuide& guide = FPanel.PointEditing().Guide();
+    if (!edited || FPanel.BaseToolMode() != tmPointEdit || !FPanel.ShowEditPointGuide || guide.Count <= 0)
+        return pts;
+    const TRect d = edited->DocRect();
+    const size_t n = std::min(size_t(guide.Count), guide.Points.size());
+    for (size_t i = 0; i < n; ++i)
+        pts.push_back(FPanel.DocToClient({guide.Points[i].X + d.Left, guide.Points[i].Y + d.Top}));
+    return pts;
+}
 
 void TVelaSelection::SetEditPointControl(TVelaControl* control)
 {
@@ -290,9 +332,14 @@ void TVelaSelection::SetPointSelected(int index, bool value)
         return;
     if (value && FSelectedPointCount > 0 && FEditPointControl->IsConnectorClass())
         return;
+    const int before = FSelectedPointCount;
     FPointSelection[size_t(index)] = value ? 1 : 0;
     FSelectedPointCount += value ? 1 : -1;
     InvalidatePointMarker(index);
+    // The handle lines show with exactly one selected node: the markers follow when that starts
+    // or ends.
+    if (before == 1 || FSelectedPointCount == 1)
+        UpdateMarkers();
     FPanel.DoNotify(FEditPointControl, nkPointSelectionChanged);
 }
 

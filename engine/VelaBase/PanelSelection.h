@@ -77,6 +77,16 @@ public:
     void UnselectAllPoints();
     // The flags sized to the edited control's point count (cleared when the count changed).
     void FitPointSelection();
+    // The Bezier handles shown in point editing, in client pixels: with one node selected (and
+    // Ctrl not held for an insertion), the lines node to control point of the curve segments on
+    // either side of it, and those control points. Empty otherwise.
+    struct THandleLines {
+        std::vector<std::pair<TPoint, TPoint>> Lines;
+        std::vector<TPoint> Controls;
+    };
+    THandleLines HandleLines() const;
+    // The insertion guide's points in client pixels (empty without a guide to show).
+    TPointArray GuideClientPoints() const;
     int DraggedPoint() const { return FDraggedPoint; }
     void SetDraggedPoint(int index) { FDraggedPoint = index; }
 

@@ -315,12 +315,20 @@ void TVelaInteraction::DragStep(TPoint p, TShiftState shift)
         const TRect client = FPanel.ClientRect();
         const bool outside = FLastMouse.X < 0 || FLastMouse.X > client.Width() || FLastMouse.Y < 0 ||
                              FLastMouse.Y > client.Height();
-        if (outside && FPanel.AutoDragEnabled && FPanel.OnDragStart && !FDragging) {
+        if (outside && FPanel.AutoDragEnabled && !FDragging) {
             // The selection leaves by drag and drop; it is deleted here only once it was
             // dropped somewhere (EndDrag).
             TFlagScope dragging(FDragging);
-            if (std::unique_ptr<TVelaDragObject> object = FPanel.DragDrop().StartDrag(true))
-                FPanel.OnDragStart(&FPanel, std::move(object));
+            if (FPanel.OnDragStart) {
+                if (std::unique_ptr<TVelaDragObject> object = FPanel.DragDrop().StartDrag(true))
+                    FPanel.OnDragStart(&FPanel, std::move(object));
+            } else {
+                // The window system's drag takes the mouse until the drop and the button's
+                // release with it: the move ends first, so that its step is closed before the
+                // carried controls are deleted as a step of their own.
+                const TPoint last = FLastMouse;
+                FPanel.DragDrop().RunDrag(true, [&] { MouseUp(mbLeft, 0, last.X, last.Y); });
+            }
         }
         break;
     }

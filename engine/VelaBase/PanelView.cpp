@@ -418,15 +418,61 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
     canvas->Pen.Style = psSolid;
     canvas->Pen.Width = 1;
     canvas->Brush.Style = bsClear;
-    if (TVelaControl* edited = FPanel.SelectionPart().EditPointControl()) {
+    const TVelaSelection& selection = FPanel.SelectionPart();
+    // A point's marker inverts the square of 5 x 5 pixels centred on it: its outline, and for a
+    // selected point the whole square.
+    auto marker = [canvas](TPoint p, bool selected) {
+        canvas->Rectangle(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3);
+        if (selected) {
+            canvas->Rectangle(p.X - 1, p.Y - 1, p.X + 2, p.Y + 2);
+            canvas->MoveTo(p.X, p.Y);  // the centre: a line of one pixel
+            canvas->LineTo(p.X + 1, p.Y);
+        }
+    };
+    if (TVelaControl* edited = selection.EditPointControl()) {
+        const TVelaSelection::THandleLines handles = selection.HandleLines();  // in point editing
+        if (!handles.Lines.empty()) {
+            canvas->Pen.Color = clBlue;
+            canvas->Pen.Style = psDot;
+            for (const auto& [a, b] : handles.Lines) {
+                canvas->MoveTo(a.X, a.Y);
+                canvas->LineTo(b.X, b.Y);
+            }
+            canvas->Pen.Color = clBlack;
+            canvas->Pen.Style = psSolid;
+            for (TPoint c : handles.Controls)
+                marker(c, false);
+        }
         TRect d = edited->DocRect();
         TPoint at = DocToClient(d.TopLeft());
         TPointArray pts;
         edited->GetScaledPoints(at.X, at.Y, pts, FScale);
-        for (size_t i = 0; i < pts.size(); ++i) {
-            if (edited->ReadPointType(int(i)) == ptControl)
-                continue;
-            canvas->Rectangle(pts[i].X - 2, pts[i].Y - 2, pts[i].X + 3, pts[i].Y + 3);
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (edited->ReadPointType(int(i)) != ptControl)
+                marker(pts[i], selection.IsPointSelected(int(i)));
+        const TPointArray guide = selection.GuideClientPoints();  // in point editing
+        if (!guide.empty()) {
+            const TVelaEditPointGuide& g = FPanel.PointEditing().Guide();
+            canvas->Pen.Color = clBlue;
+            canvas->Pen.Style = psDot;
+            // Its segments: a curve where two control points follow a node, a line otherwise.
+            for (size_t i = 0; i + 1 < guide.size();) {
+                const bool curve = i + 3 < guide.size() && i + 2 < g.Types.size() && g.Types[i + 1] == ptControl &&
+                                   g.Types[i + 2] == ptControl;
+                if (curve) {
+                    canvas->PolyBezier(&guide[i], 4);
+                    i += 3;
+                } else {
+                    canvas->MoveTo(guide[i].X, guide[i].Y);
+                    canvas->LineTo(guide[i + 1].X, guide[i + 1].Y);
+                    i += 1;
+                }
+            }
+            canvas->Pen.Style = psSolid;
+            for (size_t i = 0; i < guide.size(); ++i)
+                if (i < g.Selected.size() && g.Selected[i])
+                    canvas->Rectangle(guide[i].X - 2, guide[i].Y - 2, guide[i].X + 3, guide[i].Y + 3);
+            canvas->Pen.Color = clBlack;
         }
     } else {
         for (TVelaControl* c : FPanel.Selection()) {

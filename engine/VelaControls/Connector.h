@@ -94,8 +94,11 @@ private:
     // it, nor to anything whose geometry follows the connector's (that would reroute in a loop).
     bool AcceptsLinkTarget(TVelaControl* control) const;
     void LinkNotify(const TNotifyLinkInfo& info);
-    // Writes the end points (absolute) into the links, so that the linked controls carry them.
-    void WriteLinkPoints();
+    // Routes again the connectors among the controls the connector holds, after it has moved.
+    void RerouteCarriedConnectors();
+    // Writes the end points (absolute) into the links, so that the linked controls carry them
+    // (with freeEndsOnly, only into the links of ends attached to nothing).
+    void WriteLinkPoints(bool freeEndsOnly = false);
     // The connector's route input, relative to its top-left corner.
     TConnectorRoute RouteInput() const;
     // The point guide's snapping distance: four pixels at the view's scale.

@@ -9,6 +9,7 @@
 #include "VelaUtils/Units.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -104,7 +105,45 @@ void TVelaConnector::Reroute()
     std::optional<TPanelHistoryGroupScope> step;
     if (Owner())
         step.emplace(*Owner()->History(), TPanelRerouteHistoryGroup::Class());
+    const TRect before = DocRect();
     ReplacePoints(std::move(points), std::move(types));
+    if (DocRect() != before)
+        RerouteCarriedConnectors();
+}
+
+void TVelaConnector::RerouteCarriedConnectors()
+{
+    // Controls held by the connector move with its rectangle, so the linked ends of a connector
+    // among them leave the controls they are linked to; each routes again once this one has
+    // settled, its free ends staying where they were carried. Parents come before their
+    // children, so that each routes against its holders' final place.
+    std::vector<TVelaConnector*> carried;
+    TPassControlRec pass;
+    TScopeEnd close([&pass] { ClosePass(pass); });
+    FirstControl(this, pass);
+    for (TVelaControl* c = NextControl(pass); c; c = NextControl(pass))
+        if (c->IsConnectorClass())
+            carried.push_back(static_cast<TVelaConnector*>(c));
+    // One whose geometry the links of a connector holding it follow (a clone sized by it) stays
+    // as carried: routing it would route its holder again in a loop.
+    auto followedByLinks = [](TVelaConnector* c) {
+        for (TVelaControl* p = c->Parent(); p; p = p->Parent()) {
+            if (!p->IsConnectorClass())
+                continue;
+            const auto* holder = static_cast<TVelaConnector*>(p);
+            for (TLinkPointProp* link : {holder->LinkA(), holder->LinkB()})
+                if (link->LinkedControl() && !c->AcceptsLinkTarget(link->LinkedControl()))
+                    return true;
+        }
+        return false;
+    };
+    for (TVelaConnector* c : carried) {
+        if (!c->IsLinked() || LastNode(c->Types()) < 1 || c->FMovingWithLinks || c->FUpdatingLinks ||
+            followedByLinks(c))
+            continue;
+        c->WriteLinkPoints(true);
+        c->Reroute();
+    }
 }
 
 void TVelaConnector::UpdateRoute()
@@ -128,7 +167,7 @@ void TVelaConnector::LinkNotify(const TNotifyLinkInfo& info)
     Reroute();
 }
 
-void TVelaConnector::WriteLinkPoints()
+void TVelaConnector::WriteLinkPoints(bool freeEndsOnly)
 {
     const int last = LastNode(Types());
     if (last < 1 || FUpdatingLinks)
@@ -138,8 +177,10 @@ void TVelaConnector::WriteLinkPoints()
     auto absolute = [&](TPoint p) {
         return TPoint{SaturateToInt32(int64_t(p.X) + origin.X), SaturateToInt32(int64_t(p.Y) + origin.Y)};
     };
-    FLinkA->SetLinkPoint(absolute(Points().front()));
-    FLinkB->SetLinkPoint(absolute(Points()[size_t(last)]));
+    if (!freeEndsOnly || !FLinkA->LinkedControl())
+        FLinkA->SetLinkPoint(absolute(Points().front()));
+    if (!freeEndsOnly || !FLinkB->LinkedControl())
+        FLinkB->SetLinkPoint(absolute(Points()[size_t(last)]));
 }
 
 void TVelaConnector::SendNotify(TVelaNotify kind)

@@ -91,9 +91,10 @@ public:
     void WriteEnd() { FBinary ? FBinaryData->WriteEnd() : FText.WriteEnd(); }
 
     // --- lines and bytes (what the coders are made of) ----------------------------------------
-    // The next line without its leading spaces and its line break. False when the stream ended
-    // while reading the line or its break (a last line without a break is still in line). While
-    // binary, the next record as a line of the text form (TVelaBinaryData::ReadLine).
+    // The next line without its leading spaces and its line break; the stream's last line too
+    // when a break (CR, LF or both) ends it. False when the stream ended before a whole line: a
+    // last line without a break, which may have been cut short, is still in line. While binary,
+    // the next record as a line of the text form (TVelaBinaryData::ReadLine).
     bool ReadLine(std::string& line);
     // A line of the text form, as a view that stays valid until the next read from this filer.
     // A line read (true) is followed by a readable byte below the blank: its break, or a NUL.

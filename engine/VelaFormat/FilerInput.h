@@ -32,7 +32,7 @@
         line = std::string_view(start, size_t(brk - start));
         FPos = size_t(brk - FBuffer.get());
     } else if (!TakeUnusualLine(line, start, end, brk)) {
-        return false;  // the stream ended inside the line
+        return false;  // the stream ended inside the line: it may have been cut short
     }
     // 3. The break: CR LF and LF CR are one break, CR CR and LF LF two. Peeking past the buffer's
     // end refills it, which would move the bytes under a view into the buffer: such a line is
@@ -43,14 +43,14 @@
         next = static_cast<unsigned char>(FBuffer[FPos]);
         ok = true;
     } else {
-        ok = PeekPastBuffer(line, next);  // false: the break was the stream's last byte
-    }
+        ok = PeekPastBuffer(line, next);  // false: the break was the stream's last byte,
+    }                                     // which still ends a whole line
     if (ok && (next == '\r' || next == '\n') && next != static_cast<unsigned char>(first))
         ++FPos;
     LoadProgress();
-    // 6. The binary signature switches the reader.
+    // 6. The binary signature switches the reader (records follow it, so not at the end).
     if (ok && line.size() == 10 && line == kwBinarySignature)
         SetBinary(true);
-    return ok;
+    return true;
 }
 

@@ -156,7 +156,7 @@ void TVelaTextCoder::ReadValueBlock(char closing, Take&& take)
     bool last = false;
     while (!last) {
         if (!FFiler.ReadLineCore(line))
-            break;  // the stream ended: what was read last is not taken
+            break;  // the stream ended before the closing line
         if (line.empty())
             continue;
         std::string_view s(line);

@@ -108,3 +108,20 @@ QFont MakeQFont(const TFont& font);
 // brush origin, no transform, no antialiasing. nullptr for pmNop or without a device. ink, when
 // given, holds every pixel the call can change: a clip that contains it is left out.
 QPainter* PreparePainter(TCanvas& canvas, TPenMode mode, const QRect* ink = nullptr);
+
+// The MIME type a registered clipboard format travels as, and the format of a MIME type (0 when
+// it is none of ours).
+QString MimeOf(uint16_t format);
+uint16_t FormatOfMime(const QString& mime);
+
+// The data of a drag this program started: the blocks as MIME data, and the program's own object,
+// which only its own windows see (they find it by this class).
+class QMimeData;
+QMimeData* MakeDragMime(const TDragData& data);
+// What a window reads from a drag's MIME data: the object when the drag is this program's own, and
+// every block under a registered format.
+TDragData DragDataOf(const QMimeData* mime);
+// A drag session run by a script instead of the window system's mouse loop (synthetic input): it
+// is given the session's MIME data and answers whether a window took the drop.
+using TDragDriver = std::function<bool(QMimeData* mime)>;
+void SetDragDriver(TDragDriver driver);

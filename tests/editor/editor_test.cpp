@@ -737,3 +737,71 @@ TEST_F(EditorTest, LoadingAndSavingShowTheirProgress)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_FALSE(bar->isVisible()) << "gone once the load ended";
 }
+
+TEST_F(EditorTest, EachLayerEditIsOneStepThatUndoAndRedoGiveBack)
+{
+    // A document whose layers carry no IDs: the editor gives them some as it opens it.
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    QTreeWidget* layers = W->LayersList();
+    auto item = [&](int i) { return layers->topLevelItem(i); };
+    const std::string props = "Change control(s) properties";
+    struct TCase {
+        const char* What;
+        std::function<void()> Edit;
+        std::string Caption;
+    } cases[] = {
+        {"name", [&] { item(0)->setText(0, "Back"); }, props},
+        {"visible", [&] { item(0)->setCheckState(1, Qt::Unchecked); }, props},
+        {"selectable", [&] { item(1)->setCheckState(2, Qt::Unchecked); }, props},
+        {"read-only", [&] { item(1)->setCheckState(3, Qt::Checked); }, props},
+        {"transparency", [&] { item(0)->setText(4, "30"); }, props},
+        {"new", [&] { W->NewLayer(); }, "Create control(s)"},
+        {"up", [&] { W->MoveActiveLayer(-1); }, "Change control(s) order"},
+        {"down", [&] { W->MoveActiveLayer(1); }, "Change control(s) order"},
+    };
+    auto save = [&](const std::string& name) {
+        EXPECT_TRUE(W->SaveTo(QString::fromStdString(Path(name)), false)) << name;
+        return ReadBytes(Path(name));
+    };
+    for (const TCase& c : cases) {
+        const std::string start = save("start.vld");
+        const int steps = P().History()->ActionIndex();
+        c.Edit();
+        QApplication::processEvents();
+        EXPECT_EQ(P().History()->ActionIndex(), steps + 1) << c.What;
+        EXPECT_EQ(P().History()->UndoCaption(), c.Caption) << c.What;
+        const std::string edited = save("edited.vld");
+        EXPECT_NE(edited, start) << c.What;
+        Trigger("actUndo");
+        EXPECT_EQ(save("undone.vld"), start) << c.What;
+        Trigger("actRedo");
+        EXPECT_EQ(save("redone.vld"), edited) << c.What;
+    }
+    EXPECT_EQ(layers->topLevelItemCount(), 3);
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(EditorTest, EditsOfControlsThatADocumentBroughtWithoutIDsAreUndoable)
+{
+    // shapes.vld is hand-written: none of its controls has an ID until the editor opens it.
+    ASSERT_TRUE(W->OpenFile(VELA_TEST_DATA "/shapes.vld"));
+    TVelaCustomScheme* page = P().ActiveScheme();
+    ASSERT_TRUE(page && page->ChildCount() > 0);
+    TVelaControl* c = page->Children(0);
+    EXPECT_NE(c->ID(), 0u);
+    EXPECT_EQ(P().History()->ActionIndex(), -1);
+    auto save = [&](const std::string& name) {
+        EXPECT_TRUE(W->SaveTo(QString::fromStdString(Path(name)), false)) << name;
+        return ReadBytes(Path(name));
+    };
+    const std::string start = save("start.vld");
+    P().Select(c);
+    P().MoveSelected(5000, 3000);
+    const std::string moved = save("moved.vld");
+    ASSERT_NE(moved, start);
+    Trigger("actUndo");
+    EXPECT_EQ(save("undone.vld"), start);
+    Trigger("actRedo");
+    EXPECT_EQ(save("redone.vld"), moved);
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}

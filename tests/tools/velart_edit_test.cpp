@@ -207,6 +207,9 @@ TEST_F(VelartEdit, ABadCommandNamesItselfAndWritesNothing)
         {"select Back Round; group", "needs two or more selected controls"},
         {"undo", "nothing more to undo"},
         {"move 1 1", "nothing is selected to move"},
+        // A quoted line break inside a name would break the object's line in the document.
+        {"create TVelaBox 1 1 5 5 'a\nb'", "line 1, command 1 (create): a control name is one line"},
+        {"connect Back Round 'x\ny'", "(connect): a control name is one line"},
     };
     for (const TCase& t : cases) {
         const std::string out = kOut + "/bad.vld";

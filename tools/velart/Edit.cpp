@@ -166,6 +166,7 @@ private:
     int Count(const TEditCommand& cmd) const;
     TVelaControl* Named(const std::string& name) const;
     void NeedSelection(const std::string& what) const;
+    void NeedNewName(const std::string& name) const;
     void GiveIds();
     void Set(const TEditCommand& cmd);
     void Create(const TEditCommand& cmd);
@@ -222,6 +223,15 @@ TVelaControl* TEditSession::Named(const std::string& name) const
     throw EEditError("no control named '" + name + "'");
 }
 
+// A name for a new control: one line (a document writes it on its object's line), not in use.
+void TEditSession::NeedNewName(const std::string& name) const
+{
+    if (name.find_first_of("\n\r") != std::string::npos)
+        throw EEditError("a control name is one line");
+    if (FPanel.FindControl(name))
+        throw EEditError("a control named '" + name + "' exists already");
+}
+
 void TEditSession::NeedSelection(const std::string& what) const
 {
     if (FPanel.Selection().empty())
@@ -235,14 +245,7 @@ void TEditSession::GiveIds()
     if (FIdsGiven)
         return;
     FIdsGiven = true;
-    THistorySuspension suspend(FPanel.History());
-    for (TVelaControl* root : {static_cast<TVelaControl*>(FPanel.Layers()), static_cast<TVelaControl*>(FPanel.Schemes())}) {
-        TPassControlRec pass;
-        for (TVelaControl* c = FirstControl(root, pass); c; c = NextControl(pass))
-            if (c->ID() == 0 && !c->IsDocumentRoot())
-                FPanel.GenerateID(c);
-        ClosePass(pass);
-    }
+    FPanel.GenerateMissingIDs();
 }
 
 void TEditSession::Set(const TEditCommand& cmd)
@@ -257,8 +260,7 @@ void TEditSession::Set(const TEditCommand& cmd)
     if (sub.find('.') != std::string::npos)
         throw EEditError("property paths have at most two parts: '" + path + "'");
     // The value as the text format reads it.
-    // (a line after the value: the reader looks one line ahead.)
-    TMemoryStream stream("V = " + ValueLines(cmd.Rest) + "end\n");
+    TMemoryStream stream("V = " + ValueLines(cmd.Rest));
     auto filer = FPanel.CreateFiler(&stream, fpLoading, false);
     TVelaStatement st;
     TVelaValue value;
@@ -311,8 +313,8 @@ void TEditSession::Create(const TEditCommand& cmd)
     if (entry->Role == TVelaControlClassEntry::crLayer || entry->Role == TVelaControlClassEntry::crScheme ||
         entry->Name == "TVelaLayer" || entry->Name == "TVelaScheme" || entry->Name == "TVelaServiceControl")
         throw EEditError("'" + entry->Name + "' is not a control that pages hold");
-    if (cmd.Words.size() > 6 && FPanel.FindControl(cmd.Words[6]))
-        throw EEditError("a control named '" + cmd.Words[6] + "' exists already");
+    if (cmd.Words.size() > 6)
+        NeedNewName(cmd.Words[6]);
     TPanelHistoryGroupScope step(*FPanel.History(), TPanelCreateControlsHistoryGroup::Class());
     FPanel.UnselectAll();
     TVelaControl* c;
@@ -359,8 +361,8 @@ void TEditSession::Connect(const TEditCommand& cmd)
     TVelaControl* to = Named(cmd.Words[2]);
     if (from == to)
         throw EEditError("a connector links two different controls");
-    if (cmd.Words.size() > 3 && FPanel.FindControl(cmd.Words[3]))
-        throw EEditError("a control named '" + cmd.Words[3] + "' exists already");
+    if (cmd.Words.size() > 3)
+        NeedNewName(cmd.Words[3]);
     const TVelaControlClassEntry* entry = FindControlClass("TVelaConnector");
     if (!entry)
         throw EEditError("connectors are not available");
@@ -564,6 +566,24 @@ int EditUsage(const std::string& problem)
 
 }  // namespace
 
+std::string RunEditScript(TVelaPanel& panel, const std::string& script, const TEditStepReport& onStep)
+{
+    panel.History()->SetActionLimit(1 << 30);
+    panel.History()->SetActive(true);
+    TEditSession session(panel);
+    for (const TEditCommand& cmd : ParseScript(script)) {
+        try {
+            session.Run(cmd);
+        } catch (const std::exception& e) {
+            return "line " + std::to_string(cmd.Line) + ", command " + std::to_string(cmd.Number) + " (" +
+                   cmd.Words.front() + "): " + e.what();
+        }
+        if (onStep && session.Stepped)
+            onStep(cmd.Number, session.StepControls());
+    }
+    return {};
+}
+
 int EditCommand(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
@@ -602,8 +622,6 @@ int EditCommand(const std::vector<std::string>& args)
         return EditUsage("needs IN and OUT");
     if (!haveScript)
         return EditUsage("needs --do 'COMMANDS' or --script FILE");
-    const std::vector<TEditCommand> commands = ParseScript(script);
-
     TVelaPanel panel;
     try {
         panel.LoadFromFile(files[0]);
@@ -611,23 +629,16 @@ int EditCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "velart: %s: %s\n", files[0].c_str(), e.what());
         return 1;
     }
-    panel.History()->SetActionLimit(1 << 30);
-    panel.History()->SetActive(true);
-    TEditSession session(panel);
-    for (const TEditCommand& cmd : commands) {
-        try {
-            session.Run(cmd);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "velart: line %d, command %d (%s): %s\n", cmd.Line, cmd.Number, cmd.Words.front().c_str(),
-                         e.what());
-            return 1;
-        }
-        if (dryRun && session.Stepped) {
-            std::cout << cmd.Number << ": " << panel.History()->UndoCaption() << ":";
-            for (const std::string& n : session.StepControls())
-                std::cout << " " << n;
-            std::cout << "\n";
-        }
+    auto report = [&](int number, const std::vector<std::string>& controls) {
+        std::cout << number << ": " << panel.History()->UndoCaption() << ":";
+        for (const std::string& n : controls)
+            std::cout << " " << n;
+        std::cout << "\n";
+    };
+    const std::string failure = RunEditScript(panel, script, dryRun ? TEditStepReport(report) : TEditStepReport());
+    if (!failure.empty()) {
+        std::fprintf(stderr, "velart: %s\n", failure.c_str());
+        return 1;
     }
     if (dryRun) {
         std::cout.flush();

@@ -4,6 +4,8 @@
 // from the source only once they were dropped.
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelClipboard.h"
+#include "platform/Clipboard.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
 #include "VelaProps/BrushProp.h"
@@ -184,4 +186,136 @@ TEST(DragDrop, AMoveThatLeavesTheWindowDragsTheSelection)
     EXPECT_EQ(p.source.ActiveScheme()->ChildCount(), 1);
     EXPECT_EQ(p.source.FindControl("A"), nullptr);
     EXPECT_NE(p.target.FindControl("A"), nullptr);
+}
+
+namespace {
+
+// Two panel windows with the drag run through the window system's drag entry points.
+struct Windows : Pair {
+    Windows()
+    {
+        for (TVelaPanel* w : {&source, &target}) {
+            w->CreateWindowIn(nullptr);
+            w->SetClientSize(400, 300);
+            w->EditingEnabled = true;
+        }
+        source.AutoDragEnabled = true;
+        source.History()->SetActive(true);
+        a->Brush()->SetColor(clYellow);
+        b->Brush()->SetColor(clAqua);
+        source.UnselectAll();
+    }
+    ~Windows() { SetSyntheticDragDriver({}); }
+    // Presses on A and moves the mouse out of the source's window, which starts the drag.
+    void DragAOut()
+    {
+        const TPoint at = source.DocToClient({20000, 20000});
+        SendMouseMove(source, at.X, at.Y);
+        SendMousePress(source, at.X, at.Y);
+        SendMouseMove(source, at.X - 5, at.Y, ssLeft);
+        SendMouseMove(source, -10, at.Y, ssLeft);
+    }
+};
+
+}  // namespace
+
+TEST(DragDropWindows, AMouseDragOutOfOnePanelDropsIntoTheOther)
+{
+    Windows w;
+    const int before = w.TargetCount();
+    int drags = 0;
+    SetSyntheticDragDriver([&] {
+        ++drags;
+        // Over the target the group follows the mouse, selected and recorded nowhere.
+        EXPECT_TRUE(SendDragMove(w.target, 50, 50));
+        EXPECT_TRUE(SendDragMove(w.target, 80, 60));
+        EXPECT_EQ(w.TargetCount(), before + 1);
+        EXPECT_EQ(w.target.Selection().size(), 1u);
+        EXPECT_EQ(w.target.History()->ActionCount(), 0);
+        // Back over the source, where it came from, and out of the target again.
+        EXPECT_TRUE(SendDragMove(w.source, 200, 200));
+        EXPECT_EQ(w.TargetCount(), before);
+        EXPECT_EQ(w.source.ActiveScheme()->ChildCount(), 3);
+        return SendDragDrop(w.target, 90, 70);
+    });
+    w.DragAOut();
+    ASSERT_EQ(drags, 1);
+    // The drag ended the gesture: the source is back in its base mode, A moved out of it.
+    EXPECT_EQ(w.source.Interaction().ToolMode(), tmSelect);
+    EXPECT_EQ(w.source.FindControl("A"), nullptr);
+    EXPECT_NE(w.source.FindControl("B"), nullptr);
+    TVelaControl* a = w.target.FindControl("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->ID(), 0u);
+    EXPECT_EQ(w.target.History()->UndoCaption(), "Create control(s)");
+    // Where it was dropped: the point grabbed lies under the drop.
+    const TPoint grabbed = w.target.ClientToDoc({90, 70});
+    EXPECT_TRUE(PtInRect(a->DocRect(), grabbed));
+    SendMouseRelease(w.source, -10, 10);
+    EXPECT_EQ(w.source.Interaction().ToolMode(), tmSelect);
+    // The source's deletion is a step of its own, after the move: undo brings A back.
+    w.source.History()->Undo();
+    EXPECT_NE(w.source.FindControl("A"), nullptr);
+}
+
+TEST(DragDropWindows, ACancelledOrRefusedDragLosesNothing)
+{
+    Windows w;
+    const int before = w.TargetCount();
+    int drags = 0;
+    SetSyntheticDragDriver([&] {
+        ++drags;
+        EXPECT_TRUE(SendDragMove(w.target, 50, 50));
+        return false;  // Escape over the target
+    });
+    w.DragAOut();
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(w.TargetCount(), before);
+    EXPECT_EQ(w.source.ActiveScheme()->ChildCount(), 2);
+    EXPECT_NE(w.source.FindControl("A"), nullptr);
+    SendMouseRelease(w.source, -10, 10);
+
+    // A moved out with the mouse: this drag is the application's own, of the selection.
+    w.target.ActiveLayer()->SetReadOnly(true);
+    w.source.UnselectAll();
+    w.source.Select(w.source.FindControl("A"));
+    SetSyntheticDragDriver([&] {
+        ++drags;
+        EXPECT_FALSE(SendDragMove(w.target, 50, 50));
+        EXPECT_FALSE(SendDragMove(w.target, 60, 50));
+        return SendDragDrop(w.target, 60, 50);
+    });
+    EXPECT_FALSE(w.source.DragDrop().RunDrag(true));
+    EXPECT_EQ(drags, 2);
+    EXPECT_EQ(w.TargetCount(), before);
+    EXPECT_NE(w.source.FindControl("A"), nullptr);
+}
+
+TEST(DragDropWindows, ADragFromAnotherProgramBringsItsControlsInTheTextForm)
+{
+    Windows w;
+    // What another program's drag carries: the clipboard's block, no object of ours.
+    w.source.Select(w.a);
+    w.source.Select(w.b);
+    std::unique_ptr<TVelaDragObject> made = w.source.DragDrop().CreateDragObject(nullptr, false, true, "x");
+    TDragData data;
+    data.Blocks.emplace_back(VelartControlsFormat(), made->Text());
+    made.reset();
+    const int before = w.TargetCount();
+    BeginForeignDrag(data);
+    EXPECT_TRUE(SendDragMove(w.target, 100, 100));
+    EXPECT_EQ(w.TargetCount(), before + 1);
+    SendDragLeave();
+    EXPECT_EQ(w.TargetCount(), before);
+    EXPECT_TRUE(SendDragDrop(w.target, 200, 150));
+    EndForeignDrag();
+    ASSERT_NE(w.target.FindControl("A"), nullptr);
+    ASSERT_NE(w.target.FindControl("B"), nullptr);
+    EXPECT_EQ(w.target.Selection().size(), 2u);
+    EXPECT_EQ(w.target.History()->UndoCaption(), "Create control(s)");
+    // Other data is left to whoever else takes it.
+    BeginForeignDrag(TDragData{{{RegisterClipboardFormat("Something else"), "abc"}}});
+    EXPECT_FALSE(SendDragMove(w.target, 100, 100));
+    EndForeignDrag();
+    EXPECT_EQ(w.TargetCount(), before + 2);
 }

@@ -277,6 +277,63 @@ TEST(Group, WhileTheHistoryRestoresItTheGroupLeavesItsSubtreeAlone)
     EXPECT_EQ(t.Group->DocRect(), group);
 }
 
+TEST(Group, UndoingAResizeThatAlsoMovesTheGroupPutsItsSubtreeBack)
+{
+    // Resized with a box above it, the group moves before its subtree scales: undo must take
+    // each descendant's rectangle from before the resize, not from after the move.
+    struct TCase {
+        int32_t Width, Height;
+    };
+    for (const TCase c : {TCase{80000, 80000}, TCase{700, 59000}, TCase{200000, 300000}}) {
+        TVelaPanel panel;
+        TVelaGroup* group = AddGroup(panel);
+        TVelaBox* a = AddBox(panel, group, Rect(10000, 100000, 40000, 130000));
+        TVelaGroup* sub = AddGroup(panel, group);
+        TVelaBox* b = AddBox(panel, sub, Rect(50000, 110000, 90000, 140000));
+        TVelaBox* above = AddBox(panel, panel.ActiveScheme(), Rect(10000, 10000, 50000, 40000));
+        auto rects = [&] {
+            return std::vector<TRect>{group->DocRect(), a->DocRect(), sub->DocRect(), b->DocRect(), above->DocRect()};
+        };
+        panel.History()->SetActive(true);
+        const std::vector<TRect> before = rects();
+        panel.Select(group);
+        panel.Select(above);
+        const TRect r = panel.SelectionRect();
+        panel.ResizeSelected(c.Width - r.Width(), c.Height - r.Height(), false, false, rhBottomRight, false, false);
+        const std::vector<TRect> after = rects();
+        ASSERT_NE(after[0].Top, before[0].Top);
+        ASSERT_TRUE(panel.History()->Undo());
+        EXPECT_EQ(rects(), before) << c.Width << "x" << c.Height;
+        ASSERT_TRUE(panel.History()->Redo());
+        EXPECT_EQ(rects(), after) << c.Width << "x" << c.Height;
+    }
+}
+
+TEST(Group, RedoingAGroupingGivesTheGroupItsBoundsBack)
+{
+    // Undone, the members leave one by one as the history restores them; the group must not fit
+    // itself to what is left (at last 1 x 1), or redo brings it back that small.
+    for (int members : {2, 3}) {
+        TVelaPanel panel;
+        std::vector<TVelaBox*> boxes;
+        for (int i = 0; i < members; ++i)
+            boxes.push_back(AddBox(panel, panel.ActiveScheme(), Rect(10000 + 30000 * i, 10000 + 5000 * i, 30000 + 30000 * i, 40000)));
+        panel.History()->SetActive(true);
+        for (TVelaBox* b : boxes)
+            panel.Select(b);
+        TVelaControl* group = panel.GroupSelected();
+        ASSERT_TRUE(group);
+        const uint32_t id = group->ID();
+        const TRect grouped = group->DocRect();
+        ASSERT_TRUE(panel.History()->Undo());
+        ASSERT_TRUE(panel.History()->Redo());
+        group = panel.FindControlByID(id);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->DocRect(), grouped) << members;
+        EXPECT_EQ(group->ChildCount(), members);
+    }
+}
+
 TEST(Group, HitsOnlyWhereAVisibleChildIsAndBoundsHoldTheChildren)
 {
     TNested t;

@@ -5,9 +5,12 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Box.h"
+#include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"
 #include "VelaProps/BrushProp.h"
+#include "platform/Region.h"
 #include "platform/SyntheticInput.h"
+#include "platform/graphics/PngExport.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +270,106 @@ TEST(PointEditing, DraggingASegmentIsOneStep)
     EXPECT_EQ(w.panel.History()->UndoCaption(), "Change control(s) points");
     w.panel.History()->Undo();
     EXPECT_EQ(c->Points(), before);
+}
+
+// The point editing overlay inverts what lies under it (a not-xor pen): an unselected node is
+// the outline of a 5 x 5 square, a selected node the whole square; the
+// handle lines of the selected node's curve segments are dotted (blue) and their control points
+// outlined; the markers region takes the handles in.
+TEST(PointEditing, OverlayShowsSelectedNodesSolidAndTheirHandles)
+{
+    Window w;
+    w.panel.ShowDocFrame = false;
+    TVelaCurve* c = w.Curve({{50000, 150000}, {100000, 60000}, {150000, 60000}, {200000, 150000}, {250000, 240000},
+                             {300000, 240000}, {350000, 150000}},
+                            {ptNode, ptControl, ptControl, ptNode, ptControl, ptControl, ptEndNode});
+    w.EditPoints(c);
+    w.panel.SelectionPart().SetPointSelected(3, true);
+    auto paint = [&](TBitmap& bmp) {
+        w.panel.PaintTo(&bmp.Canvas(), Rect(0, 0, 400, 300), {w.panel.View().OriginX(), w.panel.View().OriginY()}, 100,
+                        nullptr, false, false, false, false);
+    };
+    TBitmap bmp(400, 300);
+    paint(bmp);
+    SaveBitmapAsPng(bmp, VELA_TEST_OUT "/point_edit_overlay.png");
+    const TPoint sel = w.At(c, 3), first = w.At(c, 0), handle = w.At(c, 1);
+    // Unselected: an outline around the white inside, away from the curve's stroke.
+    EXPECT_EQ(bmp.Pixel(first.X - 2, first.Y - 2), clBlack);
+    EXPECT_EQ(bmp.Pixel(first.X + 2, first.Y + 2), clBlack);
+    EXPECT_EQ(bmp.Pixel(first.X - 1, first.Y - 1), clWhite);
+    // The control point of the incoming segment is outlined; the handle line from the previous
+    // node to it is dotted: some pixels of it are inked, some left white.
+    EXPECT_EQ(bmp.Pixel(handle.X - 2, handle.Y - 2), ColorToRGB(clBlack));
+    int inked = 0, white = 0;
+    for (int i = 8; i < 40; ++i) {
+        const TPoint p{first.X + (handle.X - first.X) * i / 100, first.Y + (handle.Y - first.Y) * i / 100};
+        (bmp.Pixel(p.X, p.Y) == clWhite ? white : inked)++;
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_GT(white, 0);
+    // The handles are in the markers region, which stops being exact.
+    ASSERT_NE(w.panel.SelectionPart().MarkersRegion(), nullptr);
+    const TPoint mid{(sel.X + w.At(c, 4).X) / 2, (sel.Y + w.At(c, 4).Y) / 2};
+    EXPECT_TRUE(w.panel.SelectionPart().MarkersRegion()->Contains(mid.X, mid.Y));
+    // Without a selected node: no handles.
+    w.panel.SelectionPart().UnselectAllPoints();
+    EXPECT_FALSE(w.panel.SelectionPart().MarkersRegion()->Contains(mid.X, mid.Y));
+    TBitmap plain(400, 300);
+    paint(plain);
+    EXPECT_EQ(plain.Pixel(handle.X - 2, handle.Y - 2), clWhite);
+
+    // A node of straight segments, selected and not: the outline is the same and everything
+    // inside it is inverted, whatever lies under it (the line runs through it).
+    c->AssignPointsArrays({{50000, 50000}, {150000, 120000}, {350000, 150000}}, {ptNode, ptNode, ptEndNode});
+    w.panel.UpdateMarkers();
+    const TPoint node = w.At(c, 1);
+    TBitmap off(400, 300), on(400, 300);
+    paint(off);
+    w.panel.SelectionPart().SetPointSelected(1, true);
+    paint(on);
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+            const bool inside = std::abs(dx) < 2 && std::abs(dy) < 2;
+            const TColor s = on.Pixel(node.X + dx, node.Y + dy), u = off.Pixel(node.X + dx, node.Y + dy);
+            EXPECT_EQ(ColorToRGB(s), inside ? ColorToRGB(u) ^ 0xFFFFFF : ColorToRGB(u)) << dx << "," << dy;
+        }
+    EXPECT_EQ(off.Pixel(node.X - 2, node.Y + 2), clBlack);
+}
+
+// A connector's points are selected one at a time, by click, Shift+click or band; dragging its
+// end point through the panel moves it as one step that undo takes back.
+TEST(PointEditing, AConnectorHasOneSelectedPointAndItsEndDrags)
+{
+    Window w;
+    TVelaConnector* c;
+    {
+        THistorySuspension quiet(w.panel.History());
+        c = w.panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        c->AssignPointsArrays({{50000, 50000}, {150000, 50000}, {150000, 150000}}, kOpen3);
+    }
+    w.EditPoints(c);
+    ASSERT_EQ(w.panel.EditPointControl(), c);
+    const int points = c->PointTotal();
+    ASSERT_GE(points, 2);
+    const int last = points - 1;
+    w.Click(w.At(c, 0));
+    EXPECT_TRUE(w.panel.SelectionPart().IsPointSelected(0));
+    w.Click(w.At(c, last), ssShift);
+    EXPECT_EQ(w.panel.SelectionPart().SelectedPointCount(), 1);
+    w.panel.SelectionPart().SetPointSelected(last, true);
+    EXPECT_EQ(w.panel.SelectionPart().SelectedPointCount(), 1);
+    // A band over every point selects one of them at most.
+    w.panel.SelectionPart().UnselectAllPoints();
+    w.Drag(w.Doc(30, 30), w.Doc(170, 170));
+    EXPECT_LE(w.panel.SelectionPart().SelectedPointCount(), 1);
+    // The end dragged with the mouse.
+    w.panel.SelectionPart().UnselectAllPoints();
+    const int before = w.Steps();
+    const TPoint from = w.At(c, last);
+    w.Drag(from, {from.X + 30, from.Y + 20});
+    EXPECT_EQ(w.panel.ToolMode(), tmPointEdit);
+    EXPECT_EQ(w.At(c, c->PointTotal() - 1), (TPoint{from.X + 30, from.Y + 20}));
+    EXPECT_EQ(w.Steps(), before + 1);
+    w.panel.History()->Undo();
+    EXPECT_EQ(w.At(c, c->PointTotal() - 1), from);
 }

@@ -426,6 +426,33 @@ TEST(Connector, UndoAndRedoOfAMovedBoxPutTheRouteBack)
     EXPECT_EQ(d.c->LinkB()->LinkPoint(), moved.back());
 }
 
+TEST(Connector, UndoingAMoveCommandOfALinkedBoxPutsTheRectangleBack)
+{
+    // The reroute joins the command's step; undone, the route's points come back relative to its
+    // rectangle, which the lock must let the history put back too.
+    for (const TPoint by : {TPoint{1000, 0}, TPoint{0, 1000}, TPoint{-20000, 40000}}) {
+        Diagram d;
+        TVelaPanelHistory& h = *d.panel.History();
+        h.SetActive(true);
+        const TRect rect = d.c->DocRect();
+        const TPointArray before = AbsolutePoints(d.c);
+        d.panel.Select(d.b);
+        d.panel.MoveSelected(by.X, by.Y);
+        ASSERT_NE(AbsolutePoints(d.c), before);
+        const TRect movedRect = d.c->DocRect();
+        const TPointArray moved = AbsolutePoints(d.c);
+        ASSERT_TRUE(h.Undo());
+        EXPECT_EQ(d.c->DocRect(), rect) << by.X << "," << by.Y;
+        EXPECT_EQ(AbsolutePoints(d.c), before) << Describe(AbsolutePoints(d.c));
+        ASSERT_TRUE(h.Redo());
+        EXPECT_EQ(d.c->DocRect(), movedRect);
+        EXPECT_EQ(AbsolutePoints(d.c), moved);
+        // Still locked: only the history moves a linked connector's rectangle.
+        d.c->PlaceAt({0, 0, 5000, 5000});
+        EXPECT_EQ(d.c->DocRect(), movedRect);
+    }
+}
+
 TEST(Connector, EndsOnShapesInsideAMovedGroupGoAlong)
 {
     TVelaPanel panel;
@@ -460,4 +487,41 @@ TEST(Connector, ResizingWithAllItsLinkedControlsScalesTheShape)
     EXPECT_TRUE(IsOrthogonal(p)) << Describe(p);
     EXPECT_EQ(p.front(), (TPoint{200000, 50000}));
     EXPECT_EQ(p.back(), (TPoint{600000, 110000}));
+}
+
+TEST(Connector, AConnectorHeldByAMovedConnectorKeepsItsEndsOnItsLinks)
+{
+    // A document may hold a connector inside another. When the outer one routes again and its
+    // rectangle moves, the inner one is carried along, off the boxes it is linked to, unless it
+    // routes again after the outer one has settled; the saved route then reads back unchanged.
+    Diagram d;
+    auto* p = d.panel.CreateControl<TVelaBox>(0, 300000, 100000, 100000);
+    auto* q = d.panel.CreateControl<TVelaBox>(300000, 300000, 100000, 100000);
+    auto* inner = TVelaControl::Create<TVelaConnector>(&d.panel, d.c, d.panel.ActiveLayer());
+    inner->SetName("Inner");
+    Link(inner->LinkA(), p, {100000, 350000});
+    Link(inner->LinkB(), q, {300000, 350000});
+    const TPointArray route = AbsolutePoints(inner);
+    ASSERT_EQ(Describe(route), "(100000,350000) (300000,350000) ");
+    // One with a free end: that end goes with the outer connector, the linked one stays.
+    auto* halfFree = TVelaControl::Create<TVelaConnector>(&d.panel, d.c, d.panel.ActiveLayer());
+    Link(halfFree->LinkA(), p, {50000, 400000});
+    halfFree->LinkB()->SetLinkPoint({50000, 500000});
+    ASSERT_EQ(Describe(AbsolutePoints(halfFree)), "(50000,400000) (50000,500000) ");
+
+    d.a->SetLeft(-50000);  // only the outer connector is linked to A: it routes again and moves
+    ASSERT_EQ(AbsolutePoints(d.c).front(), (TPoint{50000, 50000}));
+    EXPECT_EQ(Describe(AbsolutePoints(inner)), Describe(route));
+    EXPECT_EQ(inner->LinkA()->LinkPoint(), route.front());
+    EXPECT_EQ(inner->LinkB()->LinkPoint(), route.back());
+    const TPointArray half = AbsolutePoints(halfFree);
+    EXPECT_EQ(half.front(), (TPoint{50000, 400000})) << Describe(half);
+    EXPECT_EQ(half.back(), (TPoint{0, 500000})) << Describe(half);
+    EXPECT_EQ(halfFree->LinkB()->LinkPoint(), half.back());
+    EXPECT_TRUE(IsOrthogonal(half)) << Describe(half);
+
+    const std::string text = SaveText(d.panel);
+    TVelaPanel copy;
+    ASSERT_TRUE(LoadText(copy, text));
+    EXPECT_EQ(SaveText(copy), text);
 }

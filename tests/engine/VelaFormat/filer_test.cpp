@@ -43,8 +43,8 @@ TEST(Filer, LineBreakRules)
         {"lf cr is one break", "a\n\rb\r\n", {"a", "b", ""}, {true, true, false}},
         {"cr cr is two", "a\r\rb\r\n", {"a", "", "b", ""}, {true, true, true, false}},
         {"lf lf is two", "a\n\nb\r\n", {"a", "", "b", ""}, {true, true, true, false}},
-        {"single lf at the end", "a\r\nend\n", {"a", "end"}, {true, false}},
-        {"single cr at the end", "end\r", {"end"}, {false}},
+        {"single lf at the end", "a\r\nend\n", {"a", "end", ""}, {true, true, false}},
+        {"single cr at the end", "end\r", {"end", ""}, {true, false}},
         {"no break at the end", "x\r\nend", {"x", "end"}, {true, false}},
         {"leading spaces go, tabs and trailing spaces stay", "   a b  \r\n\tc\r\n", {"a b  ", "\tc", ""}, {true, true, false}},
         {"empty stream", "", {""}, {false}},
@@ -56,6 +56,26 @@ TEST(Filer, LineBreakRules)
         EXPECT_EQ(r.lines, c.lines) << c.name;
         EXPECT_EQ(r.oks, c.oks) << c.name;
     }
+}
+
+// The stream's last line is read whatever break ends it: a value alone on its line once went
+// unread unless another line followed it (CR LF was read, a single CR or LF was not). A last line
+// without any break may have been cut short and is not taken.
+TEST(Filer, AValueOnTheLastLineIsRead)
+{
+    for (const char* text : {"V = 5\n", "V = 5\r", "V = 5\r\n", "V = 'caf\xe9'\n"}) {
+        TMemoryStream s(text);
+        TVelaFiler f(&s);
+        TVelaStatement st;
+        ASSERT_TRUE(f.ReadStatement(st)) << text;
+        EXPECT_EQ(st.Kind, skValue) << text;
+        EXPECT_EQ(st.Name, "V") << text;
+        EXPECT_FALSE(f.ReadStatement(st)) << text;
+    }
+    TMemoryStream cut("V = 5");
+    TVelaFiler f(&cut);
+    TVelaStatement st;
+    EXPECT_FALSE(f.ReadStatement(st));
 }
 
 TEST(Filer, LongLinesAcrossBufferRefills)

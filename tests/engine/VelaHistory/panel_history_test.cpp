@@ -384,3 +384,24 @@ TEST_F(PanelHistory, RecordSelectionCreationRecordsTheSelectedInPaintOrderAsOneS
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(Saved(), before);
 }
+
+TEST_F(PanelHistory, ALayerMovedInTheListStaysInItThroughUndoAndRedo)
+{
+    TVelaLayers* layers = panel.Layers();
+    TVelaLayer* second = layers->NewLayer();
+    ASSERT_EQ(layers->ChildCount(), 2);
+    const std::string before = Saved();
+    {
+        TPanelHistoryGroupScope order(h, TPanelOrderHistoryGroup::Class());
+        layers->MoveChild(1, 0);
+    }
+    EXPECT_EQ(h.UndoCaption(), "Change control(s) order");
+    const std::string moved = Saved();
+    ASSERT_TRUE(h.Undo());
+    ASSERT_EQ(layers->ChildCount(), 2) << "the container has no ID, yet the layer stays in it";
+    EXPECT_EQ(layers->Layers(1), second);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(layers->Layers(0), second);
+    EXPECT_EQ(Saved(), moved);
+}
