@@ -239,10 +239,7 @@ double MatchPercent(const TBitmap& a, const TBitmap& b, int tolerance)
 
 std::string DbTablePath()
 {
-    for (const char* rel : {"/apps/rowscope/DbTable.vld", "/app/DbTable.vld"})
-        if (fs::exists(std::string(VELA_SOURCE_DIR) + rel))
-            return std::string(VELA_SOURCE_DIR) + rel;
-    return {};
+    return std::string(VELA_SOURCE_DIR) + "/apps/rowscope/DbTable.vld";
 }
 
 struct TCase {
