@@ -171,18 +171,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* floor, const char* goal) {
-        const double a = reporter.Time(ours), b = reporter.Time(floor);
-        if (a > 0 && b > 0)
-            std::printf("%s: %.2fx\n  (%s; goal %s)\n", what, a / b, ours, goal);
-    };
-    ratio("drag step with the connectors / the same step without", "BM_DragStepWith100Connectors",
-          "BM_DragStepFloorNoConnectors", "the step under 1 ms");
-    ratio("gap change rerouting the connectors / routing the same pairs on arrays", "BM_GapChangeReroutes10000",
-          "BM_GapChangeFloorRoutesOnArrays", "the change under 50 ms at 10 000");
     for (const char* pair : {"BM_RouteOnePair/0", "BM_RouteOnePair/1"})
         if (const double ns = reporter.Time(pair); ns > 0)
             std::printf("%s: %.0f routes per second\n", pair, 1e9 / ns);
+    TMeasureLines lines;
+    lines.Add("drag step with 100 linked connectors", reporter.Time("BM_DragStepWith100Connectors"),
+              "the same step without connectors", reporter.Time("BM_DragStepFloorNoConnectors"), "us",
+              "the step under 1 ms");
+    lines.Add("gap change rerouting 10 000 connectors", reporter.Time("BM_GapChangeReroutes10000"),
+              "the same pairs routed on arrays", reporter.Time("BM_GapChangeFloorRoutesOnArrays"), "ms",
+              "the change under 50 ms");
+    lines.Print();
     benchmark::Shutdown();
     return 0;
 }

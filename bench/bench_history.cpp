@@ -139,20 +139,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* floor, const char* goal) {
-        const double a = reporter.Time(ours), b = reporter.Time(floor);
-        if (a > 0 && b > 0)
-            std::printf("%s: %.2fx (goal %s)\n", what, a / b, goal);
-    };
-    ratio("move of the selection, history on / off", "BM_MoveHistoryOn", "BM_MoveHistoryOff", "<= 1.5x");
-    ratio("move of the selection, history on (no step dropped) / off", "BM_MoveHistoryOnUnderLimit",
-          "BM_MoveHistoryOff", "<= 1.5x");
-    ratio("undo of the move / the move", "BM_UndoMove", "BM_MoveHistoryOff", "<= 1.5x");
-    ratio("redo of the move / the move", "BM_RedoMove", "BM_MoveHistoryOff", "<= 1.5x");
+    TMeasureLines lines;
+    const double off = reporter.Time("BM_MoveHistoryOff");
+    lines.Add("move of the selection with the history on", reporter.Time("BM_MoveHistoryOn"), "the move with it off",
+              off, "ms", "<= 1.5");
+    lines.Add("move of the selection with the history on, no step dropped", reporter.Time("BM_MoveHistoryOnUnderLimit"),
+              "the move with it off", off, "ms", "<= 1.5");
+    lines.Add("undo of the move", reporter.Time("BM_UndoMove"), "the move with the history off", off, "ms", "<= 1.5");
+    lines.Add("redo of the move", reporter.Time("BM_RedoMove"), "the move with the history off", off, "ms", "<= 1.5");
     std::printf("memory per recorded rectangle action: %.0f bytes (goal <= 200; the object is %zu)\n",
                 BytesPerRectAction(), sizeof(TDocRectHistoryAction));
     if (const double t = reporter.Time("BM_UndoOnePropertyIn100000"); t > 0)
         std::printf("undo of one property in a document of %d controls: %.1f us (goal < 1000)\n", BigDocument(), t);
+    lines.Print();
     benchmark::Shutdown();
     return 0;
 }

@@ -200,6 +200,16 @@ int TTable::PositionOf(int fileIndex) const
     return fileIndex - int(it - del.begin());
 }
 
+void TTable::ShowAgainAt(int fileIndex)
+{
+    FCurrent = -1;
+    FLoaded = false;
+    if (fileIndex >= 0)
+        PlaceAt(fileIndex);
+    else
+        First();
+}
+
 void TTable::PlaceAt(int fileIndex)
 {
     // The record that was current, or the first shown one after it.
@@ -233,12 +243,7 @@ void TTable::SetShowDeleted(bool show)
     if (!Active())
         return;
     DropOrder();
-    FCurrent = -1;
-    FLoaded = false;
-    if (keep >= 0)
-        PlaceAt(keep);
-    else
-        First();
+    ShowAgainAt(keep);
 }
 
 bool TTable::IsDeleted() const

@@ -147,6 +147,9 @@ private:
     int PositionOf(int fileIndex) const;
     bool HidesDeleted() const;
     void PlaceAt(int fileIndex);
+    // The shown records changed (deleted ones shown or hidden, another order): the current record
+    // is read again at fileIndex as PlaceAt finds it, or the first when fileIndex is -1.
+    void ShowAgainAt(int fileIndex);
     void DropOrder();
 
     std::string FTableName;

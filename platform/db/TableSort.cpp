@@ -120,12 +120,7 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     const int keep = FCurrent >= 0 ? FileIndex(FCurrent) : -1;
     if (direction == TSortDirection::sdNone) {
         DropOrder();
-        FCurrent = -1;
-        FLoaded = false;
-        if (keep >= 0)
-            PlaceAt(keep);
-        else
-            First();
+        ShowAgainAt(keep);
         return true;
     }
     const bool number = IsNumberField(FFields[field].DataType());
@@ -196,11 +191,6 @@ bool TTable::SortBy(int field, TSortDirection direction, const TTableProgress& p
     FOrder = std::move(buffer);
     FSortField = field;
     FSortDirection = direction;
-    FCurrent = -1;
-    FLoaded = false;
-    if (keep >= 0)
-        PlaceAt(keep);
-    else
-        First();
+    ShowAgainAt(keep);
     return true;
 }

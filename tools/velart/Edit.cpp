@@ -1,4 +1,5 @@
 #include "Edit.h"
+#include "LoadDocument.h"
 
 #include "VelaActions/CreateDestroyActions.h"
 #include "VelaActions/IdAction.h"
@@ -623,12 +624,8 @@ int EditCommand(const std::vector<std::string>& args)
     if (!haveScript)
         return EditUsage("needs --do 'COMMANDS' or --script FILE");
     TVelaPanel panel;
-    try {
-        panel.LoadFromFile(files[0]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velart: %s: %s\n", files[0].c_str(), e.what());
+    if (!LoadDocument(panel, files[0]))
         return 1;
-    }
     auto report = [&](int number, const std::vector<std::string>& controls) {
         std::cout << number << ": " << panel.History()->UndoCaption() << ":";
         for (const std::string& n : controls)
@@ -644,11 +641,5 @@ int EditCommand(const std::vector<std::string>& args)
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    try {
-        panel.SaveToFile(files[1]);  // through a temporary file: OUT is whole or untouched
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velart: %s: %s\n", files[1].c_str(), e.what());
-        return 1;
-    }
-    return 0;
+    return SaveDocument(panel, files[1]) ? 0 : 1;
 }

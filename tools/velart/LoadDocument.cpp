@@ -15,3 +15,14 @@ bool LoadDocument(TVelaPanel& panel, const std::string& path)
         return false;
     }
 }
+
+bool SaveDocument(TVelaPanel& panel, const std::string& path)
+{
+    try {
+        panel.SaveToFile(path);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velart: %s: %s\n", path.c_str(), e.what());
+        return false;
+    }
+}

@@ -63,13 +63,7 @@ int Convert(const std::vector<std::string>& args)
     if (!LoadDocument(panel, files[0]))
         return 1;
     panel.SaveAsBinary = binary;
-    try {
-        panel.SaveToFile(files[1]);  // through a temporary file: OUT is whole or untouched
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velart: %s: %s\n", files[1].c_str(), e.what());
-        return 1;
-    }
-    return 0;
+    return SaveDocument(panel, files[1]) ? 0 : 1;
 }
 
 int Dump(const std::vector<std::string>& args)

@@ -7,6 +7,7 @@
 // A known limit: a dashed curve is flattened only within 32768 pixels of what is shown and drawn
 // straight beyond, so the dashes of a curve reaching farther than that out of the view may start
 // at another phase in an area than in the whole paint.
+#include "AreaPaintUtil.h"
 #include "PanelTestUtil.h"
 
 #include "VelaBase/Grid.h"
@@ -32,25 +33,6 @@
 namespace {
 
 constexpr int kW = 300, kH = 220;
-
-std::unique_ptr<TBitmap> PaintArea(TVelaPanel& panel, const TRect& r, int32_t scale)
-{
-    auto b = std::make_unique<TBitmap>(r.Width(), r.Height());
-    b->Fill(0x00FFFFFF);
-    panel.PaintTo(&b->Canvas(), {0, 0, r.Width(), r.Height()}, {r.Left, r.Top}, scale, nullptr, true, false, false,
-                  false);
-    return b;
-}
-
-// The first pixel where part differs from whole's r, or (-1, -1).
-TPoint FirstDifference(const TBitmap& part, const TBitmap& whole, const TRect& r)
-{
-    for (int y = 0; y < r.Height(); ++y)
-        for (int x = 0; x < r.Width(); ++x)
-            if (part.Pixel(x, y) != whole.Pixel(r.Left + x, r.Top + y))
-                return {x, y};
-    return {-1, -1};
-}
 
 struct TShapeCase {
     const char* Name;

@@ -5,6 +5,7 @@
 // afresh, and of the whole view painted at once; and the control found under a point is the one
 // the plain walk from the top of the paint order finds.
 #include "GroupTestUtil.h"
+#include "AreaPaintUtil.h"
 #include "PanelTestUtil.h"
 
 #include "VelaBase/Clone.h"
@@ -52,25 +53,6 @@ TVelaControl* PlainControlAt(TVelaPanel& panel, int x, int y)
         }
     }
     return nullptr;
-}
-
-std::unique_ptr<TBitmap> PaintArea(TVelaPanel& panel, const TRect& r, int32_t scale = 100)
-{
-    auto b = std::make_unique<TBitmap>(r.Width(), r.Height());
-    b->Fill(0x00FFFFFF);
-    panel.PaintTo(&b->Canvas(), {0, 0, r.Width(), r.Height()}, {r.Left, r.Top}, scale, nullptr, true, false, false,
-                  false);
-    return b;
-}
-
-// The first pixel where part differs from whole's r, or (-1, -1).
-TPoint FirstDifference(const TBitmap& part, const TBitmap& whole, const TRect& r)
-{
-    for (int y = 0; y < r.Height(); ++y)
-        for (int x = 0; x < r.Width(); ++x)
-            if (part.Pixel(x, y) != whole.Pixel(r.Left + x, r.Top + y))
-                return {x, y};
-    return {-1, -1};
 }
 
 enum TEdit {
