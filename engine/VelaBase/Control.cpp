@@ -99,34 +99,32 @@ void TVelaControl::MakeProps()
 {
     TPropList* l = &FProps;
     FID = new TLongWordProp(l, "ID");
-    FID->Options |= poNoRepaint | poQuietLoad;
+    FID->Options |= poNoRepaint;
     FTag = new TIntProp(l, "Tag");
-    FTag->Options |= poNoRepaint | poQuietLoad;
+    FTag->Options |= poNoRepaint;
     FName = new TStrProp(l, "Name");
-    FName->Options |= poNoRepaint | poNotStored | poQuietLoad;
+    FName->Options |= poNoRepaint | poNotStored;
     FLeft = new TIntProp(l, "Left");
-    FLeft->Options |= poDocUnits | poQuietLoad;
+    FLeft->Options |= poDocUnits;
     FTop = new TIntProp(l, "Top");
-    FTop->Options |= poDocUnits | poQuietLoad;
+    FTop->Options |= poDocUnits;
     FWidth = new TIntProp(l, "Width");
-    FWidth->Options |= poDocUnits | poQuietLoad;
+    FWidth->Options |= poDocUnits;
     FHeight = new TIntProp(l, "Height");
-    FHeight->Options |= poDocUnits | poQuietLoad;
+    FHeight->Options |= poDocUnits;
     FVisible = new TBoolProp(l, "Visible");
     FVisible->Options |= poNotStored;
     FHint = new TStrListProp(l, "Hint");
-    FHint->Options |= poNoRepaint | poQuietLoad;
+    FHint->Options |= poNoRepaint;
     FShowHint = new TBoolProp(l, "ShowHint");
-    FShowHint->Options |= poNoRepaint | poQuietLoad;
+    FShowHint->Options |= poNoRepaint;
     FLayerProp = new TLayerProp(l, "Layer");
-    FLayerProp->Options |= poQuietLoad;
     FReference = new TSchemeRefProp(l, "Reference");
     FReference->Options |= poNoRepaint;
     FUserData = new TUserDataProp(l, "UserData");
     FTransparency = new TIntProp(l, "Transparency");
-    FTransparency->Options |= poQuietLoad;
     FSelectable = new TBoolProp(l, "Selectable");
-    FSelectable->Options |= poNoRepaint | poQuietLoad;
+    FSelectable->Options |= poNoRepaint;
 }
 
 void TVelaControl::AfterCreate()
@@ -140,12 +138,8 @@ void TVelaControl::AfterCreate()
         if (FHistoryGroup)
             FHistoryGroup->Open(FOwner->History(), this, hgCreate);
     }
-    {
-        TQuietLoad quiet(*this);
-        SetShowHint(true);
-        SetSelectable(true);
-        quiet.End();
-    }
+    SetShowHint(true);
+    SetSelectable(true);
     SendNotify(nkControlCreated);
 }
 

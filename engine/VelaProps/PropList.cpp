@@ -651,8 +651,7 @@ TCustomProp* TPropList::LoadSubValue(TVelaFiler& filer, TCustomProp* owner, cons
 {
     TFlagScope loading(LoadingValue);
     if (!IsResolving() && target->HasOption(poDeferred) && RefList) {
-        if (!(FQuietLoading && subName.empty() && FSink && FSink->TakeDeferredValue(this, target, value)))
-            RefList->Add(target, subName, std::move(value));
+        RefList->Add(target, subName, std::move(value));
     } else {
         target->SetPropValue(subName, value);
     }

@@ -31,10 +31,6 @@ public:
     virtual bool OverridesHistoryAction() const = 0;
     // The history that records the list's changes; nullptr for none.
     virtual THistoryLink* PropHistory() { return nullptr; }
-    // In a quiet load (see TQuietLoad), a loaded value of a deferred property that the owner
-    // applies at once because the queue would apply the very same at the end of the load; false
-    // queues it as usual.
-    virtual bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) = 0;
 
 protected:
     ~TPropListSink() = default;
@@ -178,32 +174,6 @@ public:
         TPropRefList* FSaved;
     };
 
-    // A quiet load of the list (see TVelaControl::TQuietLoad, which opens it): properties marked
-    // poQuietLoad store their values without the setter's announcements; Stored tells the owner
-    // whether one did, so that it settles what its hooks would have done.
-    class TQuietLoad {
-    public:
-        TQuietLoad(TPropList& list, bool quiet)
-            : FList(list), FSavedQuiet(list.FQuietLoading), FSavedStored(list.FQuietStored)
-        {
-            list.FQuietLoading = quiet && list.CanLoadQuietly();
-            list.FQuietStored = false;
-        }
-        ~TQuietLoad()
-        {
-            FList.FQuietLoading = FSavedQuiet;
-            FList.FQuietStored = FSavedStored || FList.FQuietStored;
-        }
-        bool Stored() const { return FList.FQuietStored; }
-        TQuietLoad(const TQuietLoad&) = delete;
-        TQuietLoad& operator=(const TQuietLoad&) = delete;
-
-    private:
-        TPropList& FList;
-        bool FSavedQuiet;
-        bool FSavedStored;
-    };
-
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     void BeginResolve(TPropRefList* refList);
     void EndResolve();
@@ -213,16 +183,6 @@ public:
     // The history that records the changes: the sink's (the control's panel's); nullptr for none.
     THistoryLink* History() const { return FSink ? FSink->PropHistory() : nullptr; }
     bool LoadingValue = false;
-    // No event of the list and no history wants to hear of the changes.
-    bool CanLoadQuietly() const
-    {
-        if (OnPropChanging || OnPropChanged)
-            return false;
-        THistoryLink* h = History();
-        return !h || !h->IsRecording();
-    }
-    // Inside a quiet load (see TQuietLoad).
-    bool IsLoadingQuietly() const { return FQuietLoading; }
     TVelaHistoryState HistoryState = hsIdle;
 
     // The events; when one is assigned it is called instead of the sink.
@@ -293,8 +253,6 @@ private:
     TCustomProp** FItems = FInline;
     uint32_t FCount = 0;
     uint32_t FCapacity = kInlineItems;
-    bool FQuietLoading = false;  // see TQuietLoad
-    bool FQuietStored = false;
     // The items are in the order of their adds, not yet sorted (see Settle).
     mutable bool FUnsorted = false;
     TPropListMode FMode = lmNone;
@@ -323,19 +281,9 @@ inline bool TCustomProp::IsReadOnlyNow()
     return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
 }
 
-inline bool TCustomProp::GoesUnheard() const
-{
-    return HasOption(poQuietLoad) && !FHasLink && FPropList && FPropList->FQuietLoading;
-}
-
 template <class Store>
 void TCustomProp::Change(Store&& store)
 {
-    if (GoesUnheard()) {
-        store();
-        FPropList->FQuietStored = true;
-        return;
-    }
     DoBeforeChanged();
     store();
     DoChanged();
