@@ -23,13 +23,16 @@ TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this, this
 
 TVelaControl::~TVelaControl() = default;
 
-void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
+void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer, TPropTable& table)
 {
     try {
         FAlphaMode = amWhenTranslucent;
         // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
-        MakeProps();
+        {
+            TPropList::TClassScope making(FProps, table);
+            MakeProps();
+        }
         AnchorVisible = true;
         SetParent(parent);
         if (!FParent && FOwner && !IsDocumentRoot())

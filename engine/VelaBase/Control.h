@@ -99,7 +99,7 @@ public:
     {
         static_assert(alignof(T) <= 8, "the block pool hands out 8-byte aligned blocks");
         T* c = new T(owner);
-        c->InitControl(parent, layer);
+        c->InitControl(parent, layer, TPropTable::ForClass<T>());
         return c;
     }
     // Controls come from the block pool (see BlockPool.h), like their properties.
@@ -341,7 +341,8 @@ protected:
     TVelaControl(const TVelaControl&) = delete;
     TVelaControl& operator=(const TVelaControl&) = delete;
 
-    void InitControl(TVelaControl* parent, TVelaLayer* layer);
+    // table: the one of the control's class, which its properties follow.
+    void InitControl(TVelaControl* parent, TVelaLayer* layer, TPropTable& table);
     void DoneControl();
     virtual void MakeProps();
     virtual void AfterCreate();

@@ -9,6 +9,36 @@
 #include <unordered_map>
 
 
+namespace {
+
+// The property allocated last, for the list that notes the sizes of a class's properties.
+const void* g_lastNew = nullptr;
+std::size_t g_lastNewSize = 0;
+
+}  // namespace
+
+void* TCustomProp::operator new(std::size_t size)
+{
+    if (void* p = TPropList::TakePlace(size))
+        return p;
+    void* p = BlockPool::Allocate(size);
+    g_lastNew = p;
+    g_lastNewSize = size;
+    return p;
+}
+
+void TCustomProp::operator delete(void* p, std::size_t size) noexcept
+{
+    // A property whose construction failed in its place in a block goes with the block.
+    if (!TPropList::InMadeBlock(p))
+        BlockPool::Free(p, size);
+}
+
+uint32_t TCustomProp::AllocatedSize(const TCustomProp* prop)
+{
+    return prop == g_lastNew ? uint32_t(g_lastNewSize) : 0;
+}
+
 TCustomProp::TCustomProp(TPropList* list, TPropName name)
 {
     if (list)

@@ -109,9 +109,12 @@ public:
     TCustomProp(const TCustomProp&) = delete;
     TCustomProp& operator=(const TCustomProp&) = delete;
 
-    // Properties come from the block pool, like the controls that own them.
-    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
+    // Properties come from the block pool, like the controls that own them; those a control makes
+    // for its class lie together in one block of its list (see TPropList::TClassScope).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // The size prop was allocated with, when it is the property allocated last; else 0.
+    static uint32_t AllocatedSize(const TCustomProp* prop);
 
     // The class name, as the display text of the base class shows it.
     virtual const char* ClassName() const { return "TCustomProp"; }
@@ -135,7 +138,7 @@ public:
     TPropList* PropList() const { return FPropList; }
     std::string GetName() const;
     // The name under which the list holds the property; empty without a list.
-    std::string_view Name() const { return std::string_view(FName, FNameLength); }
+    inline std::string_view Name() const;
     TNotifyLink* GetNotifyLink();
     TNotifyLink* NotifyLink() const { return FHasLink ? FindNotifyLink() : nullptr; }
 
@@ -163,9 +166,9 @@ private:
     // A link is made for few properties: it is kept aside (see GetNotifyLink) and marked here.
     TNotifyLink* FindNotifyLink() const;
     bool FHasLink = false;
-    uint16_t FNameLength = 0;
+    bool FInBlock = false;  // lies in its list's block
+    uint16_t FIndex = 0;    // its place in the order of the list's adds
     TPropList* FPropList = nullptr;
-    const char* FName = "";
 };
 
 // The inline members of TCustomProp that need the whole list are defined at the end of

@@ -331,6 +331,7 @@ TEST_F(PanelHistory, UndoAndRedoRunInOneSelectionUpdate)
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(outermost, 2);
     EXPECT_EQ(panel.SelectionRect(), OffsetRect(before, 5000, 7000));
+    panel.OnBeginSelectionUpdate = nullptr;  // the count goes with the test; the panel's clean-up selects
 }
 
 TEST_F(PanelHistory, AGroupingIsOneGroupControlsStepThatGivesBackTheSelection)
