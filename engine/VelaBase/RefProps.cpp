@@ -3,6 +3,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaProps/ComplexProp.h"
 #include "VelaProps/PropRefList.h"
 #include "platform/SysUtils.h"
 
@@ -453,11 +454,7 @@ void TLinkPointProp::SetLinkPoint(TPoint p)
 {
     if (p == FPoint || IsReadOnlyNow())
         return;
-    NoHistory = true;
-    struct Reset {
-        bool& F;
-        ~Reset() { F = false; }
-    } reset{NoHistory};
+    TNoHistoryScope noHistory(*this);
     DoBeforeChanged();
     FPoint = p;
     if (FControl) {

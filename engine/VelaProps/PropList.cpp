@@ -189,7 +189,7 @@ void TPropTable::Share(const TPropList& made, const std::vector<uint32_t>& sizes
     FIndex = t.FIndex;
     FSizes = sizes;
     FOffsets.clear();
-    uint32_t at = 0;
+    uint32_t at = sizeof(TPropList*);  // the block starts with its list
     for (uint32_t size : sizes) {
         FOffsets.push_back(at);
         at += (size + 7) & ~7u;
@@ -225,6 +225,7 @@ TPropList::TClassScope::TClassScope(TPropList& list, TPropTable& table)
     if (table.FState == TPropTable::tsShared) {
         list.FTable = &table;
         list.FBlock = static_cast<char*>(BlockPool::Allocate(table.FBlockSize));
+        *reinterpret_cast<TPropList**>(list.FBlock) = &list;
     } else if (table.FState == TPropTable::tsNew) {
         table.FState = TPropTable::tsMaking;
         FMaking = true;
@@ -242,7 +243,11 @@ TPropList::TClassScope::~TClassScope()
     // places, unless one of them could not be placed (a name that is not a literal, a property
     // made elsewhere, a deletion, or an error on the way).
     TOwn* own = FList.FOwn.get();
-    const bool sharable = std::uncaught_exceptions() == 0 && own && own->AllLiteral &&
+    uint32_t blockSize = sizeof(TPropList*);
+    if (own)
+        for (uint32_t size : own->Sizes)
+            blockSize += (size + 7) & ~7u;
+    const bool sharable = std::uncaught_exceptions() == 0 && own && own->AllLiteral && blockSize <= UINT16_MAX &&
                           own->Sizes.size() == FList.FCount && FList.FCount > 0 &&
                           std::find(own->Sizes.begin(), own->Sizes.end(), 0u) == own->Sizes.end();
     if (sharable)
@@ -264,7 +269,7 @@ int TPropList::CheckIndex(int index) const
 
 int TPropList::IndexOf(const TCustomProp* prop) const
 {
-    if (!prop || prop->FPropList != this)
+    if (!prop || prop->PropList() != this)
         return -1;
     // Names are unique in a list: the property stands where its name sorts.
     const TPropTable& t = Table();
@@ -296,7 +301,7 @@ void TPropList::MakeOwn()
 void TPropList::AddOwn(TCustomProp* prop, TPropName name)
 {
     std::string_view text = name.Text();
-    if (prop->FPropList == this)
+    if (prop->PropList() == this)
         throw Exception("Property " + std::string(text) + " already exist");
     if (text.size() > UINT16_MAX)
         throw Exception("Property name too long: " + std::string(text.substr(0, 64)) + "...");
@@ -318,8 +323,13 @@ void TPropList::AddOwn(TCustomProp* prop, TPropName name)
     if (FOwn->Making)
         FOwn->Sizes.push_back(TCustomProp::AllocatedSize(prop));
     prop->FIndex = uint16_t(FCount++);
-    prop->FPropList = this;
     prop->FInBlock = inBlock;
+    if (inBlock)
+        prop->FHome = uint16_t(reinterpret_cast<char*>(prop) - FBlock);
+    else if (prop->FHome == TCustomProp::kHeader)
+        *reinterpret_cast<TPropList**>(reinterpret_cast<char*>(prop) - TCustomProp::kHeader) = this;
+    else
+        prop->SetListAside(this);
 }
 
 void TPropList::Destroy(TCustomProp* prop)

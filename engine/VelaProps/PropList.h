@@ -124,7 +124,7 @@ public:
         if (FBlock && FCount < FTable->FNames.size() && name.Text().data() == FTable->FNames[FCount].data() &&
             name.IsLiteral() && reinterpret_cast<char*>(prop) == FBlock + FTable->FOffsets[FCount]) {
             prop->FIndex = uint16_t(FCount++);
-            prop->FPropList = this;
+            prop->FHome = uint16_t(FTable->FOffsets[prop->FIndex]);
             prop->FInBlock = true;
             return;
         }
@@ -224,6 +224,7 @@ public:
         return l->FBlock + l->FTable->FOffsets[l->FCount];
     }
     // Whether p lies in the block of the list being made (a property whose construction failed).
+    // A block starts with the list it belongs to, for its properties to find.
     static bool InMadeBlock(const void* p)
     {
         TPropList* l = FMade;
@@ -325,14 +326,23 @@ int CompareText(std::string_view a, std::string_view b);
 
 // --- TCustomProp members that need the list ----------------------------------------------------
 
+inline TPropList* TCustomProp::PropList() const
+{
+    if (FHome)
+        return *reinterpret_cast<TPropList* const*>(reinterpret_cast<const char*>(this) - FHome);
+    return FAside ? ListAside() : nullptr;
+}
+
 inline std::string_view TCustomProp::Name() const
 {
-    return FPropList ? FPropList->Table().Name(FIndex) : std::string_view();
+    const TPropList* list = PropList();
+    return list ? list->Table().Name(FIndex) : std::string_view();
 }
 
 inline bool TCustomProp::IsReadOnlyNow()
 {
-    return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
+    TPropList* list = PropList();
+    return list ? list->IsReadOnly(this) : HasOption(poReadOnly);
 }
 
 template <class Store>
