@@ -127,11 +127,16 @@ int CompareText(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-int TPropTable::Find(std::string_view name) const
+int TPropTable::Find(std::string_view name, uint32_t* next) const
 {
+    if (next && *next < FSorted.size() && SameFolded(FNames[FSorted[*next]], name))
+        return int(FSorted[(*next)++]);
     if (FIndex.empty())
         return -1;
-    return FindName(FIndex, name, [this](size_t i) { return FNames[i]; });
+    const int i = FindName(FIndex, name, [this](size_t k) { return FNames[k]; });
+    if (next && i >= 0)
+        *next = FPlaces[size_t(i)] + 1;
+    return i;
 }
 
 size_t TPropTable::LowerBound(std::string_view name) const
@@ -150,6 +155,14 @@ size_t TPropTable::LowerBound(std::string_view name) const
 void TPropTable::BuildIndex()
 {
     BuildNameIndex(FIndex, FNames.size(), [this](size_t i) { return FNames[i]; });
+    BuildPlaces();
+}
+
+void TPropTable::BuildPlaces()
+{
+    FPlaces.resize(FSorted.size());
+    for (size_t k = 0; k < FSorted.size(); ++k)
+        FPlaces[FSorted[k]] = uint32_t(k);
 }
 
 void TPropTable::Append(std::string_view name)
@@ -163,6 +176,7 @@ void TPropTable::Append(std::string_view name)
         BuildIndex();
         return;
     }
+    BuildPlaces();
     const size_t mask = FIndex.size() - 1;
     const uint32_t h = FoldHash(name);
     size_t slot = h & mask;
@@ -187,6 +201,7 @@ void TPropTable::Share(const TPropList& made, const std::vector<uint32_t>& sizes
     FNames = t.FNames;
     FSorted = t.FSorted;
     FIndex = t.FIndex;
+    FPlaces = t.FPlaces;
     FSizes = sizes;
     FOffsets.clear();
     uint32_t at = sizeof(TPropList*);  // the block starts with its list
@@ -272,9 +287,7 @@ int TPropList::IndexOf(const TCustomProp* prop) const
     if (!prop || prop->PropList() != this)
         return -1;
     // Names are unique in a list: the property stands where its name sorts.
-    const TPropTable& t = Table();
-    const size_t place = t.LowerBound(prop->Name());
-    return place < FCount && t.Sorted(int(place)) == prop->FIndex ? int(place) : -1;
+    return int(Table().FPlaces[prop->FIndex]);
 }
 
 bool TPropList::IsNameAvailable(std::string_view name) const { return !IsReservedName(name) && Table().Find(name) < 0; }
@@ -526,9 +539,9 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
     TModeScope loading(*this, lmLoading, !inLoad);
     switch (st.Kind) {
     case skProperty:
-        return LoadPropBlock(filer, st);
+        return LoadPropBlock(filer, st, nullptr);
     case skValue:
-        return LoadValue(filer, nullptr, st);
+        return LoadValue(filer, st, nullptr);
     case skObject:
         filer.SkipBlock();  // objects are not properties: the block goes with everything in it
         return nullptr;
@@ -539,16 +552,19 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
 
 void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
 {
+    // A block lists its properties in the order of their names: each is looked for first where
+    // the one before it was found.
+    uint32_t next = 0;
     TVelaStatement st;
     while (filer.ReadStatement(st)) {
         switch (st.Kind) {
         case skEnd:
             return;
         case skValue:
-            LoadValue(filer, nullptr, st);
+            LoadValue(filer, st, &next);
             break;
         case skProperty:
-            LoadPropBlock(filer, st);
+            LoadPropBlock(filer, st, &next);
             break;
         case skObject:
             if (objects)
@@ -562,9 +578,9 @@ void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
     }
 }
 
-TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st)
+TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next)
 {
-    TCustomProp* prop = ByName(st.Name);
+    TCustomProp* prop = Find(st.Name, next);
     if (!prop) {
         filer.SkipBlock();
         return nullptr;
@@ -585,7 +601,7 @@ void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
             filer.SkipBlock();  // sub-values are plain values: a block among them is passed by whole
             break;
         case skValue:
-            LoadValue(filer, prop, st);
+            LoadSubValue(filer, prop, st);
             break;
         default:
             break;
@@ -593,13 +609,11 @@ void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
     }
 }
 
-[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
+[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next)
 {
     // The statement's texts lie in the filer's buffer: what is needed of them is taken before the
     // value is read (a list or data value reads further lines).
-    if (owner)
-        return LoadSubValue(filer, owner, st);
-    TCustomProp* target = ByName(st.Name);
+    TCustomProp* target = Find(st.Name, next);
     if (!target) {
         filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;

@@ -59,8 +59,10 @@ public:
     int Count() const { return int(FNames.size()); }
     // The name of the property added as the index-th.
     std::string_view Name(int index) const { return FNames[size_t(index)]; }
-    // The index of the property whose name is name without regard to case, or -1.
-    int Find(std::string_view name) const;
+    // The index of the property whose name is name without regard to case, or -1. With next, a
+    // reader that goes through names in their order: the place to look first, moved on past the
+    // name found.
+    int Find(std::string_view name, uint32_t* next = nullptr) const;
     // The index of the property at a place in the order of the names.
     int Sorted(int place) const { return int(FSorted[size_t(place)]); }
     // The first place in the order of the names whose name is not below name.
@@ -73,12 +75,14 @@ private:
     void Append(std::string_view name);
     void Remove(int index);
     void BuildIndex();
+    void BuildPlaces();
     // A class table made from the list of the class's first control.
     void Share(const class TPropList& made, const std::vector<uint32_t>& sizes);
 
     TState FState = tsOwn;
     std::vector<std::string_view> FNames;
     std::vector<uint32_t> FSorted;
+    std::vector<uint32_t> FPlaces;  // the place of each index in FSorted
     std::vector<uint64_t> FIndex;  // slot: hash << 32 | index + 1; 0 is free
     // A class table: the place and size of each property in a control's block, and the block's size.
     std::vector<uint32_t> FOffsets;
@@ -109,11 +113,7 @@ public:
     // By place in the order of the names.
     TCustomProp* Props(int index) const { return Item(Table().Sorted(CheckIndex(index))); }
     std::string_view Names(int index) const { return Table().Name(Table().Sorted(CheckIndex(index))); }
-    TCustomProp* ByName(std::string_view name) const
-    {
-        const int i = Table().Find(name);
-        return i < 0 || uint32_t(i) >= FCount ? nullptr : Item(i);
-    }
+    TCustomProp* ByName(std::string_view name) const { return Find(name, nullptr); }
     int IndexOf(const TCustomProp* prop) const;
 
     // Called by the property's constructor: the list takes the property under name (which may
@@ -219,7 +219,7 @@ public:
     static void* TakePlace(std::size_t size)
     {
         TPropList* l = FMade;
-        if (!l || !l->FBlock || l->FCount >= l->FTable->FSizes.size() || l->FTable->FSizes[l->FCount] != size)
+        if (!l || !l->FBlock || l->FOwn || l->FCount >= l->FTable->FSizes.size() || l->FTable->FSizes[l->FCount] != size)
             return nullptr;
         return l->FBlock + l->FTable->FOffsets[l->FCount];
     }
@@ -273,6 +273,11 @@ private:
     class TModeScope;
     int CheckIndex(int index) const;
     const TPropTable& Table() const { return FOwn ? FOwn->Table : *FTable; }
+    TCustomProp* Find(std::string_view name, uint32_t* next) const
+    {
+        const int i = Table().Find(name, next);
+        return i < 0 || uint32_t(i) >= FCount ? nullptr : Item(i);
+    }
     // The property added as the index-th.
     TCustomProp* Item(int index) const
     {
@@ -290,8 +295,9 @@ private:
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
     // A property block whose header st was read: its statements, or the whole block skipped
     // when no property has its name.
-    TCustomProp* LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st);
-    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
+    // next: as TPropTable::Find takes it.
+    TCustomProp* LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next);
+    TCustomProp* LoadValue(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next);
     TCustomProp* LoadSubValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
     // A value read for a property (subName: one of its sub-values, or empty for its own value):
     // kept for the end of the load when the property is deferred, set now otherwise.
