@@ -100,35 +100,27 @@ void TVelaControl::DoneControl()
 
 void TVelaControl::MakeProps()
 {
+    // In the order of the accessors (IDProp ... SelectableProp), which find them by it.
     TPropList* l = &FProps;
-    FID = new TLongWordProp(l, "ID");
-    FID->Options |= poNoRepaint;
-    FTag = new TIntProp(l, "Tag");
-    FTag->Options |= poNoRepaint;
-    FName = new TStrProp(l, "Name");
-    FName->Options |= poNoRepaint | poNotStored;
-    FLeft = new TIntProp(l, "Left");
-    FLeft->Options |= poDocUnits;
-    FTop = new TIntProp(l, "Top");
-    FTop->Options |= poDocUnits;
-    FWidth = new TIntProp(l, "Width");
-    FWidth->Options |= poDocUnits;
-    FHeight = new TIntProp(l, "Height");
-    FHeight->Options |= poDocUnits;
-    FVisible = new TBoolProp(l, "Visible");
-    FVisible->Options |= poNotStored;
-    FHint = new TStrListProp(l, "Hint");
-    FHint->Options |= poNoRepaint;
-    FShowHint = new TBoolProp(l, "ShowHint");
-    FShowHint->Options |= poNoRepaint;
-    FLayerProp = new TLayerProp(l, "Layer");
-    FReference = new TSchemeRefProp(l, "Reference");
-    FReference->Options |= poNoRepaint;
-    FUserData = new TUserDataProp(l, "UserData");
-    FTransparency = new TIntProp(l, "Transparency");
-    FSelectable = new TBoolProp(l, "Selectable");
-    FSelectable->Options |= poNoRepaint;
+    (new TLongWordProp(l, "ID"))->Options |= poNoRepaint;
+    (new TIntProp(l, "Tag"))->Options |= poNoRepaint;
+    (new TStrProp(l, "Name"))->Options |= poNoRepaint | poNotStored;
+    (new TIntProp(l, "Left"))->Options |= poDocUnits;
+    (new TIntProp(l, "Top"))->Options |= poDocUnits;
+    (new TIntProp(l, "Width"))->Options |= poDocUnits;
+    (new TIntProp(l, "Height"))->Options |= poDocUnits;
+    (new TBoolProp(l, "Visible"))->Options |= poNotStored;
+    (new TStrListProp(l, "Hint"))->Options |= poNoRepaint;
+    (new TBoolProp(l, "ShowHint"))->Options |= poNoRepaint;
+    new TLayerProp(l, "Layer");
+    (new TSchemeRefProp(l, "Reference"))->Options |= poNoRepaint;
+    new TUserDataProp(l, "UserData");
+    new TIntProp(l, "Transparency");
+    (new TBoolProp(l, "Selectable"))->Options |= poNoRepaint;
 }
+
+TLayerProp* TVelaControl::LayerProp() const { return static_cast<TLayerProp*>(FProps.Added(10)); }
+TSchemeRefProp* TVelaControl::ReferenceProp() const { return static_cast<TSchemeRefProp*>(FProps.Added(11)); }
 
 void TVelaControl::AfterCreate()
 {
@@ -300,9 +292,9 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
         return;
     if (layer && layer->Owner() != FOwner)
         return;
-    if (FProps.IsReadOnly(FLayerProp))
+    if (FProps.IsReadOnly(LayerProp()))
         return;
-    FLayerProp->ChangeLayer([&] { FLayer = layer; });
+    LayerProp()->ChangeLayer([&] { FLayer = layer; });
     if (!CanSelect())
         FOwner->Unselect(this);
     // The children follow, except while a document loads: every saved control names its own
@@ -379,8 +371,8 @@ TVelaControl* TVelaControl::Root()
     return c;
 }
 
-TVelaCustomScheme* TVelaControl::Reference() const { return FReference->Scheme(); }
-void TVelaControl::SetReference(TVelaCustomScheme* s) { FReference->SetScheme(s); }
+TVelaCustomScheme* TVelaControl::Reference() const { return ReferenceProp()->Scheme(); }
+void TVelaControl::SetReference(TVelaCustomScheme* s) { ReferenceProp()->SetScheme(s); }
 
 bool TVelaControl::Selected() const { return FOwner && FOwner->IsSelected(this); }
 

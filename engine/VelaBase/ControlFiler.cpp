@@ -10,7 +10,7 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
 {
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
-    const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
+    const std::string& name = NameProp()->OnGetValue ? (computed = Name()) : NameProp()->StoredValue();
     filer.BeginObject(name, ClassName());
     FProps.SaveProps(filer, filer.SaveAllProps);
     for (TVelaControl* c : FChildren)

@@ -115,6 +115,8 @@ public:
     std::string_view Names(int index) const { return Table().Name(Table().Sorted(CheckIndex(index))); }
     TCustomProp* ByName(std::string_view name) const { return Find(name, nullptr); }
     int IndexOf(const TCustomProp* prop) const;
+    // The property added as the index-th (an owner's accessors of the properties it made first).
+    TCustomProp* Added(int index) const { return Item(index); }
 
     // Called by the property's constructor: the list takes the property under name (which may
     // raise "Property %s already exist"). A control of a class whose table is made takes the
