@@ -19,6 +19,9 @@ inline void* Allocate(std::size_t size);
 inline void Free(void* p, std::size_t size) noexcept;
 // Bytes handed out and not yet freed (rounded to the pool's sizes): for measurements and leak checks.
 std::size_t BytesInUse() noexcept;
+// Bytes the pool holds from the ordinary heap: its regions, and the large blocks it passed on. What
+// the heap holds less this, plus BytesInUse, is what the program's objects hold.
+std::size_t BytesReserved() noexcept;
 
 // --- how: blocks are taken from and given back to a stack of free blocks of their size, inline
 // where the size is known as the object is made; the rest is out of line ------------------------
