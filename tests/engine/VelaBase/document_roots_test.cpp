@@ -5,7 +5,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
-#include "VelaHistory/PanelHistory.h"
+#include "VelaBase/PanelHistory.h"
 #include "platform/Streams.h"
 
 #include <gtest/gtest.h>
