@@ -115,21 +115,21 @@ void TVelaControl::MakeProps()
 {
     // In the order of the accessors (IDProp ... SelectableProp), which find them by it.
     TPropList* l = &FProps;
-    (new TLongWordProp(l, "ID"))->Options |= poNoRepaint;
-    (new TIntProp(l, "Tag"))->Options |= poNoRepaint;
-    (new TStrProp(l, "Name"))->Options |= poNoRepaint | poNotStored;
-    (new TIntProp(l, "Left"))->Options |= poDocUnits;
-    (new TIntProp(l, "Top"))->Options |= poDocUnits;
-    (new TIntProp(l, "Width"))->Options |= poDocUnits;
-    (new TIntProp(l, "Height"))->Options |= poDocUnits;
+    (new TLongWordProp(l, "ID"))->Options |= poNoRepaint | poQuietLoad;
+    (new TIntProp(l, "Tag"))->Options |= poNoRepaint | poQuietLoad;
+    (new TStrProp(l, "Name"))->Options |= poNoRepaint | poNotStored | poQuietLoad;
+    (new TIntProp(l, "Left"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Top"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Width"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Height"))->Options |= poDocUnits | poQuietLoad;
     (new TBoolProp(l, "Visible"))->Options |= poNotStored;
-    (new TStrListProp(l, "Hint"))->Options |= poNoRepaint;
-    (new TBoolProp(l, "ShowHint"))->Options |= poNoRepaint;
-    new TLayerProp(l, "Layer");
+    (new TStrListProp(l, "Hint"))->Options |= poNoRepaint | poQuietLoad;
+    (new TBoolProp(l, "ShowHint"))->Options |= poNoRepaint | poQuietLoad;
+    (new TLayerProp(l, "Layer"))->Options |= poQuietLoad;
     (new TSchemeRefProp(l, "Reference"))->Options |= poNoRepaint;
     new TUserDataProp(l, "UserData");
-    new TIntProp(l, "Transparency");
-    (new TBoolProp(l, "Selectable"))->Options |= poNoRepaint;
+    (new TIntProp(l, "Transparency"))->Options |= poQuietLoad;
+    (new TBoolProp(l, "Selectable"))->Options |= poNoRepaint | poQuietLoad;
 }
 
 TLayerProp* TVelaControl::LayerProp() const { return static_cast<TLayerProp*>(FProps.Added(10)); }
@@ -146,8 +146,12 @@ void TVelaControl::AfterCreate()
         if (g_creationGroup.Control == this)
             g_creationGroup.Group->Open(FOwner->History(), this, hgCreate);
     }
-    SetShowHint(true);
-    SetSelectable(true);
+    {
+        TQuietLoad quiet(*this);
+        SetShowHint(true);
+        SetSelectable(true);
+        quiet.End();
+    }
     SendNotify(nkControlCreated);
 }
 

@@ -221,6 +221,11 @@ public:
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void QueryPropReadOnly(TPropList* sender, TCustomProp* prop, bool& isReadOnly) override;
+    // Whether the class's hooks only note changes of the properties marked poQuietLoad (ID, Tag,
+    // Name, Left, Top, Width, Height, Hint, ShowHint, Selectable, Transparency) while nobody hears
+    // them, so that a load may store those quietly (see TQuietLoad). A class whose hooks act on one
+    // of them answers false.
+    virtual bool LoadsQuietly() const { return true; }
     // Overridden by classes that choose the history action of a property change.
     bool OverridesHistoryAction() const override { return false; }
     THistoryLink* PropHistory() override;
@@ -234,6 +239,7 @@ public:
     // rectangle beside it (an arc's ArcAxes); nullptr for none.
     virtual TCustomProp* GeometryProp() const { return nullptr; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;
+    bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) override;
     virtual void GetAnchor(TPoint& pt);
     virtual void GetConnectorLinks(TLinkPointProp*& linkA, TLinkPointProp*& linkB);
     virtual void GetLinkPointPos(int index, TPoint& pt);
@@ -299,10 +305,45 @@ public:
     // Reads the statements of the control's block up to its end (its header has been read).
     virtual void ReadFromFiler(TVelaFiler& filer);
 
-    // A load that nobody hears (TVelaDocument::IsLoadingUnheard) makes controls by the hundred
-    // thousand: while no event or link listens, a control without links or linked points announces
-    // nothing (ChangesGoUnheard), and its hooks only note the change for the panel, which repaints
-    // once when the load ends. Every value takes the setter protocol, heard or not.
+    // How a load that nobody hears stays fast. Documents bring controls by the hundred thousand,
+    // each with a handful of values, and most loads have no listener at all. So:
+    // - the panel decides, as its outermost load begins, whether any event or link listens
+    //   (TVelaDocument::IsLoadingUnheard); while none does, a control without links or linked points
+    //   announces nothing (ChangesGoUnheard): its hooks and notifications only note the change
+    //   for the panel, which repaints once when the load ends;
+    // - inside a quiet load (this scope), the values of the properties marked poQuietLoad do not
+    //   even pass the hooks: the setter protocol stores them (TCustomProp::Change), and when the
+    //   scope ends the control settles at once what its hooks would have done for them: sizes
+    //   below 1 become 1, a new ID enters the owner's books, a control no longer selectable leaves
+    //   the selection, and the owner notes one change. The scope is quiet only for classes that
+    //   LoadsQuietly and lists with no event or history. Scopes nest: the outermost settles (a
+    //   control made by a load is one quiet load from its name to the end of its block);
+    // - inside a quiet load, the Layer line of a block is taken as it is read when the layer it
+    //   names is loaded already and fixes nothing (not read-only, moveable, resizable) and the
+    //   control has none yet: layers come before the pages in a document, and the deferred
+    //   application at the end of the load would give the same layer. The lines after it in the
+    //   block are then dropped (of several Layer lines, the first stands).
+    // Everything else takes the general way, and every way gives the same document.
+    class TQuietLoad {
+    public:
+        explicit TQuietLoad(TVelaControl& control);
+        ~TQuietLoad() noexcept(false);
+        // Settles now (the scope's end does it otherwise; an error of settling then gives way
+        // to an error leaving the scope).
+        void End();
+        TQuietLoad(const TQuietLoad&) = delete;
+        TQuietLoad& operator=(const TQuietLoad&) = delete;
+
+    private:
+        TVelaControl& FControl;
+        std::optional<TPropList::TQuietLoad> FList;
+        bool FOpen = true;
+        bool FLayerTaken = false;
+        // What the hooks compare with: the values as the scope began.
+        uint32_t FId = 0;
+        int32_t FWidth = 0;
+        int32_t FHeight = 0;
+    };
 
     // Non-virtual helpers of the point interface.
     int AddPoint(TPoint pt) { return InsertPointAt(PointTotal(), pt); }
@@ -388,6 +429,7 @@ private:
     friend class TPaintIndex;
     // The owner's books after the ID changed from oldId (announced when heard).
     void KeepIdBooks(uint32_t oldId, bool heard);
+    void SettleQuietLoad(uint32_t idBefore, int32_t widthBefore, int32_t heightBefore);
     void RecordBoundsHistory();
     bool IsHistoryRecording() const;
     // The statements of the control's block up to its "end": properties and child objects.
@@ -416,6 +458,7 @@ private:
     };
     std::unique_ptr<TLinkedPoints> FLinkedPoints;
     bool FLinkPointsPending = false;
+    bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
     int32_t FLinkedPointsLock = 0;
     // What BeginResizeSnapshot took, until EndResizeSnapshot: the rectangle and the linked points,

@@ -14,6 +14,7 @@ class TVelaServiceControl : public TVelaControl {
 public:
     const char* ClassName() const override { return "TVelaServiceControl"; }
     // Layers, pages and the document act on their names and sizes.
+    bool LoadsQuietly() const override { return false; }
 
 protected:
     friend class TVelaControl;

@@ -157,6 +157,8 @@ TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* pare
         const std::string name(header.Name);
         c = cls->Create(&FPanel, parent, nullptr).release();  // freed below when refused or failed
         try {
+            // The name, the placement and the block are one quiet load.
+            TVelaControl::TQuietLoad quiet(*c);
             c->SetName(name);
             bool rejected = false;
             if (cls->Role == TVelaControlClassEntry::crUnknown)
@@ -177,6 +179,7 @@ TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* pare
                 rejected = true;
             }
             if (rejected) {
+                quiet.End();
                 TVelaControl* refused = c;
                 c = nullptr;  // freed whatever happens next
                 refused->Free();
@@ -185,6 +188,7 @@ TVelaControl* TVelaPanelFiler::LoadControl(TVelaFiler& filer, TVelaControl* pare
                 return nullptr;
             }
             c->ReadFromFiler(filer);
+            quiet.End();
             if (FLoadMode == ldClipboard) {
                 if (!c->Layer() && !c->LayerProp()->HasOption(poNotStored))
                     c->SetLayer(FPanel.ActiveLayer());

@@ -55,6 +55,7 @@ public:
     void SendNotify(TVelaNotify kind) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
+    bool LoadsQuietly() const override { return false; }  // its rectangle is locked by its links
     void PlaceAt(const TRect& docRect) override;
     void FlipSnapshot(bool horz, bool vert) override;
     void ApplyTransform(const TVelaTransform& t) override;

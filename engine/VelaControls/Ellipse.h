@@ -68,6 +68,7 @@ public:
     void SendNotify(TVelaNotify kind) override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    bool LoadsQuietly() const override { return false; }  // its geometry follows the size
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     bool OverridesHistoryAction() const override { return true; }
     void QueryPropHistoryAction(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass) override;

@@ -34,6 +34,7 @@ public:
     TControlPtr<TVelaControl> MakeCurveCopy() override;
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    bool LoadsQuietly() const override { return false; }  // its corners follow the size
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void GetAnchor(TPoint& pt) override;
     void GetLinkPointPos(int index, TPoint& pt) override;

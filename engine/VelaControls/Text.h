@@ -48,6 +48,7 @@ public:
     TControlPtr<TVelaControl> MakeCurveCopy() override { return nullptr; }  // text has no outline to copy
     void PaintSelf(TCanvas* canvas, TRect& paintRect) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
+    bool LoadsQuietly() const override { return false; }  // sizes itself on most changes
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     void GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r) override;
 

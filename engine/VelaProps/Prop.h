@@ -93,6 +93,9 @@ private:
 
 enum TPropOption : uint8_t {
     poReadOnly = 1 << 0,
+    // The owner's hooks only note a change of the property while nobody hears it, so a quiet load
+    // (see TVelaControl::TQuietLoad) may store its values without them.
+    poQuietLoad = 1 << 1,
     poNotStored = 1 << 2,
     poNoRepaint = 1 << 3,
     poHasEditor = 1 << 5,
@@ -160,12 +163,15 @@ protected:
     template <class T, class V>
     bool Assign(T& field, V&& value);
     // The protocol's last three steps for a setter that has made its own checks, around a store
-    // of any kind.
+    // of any kind. In a quiet load (see TVelaControl::TQuietLoad) a property marked poQuietLoad
+    // that no link follows is stored without the two announcements.
     template <class Store>
     void Change(Store&& store);
 
 private:
     friend class TPropList;
+    // Whether a change of this property goes without announcements now (a quiet load).
+    inline bool GoesUnheard() const;
     // A link is made for few properties: it is kept aside (see GetNotifyLink) and marked here.
     TNotifyLink* FindNotifyLink() const;
     // The list of a property that lies neither in a block nor behind a header of its own.

@@ -641,7 +641,8 @@ TCustomProp* TPropList::LoadSubValue(TVelaFiler& filer, TCustomProp* owner, cons
 {
     TFlagScope loading(LoadingValue);
     if (!IsResolving() && target->HasOption(poDeferred) && RefList) {
-        RefList->Add(target, subName, std::move(value));
+        if (!(FQuietLoading && subName.empty() && FSink && FSink->TakeDeferredValue(this, target, value)))
+            RefList->Add(target, subName, std::move(value));
     } else {
         target->SetPropValue(subName, value);
     }

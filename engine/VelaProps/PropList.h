@@ -32,6 +32,10 @@ public:
     virtual bool OverridesHistoryAction() const = 0;
     // The history that records the list's changes; nullptr for none.
     virtual THistoryLink* PropHistory() { return nullptr; }
+    // In a quiet load (see TQuietLoad), a loaded value of a deferred property that the owner
+    // applies at once because the queue would apply the very same at the end of the load; false
+    // queues it as usual.
+    virtual bool TakeDeferredValue(TPropList* sender, TCustomProp* prop, const TVariant& value) = 0;
 
 protected:
     ~TPropListSink() = default;
@@ -233,6 +237,31 @@ public:
         const char* c = static_cast<const char*>(p);
         return l && l->FBlock && c >= l->FBlock && c < l->FBlock + l->FTable->FBlockSize;
     }
+    // A quiet load of the list (see TVelaControl::TQuietLoad, which opens it): properties marked
+    // poQuietLoad store their values without the setter's announcements; Stored tells the owner
+    // whether one did, so that it settles what its hooks would have done.
+    class TQuietLoad {
+    public:
+        TQuietLoad(TPropList& list, bool quiet)
+            : FList(list), FSavedQuiet(list.FQuietLoading), FSavedStored(list.FQuietStored)
+        {
+            list.FQuietLoading = quiet && list.CanLoadQuietly();
+            list.FQuietStored = false;
+        }
+        ~TQuietLoad()
+        {
+            FList.FQuietLoading = FSavedQuiet;
+            FList.FQuietStored = FSavedStored || FList.FQuietStored;
+        }
+        bool Stored() const { return FList.FQuietStored; }
+        TQuietLoad(const TQuietLoad&) = delete;
+        TQuietLoad& operator=(const TQuietLoad&) = delete;
+
+    private:
+        TPropList& FList;
+        bool FSavedQuiet;
+        bool FSavedStored;
+    };
 
     bool AddTranslation(TVelaControl* source, TVelaControl* target);
     void BeginResolve(TPropRefList* refList);
@@ -243,6 +272,16 @@ public:
     // The history that records the changes: the sink's (the control's panel's); nullptr for none.
     THistoryLink* History() const { return FSink ? FSink->PropHistory() : nullptr; }
     bool LoadingValue = false;
+    // No event of the list and no history wants to hear of the changes.
+    bool CanLoadQuietly() const
+    {
+        if (OnPropChanging || OnPropChanged)
+            return false;
+        THistoryLink* h = History();
+        return !h || !h->IsRecording();
+    }
+    // Inside a quiet load (see TQuietLoad).
+    bool IsLoadingQuietly() const { return FQuietLoading; }
     TVelaHistoryState HistoryState = hsIdle;
 
     // The events; when one is assigned it is called instead of the sink.
@@ -324,6 +363,8 @@ private:
     };
     std::unique_ptr<TOwn> FOwn;
     uint32_t FCount = 0;
+    bool FQuietLoading = false;  // see TQuietLoad
+    bool FQuietStored = false;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;
@@ -353,9 +394,22 @@ inline bool TCustomProp::IsReadOnlyNow()
     return list ? list->IsReadOnly(this) : HasOption(poReadOnly);
 }
 
+inline bool TCustomProp::GoesUnheard() const
+{
+    if (!HasOption(poQuietLoad) || FHasLink)
+        return false;
+    const TPropList* list = PropList();
+    return list && list->FQuietLoading;
+}
+
 template <class Store>
 void TCustomProp::Change(Store&& store)
 {
+    if (GoesUnheard()) {
+        store();
+        PropList()->FQuietStored = true;
+        return;
+    }
     DoBeforeChanged();
     store();
     DoChanged();

@@ -12,6 +12,7 @@ public:
     void QueryPropReadOnly(TPropList*, TCustomProp*, bool&) override {}
     void QueryPropHistoryAction(TPropList*, TCustomProp*, THistoryActionClass&) override {}
     bool OverridesHistoryAction() const override { return false; }
+    bool TakeDeferredValue(TPropList*, TCustomProp*, const TVariant&) override { return false; }
     THistoryLink* PropHistory() override { return History; }
     THistoryLink* History;
 };
