@@ -29,6 +29,8 @@ const std::string& TIdHistoryAction::SourcePropName() const { return PropNames()
 
 uint32_t TIdHistoryAction::PropNameIndex(std::string_view propName)
 {
+    if (propName.empty())
+        return 0;  // a control's own action: asked for each of thousands
     TPropNames& n = PropNames();
     auto it = n.Index.find(propName);
     if (it != n.Index.end())

@@ -23,6 +23,8 @@ public:
     uint32_t SourcePropIndex() const { return FPropName; }
     static uint32_t PropNameIndex(std::string_view propName);
 
+    // Whether the action records a change of the control id.
+    virtual bool Names(uint32_t id) const { return FSourceID == id; }
     // The control with ID from now has ID to: every ID the action keeps follows.
     virtual void RenameId(uint32_t from, uint32_t to)
     {

@@ -149,13 +149,16 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
         enabled = true;
     } else if (auto* id = ActionAs<TIdHistoryAction>(action)) {
         TVelaControl* c = id->SourceID() != 0 ? FPanel.FindControlByID(id->SourceID()) : nullptr;
-        if (c && !id->SourcePropName().empty()) {
+        if (c && id->SourcePropIndex() != 0) {
             if (TCustomProp* p = c->Props().ByName(id->SourcePropName()))
                 source = p;
         } else if (c) {
             source = c;
         }
-        enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class());
+        // A rectangle action of several controls finds each of them itself.
+        auto* rects = ActionAs<TDocRectHistoryAction>(action);
+        enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class()) ||
+                  (rects && rects->Count() > 1);
     } else if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(action)) {
         if (TVelaControl* c = cd->ControlID != 0 ? FPanel.FindControlByID(cd->ControlID) : nullptr)
             source = c;
@@ -237,12 +240,12 @@ bool TVelaPanelHistory::IsRecordable(THistoryActionClass& cls, THistorySource& s
     TVelaControl* c = SourceControl(source);
     if (c && (c->HasState(csCreating) || c->HasState(csDestroying)))
         return false;
-    if (c && cls->InheritsFrom(TPropHistoryAction::Class())) {
-        auto* p = SourceAs<TCustomProp>(source);
+    // (A property action's source is its property.)
+    if (auto* p = SourceAs<TCustomProp>(source); p && c && cls->InheritsFrom(TPropHistoryAction::Class())) {
         if (c->HasState(csLoading) || c->Props().Mode() == lmLoading)
             return false;
         // The rectangle of a control in a geometry update is recorded whole instead.
-        if (p && InGeometryUpdate(c) &&
+        if (InGeometryUpdate(c) &&
             (p == c->LeftProp() || p == c->TopProp() || p == c->WidthProp() || p == c->HeightProp()))
             return false;
     }
@@ -257,7 +260,7 @@ bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass new
     if (!id || existing->ClassType() != newClass)
         return false;
     TVelaControl* c = SourceControl(newSource);
-    if (!c || c->ID() != id->SourceID())
+    if (!c || !id->Names(c->ID()))
         return false;
     auto* p = SourceAs<TCustomProp>(newSource);
     return p ? id->SourcePropName() == p->Name() : id->SourcePropName().empty();
@@ -286,8 +289,17 @@ uint64_t TVelaPanelHistory::SameKey(THistoryActionClass cls, const THistorySourc
     return IdKey(cls, c->ID(), p ? TIdHistoryAction::PropNameIndex(p->Name()) : 0);
 }
 
-uint64_t TVelaPanelHistory::SameKey(const THistoryAction* action) const
+int TVelaPanelHistory::SameKeyCount(const THistoryAction* action) const
 {
+    if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
+        return rects->Count();
+    return ActionAs<TIdHistoryAction>(action) ? 1 : 0;
+}
+
+uint64_t TVelaPanelHistory::SameKey(const THistoryAction* action, int index) const
+{
+    if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
+        return index < rects->Count() ? IdKey(action->ClassType(), rects->IdAt(index), 0) : 0;
     auto* id = ActionAs<TIdHistoryAction>(action);
     return id ? IdKey(action->ClassType(), id->SourceID(), id->SourcePropIndex()) : 0;
 }
@@ -347,8 +359,13 @@ bool TVelaPanelHistory::OpenDestroyGroup(TVelaControl* control)
                 const uint32_t id = control->ID();
                 for (int k = g->ActionCount() - 1; k > i; --k) {
                     auto* a = ActionAs<TIdHistoryAction>(g->Actions(k));
-                    if (a && a->SourceID() == id)
+                    auto* rects = ActionAs<TDocRectHistoryAction>(a);
+                    if (rects && rects->Count() > 1 && rects->Names(id)) {
+                        g->ForgetKey(IdKey(rects->ClassType(), id, 0));
+                        rects->Forget(id);
+                    } else if (a && a->Names(id)) {
                         g->DeleteAction(k);
+                    }
                 }
                 g->DeleteAction(i);
                 return false;
@@ -398,16 +415,39 @@ void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& befor
             return;
         }
     }
-    THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, true);
+    if (!points && JoinRects(control, before))
+        return;
+    // A rectangle action is given its rectangle here; only the points are taken as it begins.
+    THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, points);
     if (!a)
         return;
     if (auto* p = ActionAs<TPointsHistoryAction>(a)) {
         if (!control->HasState(csResizeSnapshot))
             p->SetUndoRect(before);
     } else {
-        static_cast<TDocRectHistoryAction*>(a)->SetUndoRect(before, control->DocRect());
+        static_cast<TDocRectHistoryAction*>(a)->SetUndoRect(*control, before);
     }
     EndAction();
+}
+
+bool TVelaPanelHistory::JoinRects(TVelaControl* control, const TRect& before)
+{
+    // The controls of a move, recorded one after another, join the rectangle action of the
+    // first: it is the last action of the open group, and has ended.
+    THistoryGroup* group = InProcessGroup();
+    auto* rects = group ? ActionAs<TDocRectHistoryAction>(group->LastAction()) : nullptr;
+    if (!rects || rects->State() != hsIdle || rects->ClassType() != TDocRectHistoryAction::Class())
+        return false;
+    THistoryActionClass cls = TDocRectHistoryAction::Class();
+    THistorySource source = control;
+    uint64_t key = 0;
+    if (!MayRecord(cls, source, group, key))
+        return true;  // refused, or held already: as BeginAction would answer
+    if (cls != TDocRectHistoryAction::Class() || SourceAs<TVelaControl>(source) != control)
+        return false;  // a hook asks for another record: it is begun as asked
+    if (rects->Add(*control, before))
+        NoteJoined(group, key);
+    return true;
 }
 
 void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)

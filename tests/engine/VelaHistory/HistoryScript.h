@@ -5,6 +5,7 @@
 
 #include "VelaActions/CreateDestroyActions.h"
 #include "VelaActions/GroupActions.h"
+#include "VelaActions/RectActions.h"
 #include "VelaBase/Clone.h"
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
@@ -109,8 +110,14 @@ public:
         std::string t;
         std::function<void(THistoryAction*)> one = [&](THistoryAction* a) {
             t += std::string(" ") + a->ClassType()->Name;
-            if (auto* id = dynamic_cast<TIdHistoryAction*>(a))
+            if (auto* rects = dynamic_cast<TDocRectHistoryAction*>(a)) {
+                t += "(";
+                for (int i = 0; i < rects->Count(); ++i)
+                    t += std::to_string(rects->IdAt(i)) + " ";
+                t += ")";
+            } else if (auto* id = dynamic_cast<TIdHistoryAction*>(a)) {
                 t += "(" + std::to_string(id->SourceID()) + " " + id->SourcePropName() + ")";
+            }
             if (auto* cd = dynamic_cast<TCreateDestroyHistoryGroup*>(a))
                 t += "(" + std::to_string(cd->ControlID) + ")";
             if (auto* g = dynamic_cast<THistoryGroup*>(a); g && g->ActionCount() > 0) {

@@ -97,9 +97,13 @@ TEST_F(PanelHistory, AMoveOfThreeIsOneStepAndLeftInsideAnUpdateIsNoPropertyActio
     EXPECT_EQ(h.UndoCaption(), "Size/move control(s)");
     auto* g = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->ActionCount(), 3);
+    // The three rectangles share one action.
+    ASSERT_EQ(g->ActionCount(), 1);
+    auto* rects = dynamic_cast<TDocRectHistoryAction*>(g->Actions(0));
+    ASSERT_NE(rects, nullptr);
+    ASSERT_EQ(rects->Count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(dynamic_cast<TDocRectHistoryAction*>(g->Actions(i)), nullptr);
+        EXPECT_EQ(rects->IdAt(i), boxes[size_t(i)]->ID());
     ASSERT_TRUE(h.Undo());
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i]->DocRect(), before[i]);
@@ -331,6 +335,7 @@ TEST_F(PanelHistory, UndoAndRedoRunInOneSelectionUpdate)
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(outermost, 2);
     EXPECT_EQ(panel.SelectionRect(), OffsetRect(before, 5000, 7000));
+    panel.OnBeginSelectionUpdate = nullptr;  // outermost goes with this scope
 }
 
 TEST_F(PanelHistory, AGroupingIsOneGroupControlsStepThatGivesBackTheSelection)
