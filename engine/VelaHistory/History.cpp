@@ -191,22 +191,6 @@ void THistoryKeySet::Clear(std::vector<uint64_t>& spare)
 
 THistoryActionClass THistoryGroup::Class() { return &kGroup; }
 
-THistoryGroup::~THistoryGroup()
-{
-    // The oldest step goes as the limit is passed, its thousands of actions long out of the
-    // cache: each is fetched a few ahead of its freeing, so that the waits overlap.
-    constexpr size_t kAhead = 8;
-    const size_t n = FActions.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const char* next = reinterpret_cast<const char*>(FActions[i + kAhead].get());
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-        }
-        FActions[i].reset();
-    }
-}
-
 void THistoryGroup::EndRecord()
 {
     THistoryAction::EndRecord();

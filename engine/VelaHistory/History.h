@@ -178,7 +178,6 @@ private:
 class THistoryGroup : public THistoryAction {
 public:
     using THistoryAction::THistoryAction;
-    ~THistoryGroup() override;
     static THistoryActionClass Class();
     THistoryActionClass ClassType() const override { return Class(); }
 
