@@ -1,8 +1,8 @@
 #include "Velart.h"
 
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/PanelClipboard.h"
-#include "VelaHistory/PanelHistory.h"
 #include "VelaControls/Box.h"
 #include "VelaControls/Connector.h"
 #include "VelaControls/Curve.h"

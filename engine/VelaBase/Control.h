@@ -6,6 +6,7 @@
 #include "VelaPath/PathEdit.h"
 #include "VelaPath/PathInfo.h"
 #include "VelaPath/PointArrays.h"
+#include "VelaPath/Rotation.h"
 #include "VelaProps/PropList.h"
 #include "VelaProps/ValueProps.h"
 #include "VelaUtils/BlockPool.h"
@@ -48,13 +49,6 @@ enum TVelaControlState : uint8_t {
 enum TVelaAlphaMode : uint8_t {
     amWhenTranslucent,  // when its effective transparency is above 0, except in a paint for export
     amAlways,           // on every paint, whatever the transparency
-};
-
-// Centre, angle (degrees, multiples of 90 from the panel) and mirror flag of a rotation or flip.
-struct TVelaTransform {
-    TPoint Center;
-    int32_t Angle = 0;
-    bool Mirror = false;
 };
 
 struct TVelaCreationInfo {
@@ -491,11 +485,6 @@ struct TPassControlRec {
 TVelaControl* FirstControl(TVelaControl* root, TPassControlRec& pass);
 TVelaControl* NextControl(TPassControlRec& pass, bool skipChildren = false);
 void ClosePass(TPassControlRec& pass);
-
-// Rotation helpers: a := -Angle, mirror on x about the centre first; halves round to even.
-TPoint RotatePoint(TPoint p, const TVelaTransform& t);
-TRect RotateRect(const TRect& r, const TVelaTransform& t);
-void RotatePoints(TPointArray& points, const TVelaTransform& t);
 
 // Holds one of a control's locks for a scope: Lock as it begins, Unlock on every way out. An
 // error of Unlock is raised unless another one is already on its way out.

@@ -6,7 +6,7 @@
 #include "VelaBase/Schemes.h"
 
 TVelaPanel::TVelaPanel(const std::string& name)
-    : ComponentName(name), FHistory(std::make_unique<TVelaPanelHistory>(*this)) {}
+    : ComponentName(name), FHistory(MakePanelHistory(*this)) {}
 
 TVelaPanel::~TVelaPanel()
 {
@@ -104,7 +104,7 @@ void TVelaPanel::DoShowHint(TVelaControl* hintControl, THintInfo& hintInfo, bool
 
 TVelaPanelHistory* TVelaPanel::SetHistory(std::unique_ptr<TVelaPanelHistory> history)
 {
-    FHistory = history ? std::move(history) : std::make_unique<TVelaPanelHistory>(*this);
+    FHistory = history ? std::move(history) : MakePanelHistory(*this);
     return FHistory.get();
 }
 

@@ -16,7 +16,7 @@
 #include "VelaBase/PanelPointEdit.h"
 #include "VelaBase/PanelSelection.h"
 #include "VelaBase/PanelView.h"
-#include "VelaHistory/PanelHistory.h"
+#include "VelaBase/PanelHistory.h"
 #include "VelaUtils/FlagScope.h"
 #include "VelaFormat/Filer.h"
 #include "platform/Graphics.h"
@@ -232,7 +232,7 @@ public:
     // The panel's history: the one the document records into and every part asks. It lives as
     // long as the panel and is inactive until an application sets Active.
     TVelaPanelHistory* History() const { return FHistory.get(); }
-    // Puts another history in its place (a specialised one; nullptr for a fresh plain one); the old
+    // Puts another history in its place (a specialised one; nullptr for a fresh one as MakePanelHistory makes it); the old
     // one goes. Returns the new one.
     TVelaPanelHistory* SetHistory(std::unique_ptr<TVelaPanelHistory> history);
     template <class T>

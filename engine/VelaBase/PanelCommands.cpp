@@ -2,7 +2,6 @@
 // and ungrouping, the z-order and deleting.
 #include "VelaBase/PanelCommands.h"
 
-#include "VelaActions/GroupActions.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
@@ -312,7 +311,7 @@ TVelaControl* TVelaCommands::GroupSelected(TVelaControlClass groupClass)
         group->SetVisible(true);
         FPanel.Select(group);
     }
-    FPanel.History()->RecordAction(TControlGroupHistoryAction::Class(), group);
+    FPanel.History()->RecordGrouping(group);
     return group;
 }
 
@@ -331,7 +330,7 @@ bool TVelaCommands::UngroupSelected()
         TVelaControl* parent = g->Parent();
         if (!g->Layer() || !parent || parent->ChildIndex(g) < 0)
             continue;
-        FPanel.History()->RecordAction(TControlUngroupHistoryAction::Class(), g);
+        FPanel.History()->RecordUngrouping(g);
         FPanel.Unselect(g);
         {
             TControlGroupFitLock fit(*g);

@@ -2,8 +2,8 @@
 // itself, with nested groups that record several actions as one, a registry of the action classes
 // that may be recorded, a recording state machine, and the hooks through which an owner decides
 // what may be recorded, what an action is called and how its source is found again at undo time.
-// It knows nothing of documents: the document actions live in VelaActions and the panel's history
-// (PanelHistory.h) ties them to the panel.
+// It knows nothing of documents: the document actions live in VelaActions, where the panel's
+// history (DocumentHistory.h) ties them to the panel.
 #pragma once
 
 #include "VelaHistory/HistoryLink.h"

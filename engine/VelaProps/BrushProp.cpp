@@ -1,6 +1,6 @@
 #include "VelaProps/BrushProp.h"
 
-#include "VelaBase/Control.h"
+#include "VelaPath/Rotation.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 

@@ -2,6 +2,7 @@
 // a connector-like linked point, and a history that writes down the bounds it is given.
 #pragma once
 
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/Group.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
@@ -55,9 +56,9 @@ inline TLinkPointProp* LinkPointTo(TVelaPanel& panel, TVelaControl* target, TPoi
 
 // A history that, once On, writes down the bounds it is asked to record; it can pretend to
 // restore one control. Install it with Install.
-class TBoundsLog : public TVelaPanelHistory {
+class TBoundsLog : public TVelaDocumentHistory {
 public:
-    using TVelaPanelHistory::TVelaPanelHistory;
+    using TVelaDocumentHistory::TVelaDocumentHistory;
     static TBoundsLog& Install(TVelaPanel& panel, bool on = true)
     {
         auto& log = static_cast<TBoundsLog&>(*panel.SetHistory(std::make_unique<TBoundsLog>(panel)));

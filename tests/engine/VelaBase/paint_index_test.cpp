@@ -18,7 +18,7 @@
 #include "VelaControls/LineCaps.h"
 #include "VelaControls/RegularPolygon.h"
 #include "VelaControls/Text.h"
-#include "VelaHistory/PanelHistory.h"
+#include "VelaBase/PanelHistory.h"
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/LineCapProp.h"
 #include "VelaProps/PenProp.h"

@@ -2,6 +2,7 @@
 // down what it is asked to record, and painting into a white bitmap.
 #pragma once
 
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaControls/Curve.h"
@@ -17,9 +18,9 @@
 namespace curvetest {
 
 // Records the points actions a curve asks for, and can play the history restoring a control.
-class TPointsLog : public TVelaPanelHistory {
+class TPointsLog : public TVelaDocumentHistory {
 public:
-    using TVelaPanelHistory::TVelaPanelHistory;
+    using TVelaDocumentHistory::TVelaDocumentHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsIdle; }
     void RecordPoints(TVelaControl* c) override

@@ -4,6 +4,7 @@
 #include "../GoldenImage.h"
 #include "../VelaBase/PanelTestUtil.h"
 
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/Clone.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // Logs what the shape hands the history before each change, with the value it saves.
-class TRecorder : public TVelaPanelHistory {
+class TRecorder : public TVelaDocumentHistory {
 public:
-    using TVelaPanelHistory::TVelaPanelHistory;
+    using TVelaDocumentHistory::TVelaDocumentHistory;
     void RecordPropChange(TCustomProp* prop, THistoryActionClass) override
     {
         Log.push_back(std::string(prop->Name()) + "=" + prop->GetPropValue("").AsString());

@@ -3,6 +3,7 @@
 #include "../GoldenImage.h"
 #include "../VelaBase/PanelTestUtil.h"
 
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/ControlCopy.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // A history that is giving a stored value back.
-class TUndoing : public TVelaPanelHistory {
+class TUndoing : public TVelaDocumentHistory {
 public:
-    using TVelaPanelHistory::TVelaPanelHistory;
+    using TVelaDocumentHistory::TVelaDocumentHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsUndo; }
     bool IsRestoringSource(const TVelaControl*) const override { return true; }

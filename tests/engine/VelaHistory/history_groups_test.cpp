@@ -1,5 +1,6 @@
 // The history groups a control opens for its creation, its destruction and a move between
 // panels, and how they close on the normal way out and when an error leaves them.
+#include "VelaActions/DocumentHistory.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/RefProps.h"
@@ -15,9 +16,9 @@
 namespace {
 
 // A history that writes down the groups opened and closed and the suspensions.
-class TGroupLog : public TVelaPanelHistory {
+class TGroupLog : public TVelaDocumentHistory {
 public:
-    using TVelaPanelHistory::TVelaPanelHistory;
+    using TVelaDocumentHistory::TVelaDocumentHistory;
     void RecordPropChange(TCustomProp*, THistoryActionClass) override {}
     TVelaHistoryState State() const override { return hsIdle; }
     void Suspend() override

@@ -1,11 +1,14 @@
-// TVelaPanelHistory: the history a panel owns. It gives each document action its source as a
-// control ID and property name and finds that source again by ID at undo time, decides which
-// changes may be recorded, recognises a change already recorded in the open group, and offers the
-// panel groups that bracket the panel's commands ("Create control(s)", "Size/move control(s)"
-// and so on). It is created inactive; an application that wants undo sets Active.
+// TVelaPanelHistory: the history a panel owns, as the panel and its parts see it. It offers the
+// groups that bracket the panel's commands ("Create control(s)", "Size/move control(s)" and so
+// on) and the few records the commands ask for. It is created inactive; an application that
+// wants undo sets Active. The document actions and the hooks that tie them to the panel live
+// above the control model (VelaActions/DocumentHistory.h).
 #pragma once
 
 #include "VelaHistory/History.h"
+
+#include <cstdint>
+#include <memory>
 
 class TVelaPanel;
 
@@ -56,9 +59,6 @@ using TPanelPropsHistoryGroup = TPanelHistoryGroup<pgProps>;
 THistoryActionClass PanelGroupClass(TPanelGroupKind kind);
 const char* PanelGroupCaption(TPanelGroupKind kind);
 
-// Registers the document actions and the panel groups, in their order (start-up does it).
-void RegisterHistoryActions();
-
 class TVelaPanelHistory : public THistory {
 public:
     explicit TVelaPanelHistory(TVelaPanel& panel) : FPanel(panel) {}
@@ -72,49 +72,34 @@ public:
     bool EndPanelGroup(THistoryGroup* group);
     // Ends the group being recorded when it is of groupClass (or derives from it).
     bool EndPanelGroup(THistoryActionClass groupClass);
-    // Records the creation of the selected controls, in paint order, as one "Create control(s)"
-    // group; false when nothing is selected.
-    bool RecordSelectionCreation();
 
-    void DoChange() override;
-    THistorySource GetActionSource(THistoryAction* action, bool& enabled) override;
-    void SetActionSource(THistoryAction* action, const THistorySource& source) override;
-    void GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption) override;
-    bool IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup) override;
-    bool IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource) override;
-    // A document action is keyed by its class, its control's ID and its property's name.
-    uint64_t SameKey(THistoryActionClass cls, const THistorySource& source) const override;
-    int SameKeyCount(const THistoryAction* action) const override;
-    uint64_t SameKey(const THistoryAction* action, int index) const override;
-    bool Undo() override;
-    bool Redo() override;
-
-    // The document model's side.
-    void RecordPropChange(TCustomProp* prop, THistoryActionClass cls) override;
-    bool OpenCreateGroup(TVelaControl* control) override;
-    bool OpenDestroyGroup(TVelaControl* control) override;
-    bool ReopenCreateGroup(TVelaControl* control) override;
-    void RecordOrder(TVelaControl* control) override;
-    void RecordBounds(TVelaControl* control, const TRect& before) override;
-    void RecordPoints(TVelaControl* control) override;
-    bool IsRestoringSource(const TVelaControl* control) const override;
-
+    // What the panel's commands record; a history without the document actions records none.
+    // The creation of the selected controls, in paint order, as one "Create control(s)" group;
+    // false when nothing is selected.
+    virtual bool RecordSelectionCreation() { return false; }
+    // Marks the step of a grouping (after it; group is the new group) or of an ungrouping (before
+    // the group dissolves), so that undo and redo give back the selection it had.
+    virtual void RecordGrouping(TVelaControl* /*group*/) {}
+    virtual void RecordUngrouping(TVelaControl* /*group*/) {}
     // A control's ID changed (not while a document loads): the actions that name it follow, so
     // that its history stays usable.
-    void ControlIdChanged(uint32_t oldId, uint32_t newId);
+    virtual void ControlIdChanged(uint32_t /*oldId*/, uint32_t /*newId*/) {}
 
+    void DoChange() override;
     // The panel is going: nothing is announced any more.
     void PanelDestroying() { FPanelDestroying = true; }
 
 private:
-    void RecordGeometry(TVelaControl* control, const TRect& before);
-    // Adds the rectangle of control to the rectangle action the open group ended last; false
-    // when there is none to join (the caller begins one).
-    bool JoinRects(TVelaControl* control, const TRect& before);
-
     TVelaPanel& FPanel;
     bool FPanelDestroying = false;
 };
+
+// The history each panel starts with, and gets again when its history is reset. The document
+// actions register theirs as the engine starts (RegisterHistoryActions); without it a panel's
+// history records no document action.
+using TPanelHistoryMaker = std::unique_ptr<TVelaPanelHistory> (*)(TVelaPanel& panel);
+void RegisterPanelHistory(TPanelHistoryMaker maker);
+std::unique_ptr<TVelaPanelHistory> MakePanelHistory(TVelaPanel& panel);
 
 // A panel group open for a scope: begun as the scope starts, ended as it ends (also when an
 // error leaves it, keeping what was recorded up to there). A scope that could not begin its group

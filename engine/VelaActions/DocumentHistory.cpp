@@ -1,4 +1,4 @@
-#include "VelaHistory/PanelHistory.h"
+#include "VelaActions/DocumentHistory.h"
 
 #include "VelaActions/CreateDestroyActions.h"
 #include "VelaActions/GroupActions.h"
@@ -7,36 +7,10 @@
 #include "VelaActions/PropActions.h"
 #include "VelaActions/RectActions.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelHistory.h"
 #include "VelaBase/Schemes.h"
 
-#include <array>
-
 namespace {
-
-constexpr std::array<const char*, kPanelGroupKinds> kGroupNames{
-    "TPanelSizeMoveHistoryGroup", "TPanelAlignHistoryGroup",   "TPanelCreateControlsHistoryGroup",
-    "TPanelDestroyControlsHistoryGroup", "TPanelUngroupControlsHistoryGroup", "TPanelDuplicateHistoryGroup",
-    "TPanelCloneHistoryGroup", "TPanelOrderHistoryGroup",    "TPanelPointsHistoryGroup",
-    "TPanelRerouteHistoryGroup", "TPanelColorHistoryGroup",   "TPanelPropsHistoryGroup"};
-
-constexpr std::array<const char*, kPanelGroupKinds> kGroupCaptions{
-    "Size/move control(s)",   "Align control(s)", "Create control(s)",       "Delete control(s)",
-    "Ungroup control(s)",     "Duplicate control(s)", "Clone control(s)",    "Change control(s) order",
-    "Change control(s) points", "Reroute control(s)", "Change control(s) color", "Change control(s) properties"};
-
-constexpr THistoryActionKind kPanelGroup =
-    MakeActionKind<TVelaPanelHistoryGroup>("TVelaPanelHistoryGroup", &THistoryGroup::Class);
-
-template <TPanelGroupKind Kind>
-constexpr THistoryActionKind kPanelGroupOf =
-    MakeActionKind<TPanelHistoryGroup<Kind>>(kGroupNames[Kind], &TVelaPanelHistoryGroup::Class);
-
-template <size_t... I>
-constexpr std::array<THistoryActionClass, kPanelGroupKinds> GroupClasses(std::index_sequence<I...>)
-{
-    return {&kPanelGroupOf<TPanelGroupKind(I)>...};
-}
-constexpr auto kPanelGroupClasses = GroupClasses(std::make_index_sequence<kPanelGroupKinds>());
 
 // The Name of the control, or its class in angle brackets when it has none.
 std::string ControlName(const TVelaControl* c)
@@ -45,30 +19,6 @@ std::string ControlName(const TVelaControl* c)
 }
 
 }  // namespace
-
-THistoryActionClass TVelaPanelHistoryGroup::Class() { return &kPanelGroup; }
-
-template <TPanelGroupKind Kind>
-THistoryActionClass TPanelHistoryGroup<Kind>::Class()
-{
-    return kPanelGroupClasses[Kind];
-}
-template class TPanelHistoryGroup<pgSizeMove>;
-template class TPanelHistoryGroup<pgAlign>;
-template class TPanelHistoryGroup<pgCreateControls>;
-template class TPanelHistoryGroup<pgDestroyControls>;
-template class TPanelHistoryGroup<pgUngroupControls>;
-template class TPanelHistoryGroup<pgDuplicate>;
-template class TPanelHistoryGroup<pgClone>;
-template class TPanelHistoryGroup<pgOrder>;
-template class TPanelHistoryGroup<pgPoints>;
-template class TPanelHistoryGroup<pgReroute>;
-template class TPanelHistoryGroup<pgColor>;
-template class TPanelHistoryGroup<pgProps>;
-
-THistoryActionClass PanelGroupClass(TPanelGroupKind kind) { return kPanelGroupClasses[kind]; }
-
-const char* PanelGroupCaption(TPanelGroupKind kind) { return kGroupCaptions[kind]; }
 
 void RegisterHistoryActions()
 {
@@ -79,44 +29,17 @@ void RegisterHistoryActions()
           TControlCreateHistoryGroup::Class(), TControlDestroyHistoryGroup::Class(), TControlGroupHistoryAction::Class(),
           TControlUngroupHistoryAction::Class()})
         THistory::RegisterAction(c);
-    for (THistoryActionClass c : kPanelGroupClasses)
-        THistory::RegisterAction(c);
+    for (int k = 0; k < kPanelGroupKinds; ++k)
+        THistory::RegisterAction(PanelGroupClass(TPanelGroupKind(k)));
     THistory::RegisterAction(TVelaPanelHistoryGroup::Class());
+    RegisterPanelHistory([](TVelaPanel& panel) -> std::unique_ptr<TVelaPanelHistory> {
+        return std::make_unique<TVelaDocumentHistory>(panel);
+    });
 }
 
-// --- panel groups --------------------------------------------------------------------------------
-
-THistoryGroup* TVelaPanelHistory::BeginPanelGroup(THistoryActionClass groupClass)
+bool TVelaDocumentHistory::RecordSelectionCreation()
 {
-    if (GroupLevel() > 0 || !groupClass || !groupClass->InheritsFrom(TVelaPanelHistoryGroup::Class()))
-        return nullptr;
-    return static_cast<THistoryGroup*>(BeginAction(groupClass, &FPanel, true));
-}
-
-bool TVelaPanelHistory::EndPanelGroup(THistoryGroup* group)
-{
-    if (!group || GroupLevel() == 0 || ActionIndex() < 0 || Actions(ActionIndex()) != group)
-        return false;
-    // The group is the outermost one being recorded: what still records inside it ends first.
-    while (GroupLevel() > 0)
-        if (!EndAction())
-            return false;
-    if (State() == hsRecording)
-        EndAction();
-    return true;
-}
-
-bool TVelaPanelHistory::EndPanelGroup(THistoryActionClass groupClass)
-{
-    if (!groupClass || GroupLevel() == 0 || ActionIndex() < 0)
-        return false;
-    auto* g = ActionAs<THistoryGroup>(Actions(ActionIndex()));
-    return g && g->IsKindOf(groupClass) && g->State() == hsRecording && EndPanelGroup(g);
-}
-
-bool TVelaPanelHistory::RecordSelectionCreation()
-{
-    const std::vector<TVelaControl*>& selection = FPanel.Selection();
+    const std::vector<TVelaControl*>& selection = Panel().Selection();
     if (selection.empty())
         return false;
     TPanelHistoryGroupScope group(*this, TPanelCreateControlsHistoryGroup::Class());
@@ -126,20 +49,14 @@ bool TVelaPanelHistory::RecordSelectionCreation()
     // In paint order: the scheme's subtree walked root first.
     TPassControlRec pass;
     for (TVelaControl* c = FirstControl(scheme, pass); c; c = NextControl(pass))
-        if (FPanel.IsSelected(c))
+        if (Panel().IsSelected(c))
             RecordAction(TControlCreateHistoryGroup::Class(), c);
     return true;
 }
 
 // --- the engine's hooks --------------------------------------------------------------------------
 
-void TVelaPanelHistory::DoChange()
-{
-    if (!FPanelDestroying)
-        THistory::DoChange();
-}
-
-THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& enabled)
+THistorySource TVelaDocumentHistory::GetActionSource(THistoryAction* action, bool& enabled)
 {
     THistorySource source = THistory::GetActionSource(action, enabled);
     if (enabled)
@@ -148,7 +65,7 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
     if (action->IsKindOf(TPropHistoryGroup::Class())) {
         enabled = true;
     } else if (auto* id = ActionAs<TIdHistoryAction>(action)) {
-        TVelaControl* c = id->SourceID() != 0 ? FPanel.FindControlByID(id->SourceID()) : nullptr;
+        TVelaControl* c = id->SourceID() != 0 ? Panel().FindControlByID(id->SourceID()) : nullptr;
         if (c && id->SourcePropIndex() != 0) {
             if (TCustomProp* p = c->Props().ByName(id->SourcePropName()))
                 source = p;
@@ -160,17 +77,17 @@ THistorySource TVelaPanelHistory::GetActionSource(THistoryAction* action, bool& 
         enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class()) ||
                   (rects && rects->Count() > 1);
     } else if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(action)) {
-        if (TVelaControl* c = cd->ControlID != 0 ? FPanel.FindControlByID(cd->ControlID) : nullptr)
+        if (TVelaControl* c = cd->ControlID != 0 ? Panel().FindControlByID(cd->ControlID) : nullptr)
             source = c;
         enabled = true;
     } else if (ActionAs<TVelaPanelHistoryGroup>(action)) {
-        source = &FPanel;
+        source = &Panel();
         enabled = true;
     }
     return source;
 }
 
-void TVelaPanelHistory::SetActionSource(THistoryAction* action, const THistorySource& source)
+void TVelaDocumentHistory::SetActionSource(THistoryAction* action, const THistorySource& source)
 {
     if (auto* id = ActionAs<TIdHistoryAction>(action)) {
         if (auto* p = SourceAs<TCustomProp>(source); p && p->PropList() && p->PropList()->Owner())
@@ -186,7 +103,7 @@ void TVelaPanelHistory::SetActionSource(THistoryAction* action, const THistorySo
     THistory::SetActionSource(action, source);
 }
 
-void TVelaPanelHistory::GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption)
+void TVelaDocumentHistory::GetActionCaption(THistoryAction* action, const THistorySource& source, std::string& caption)
 {
     THistory::GetActionCaption(action, source, caption);
     if (!caption.empty())
@@ -226,12 +143,12 @@ void TVelaPanelHistory::GetActionCaption(THistoryAction* action, const THistoryS
                 caption = step->Actions(i)->Caption();
     } else {
         for (int k = 0; k < kPanelGroupKinds; ++k)
-            if (action->ClassType() == kPanelGroupClasses[size_t(k)])
-                caption = kGroupCaptions[size_t(k)];
+            if (action->ClassType() == PanelGroupClass(TPanelGroupKind(k)))
+                caption = PanelGroupCaption(TPanelGroupKind(k));
     }
 }
 
-bool TVelaPanelHistory::IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup)
+bool TVelaDocumentHistory::IsRecordable(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parentGroup)
 {
     if (!THistory::IsRecordable(cls, source, parentGroup))
         return false;
@@ -252,7 +169,7 @@ bool TVelaPanelHistory::IsRecordable(THistoryActionClass& cls, THistorySource& s
     return true;
 }
 
-bool TVelaPanelHistory::IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource)
+bool TVelaDocumentHistory::IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource)
 {
     if (THistory::IsSame(existing, newClass, newSource))
         return true;
@@ -278,7 +195,7 @@ uint64_t IdKey(THistoryActionClass cls, uint32_t id, uint32_t propIndex)
 
 }  // namespace
 
-uint64_t TVelaPanelHistory::SameKey(THistoryActionClass cls, const THistorySource& source) const
+uint64_t TVelaDocumentHistory::SameKey(THistoryActionClass cls, const THistorySource& source) const
 {
     if (!cls->InheritsFrom(TIdHistoryAction::Class()))
         return 0;
@@ -289,14 +206,14 @@ uint64_t TVelaPanelHistory::SameKey(THistoryActionClass cls, const THistorySourc
     return IdKey(cls, c->ID(), p ? TIdHistoryAction::PropNameIndex(p->Name()) : 0);
 }
 
-int TVelaPanelHistory::SameKeyCount(const THistoryAction* action) const
+int TVelaDocumentHistory::SameKeyCount(const THistoryAction* action) const
 {
     if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
         return rects->Count();
     return ActionAs<TIdHistoryAction>(action) ? 1 : 0;
 }
 
-uint64_t TVelaPanelHistory::SameKey(const THistoryAction* action, int index) const
+uint64_t TVelaDocumentHistory::SameKey(const THistoryAction* action, int index) const
 {
     if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
         return index < rects->Count() ? IdKey(action->ClassType(), rects->IdAt(index), 0) : 0;
@@ -320,21 +237,21 @@ void SelectAfterStep(THistoryAction* step, bool undo)
 
 }  // namespace
 
-bool TVelaPanelHistory::Undo()
+bool TVelaDocumentHistory::Undo()
 {
     THistoryAction* step = ActionIndex() >= 0 && State() == hsIdle ? Actions(ActionIndex()) : nullptr;
     // The selection is worked out once, after the whole step.
-    TSelectionUpdateScope update(FPanel.SelectionPart(), false);
+    TSelectionUpdateScope update(Panel().SelectionPart(), false);
     if (!THistory::Undo())
         return false;
     SelectAfterStep(step, true);
     return true;
 }
 
-bool TVelaPanelHistory::Redo()
+bool TVelaDocumentHistory::Redo()
 {
     THistoryAction* step = ActionIndex() + 1 < ActionCount() && State() == hsIdle ? Actions(ActionIndex() + 1) : nullptr;
-    TSelectionUpdateScope update(FPanel.SelectionPart(), false);
+    TSelectionUpdateScope update(Panel().SelectionPart(), false);
     if (!THistory::Redo())
         return false;
     SelectAfterStep(step, false);
@@ -343,12 +260,12 @@ bool TVelaPanelHistory::Redo()
 
 // --- the document model's side -------------------------------------------------------------------
 
-bool TVelaPanelHistory::OpenCreateGroup(TVelaControl* control)
+bool TVelaDocumentHistory::OpenCreateGroup(TVelaControl* control)
 {
     return BeginAction(TControlCreateHistoryGroup::Class(), control, true) != nullptr;
 }
 
-bool TVelaPanelHistory::OpenDestroyGroup(TVelaControl* control)
+bool TVelaDocumentHistory::OpenDestroyGroup(TVelaControl* control)
 {
     // A control made and freed within one open step (a click that creates nothing) leaves no
     // trace in it: its creation record goes, with what was recorded for it since.
@@ -375,7 +292,7 @@ bool TVelaPanelHistory::OpenDestroyGroup(TVelaControl* control)
     return BeginAction(TControlDestroyHistoryGroup::Class(), control, true) != nullptr;
 }
 
-bool TVelaPanelHistory::ReopenCreateGroup(TVelaControl* control)
+bool TVelaDocumentHistory::ReopenCreateGroup(TVelaControl* control)
 {
     THistoryAction* last = InProcessGroup() ? InProcessGroup()->LastAction()
                            : ActionIndex() >= 0 && ActionIndex() == ActionCount() - 1 ? Actions(ActionIndex())
@@ -384,7 +301,7 @@ bool TVelaPanelHistory::ReopenCreateGroup(TVelaControl* control)
     return created && created->ControlID == control->ID() && ReopenLastGroup() != nullptr;
 }
 
-void TVelaPanelHistory::RecordPropChange(TCustomProp* prop, THistoryActionClass cls)
+void TVelaDocumentHistory::RecordPropChange(TCustomProp* prop, THistoryActionClass cls)
 {
     // A control's rectangle inside its geometry update is recorded whole when the update ends;
     // its four values ask no further (as IsRecordable would answer).
@@ -395,11 +312,21 @@ void TVelaPanelHistory::RecordPropChange(TCustomProp* prop, THistoryActionClass 
     THistory::RecordPropChange(prop, cls);
 }
 
-void TVelaPanelHistory::RecordOrder(TVelaControl* control) { RecordAction(TOrderHistoryAction::Class(), control); }
+void TVelaDocumentHistory::RecordGrouping(TVelaControl* group)
+{
+    RecordAction(TControlGroupHistoryAction::Class(), group);
+}
 
-void TVelaPanelHistory::RecordPoints(TVelaControl* control) { RecordAction(TPointsHistoryAction::Class(), control); }
+void TVelaDocumentHistory::RecordUngrouping(TVelaControl* group)
+{
+    RecordAction(TControlUngroupHistoryAction::Class(), group);
+}
 
-void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& before)
+void TVelaDocumentHistory::RecordOrder(TVelaControl* control) { RecordAction(TOrderHistoryAction::Class(), control); }
+
+void TVelaDocumentHistory::RecordPoints(TVelaControl* control) { RecordAction(TPointsHistoryAction::Class(), control); }
+
+void TVelaDocumentHistory::RecordGeometry(TVelaControl* control, const TRect& before)
 {
     const bool points = control->PointTotal() > 0 && control->CanRecordPoints();
     if (points && !control->HasState(csResizeSnapshot)) {
@@ -430,7 +357,7 @@ void TVelaPanelHistory::RecordGeometry(TVelaControl* control, const TRect& befor
     EndAction();
 }
 
-bool TVelaPanelHistory::JoinRects(TVelaControl* control, const TRect& before)
+bool TVelaDocumentHistory::JoinRects(TVelaControl* control, const TRect& before)
 {
     // The controls of a move, recorded one after another, join the rectangle action of the
     // first: it is the last action of the open group, and has ended.
@@ -450,7 +377,7 @@ bool TVelaPanelHistory::JoinRects(TVelaControl* control, const TRect& before)
     return true;
 }
 
-void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)
+void TVelaDocumentHistory::RecordBounds(TVelaControl* control, const TRect& before)
 {
     if (!IsRecording())
         return;
@@ -477,7 +404,7 @@ void TVelaPanelHistory::RecordBounds(TVelaControl* control, const TRect& before)
     }
 }
 
-void TVelaPanelHistory::ControlIdChanged(uint32_t oldId, uint32_t newId)
+void TVelaDocumentHistory::ControlIdChanged(uint32_t oldId, uint32_t newId)
 {
     if (oldId == 0 || newId == 0 || oldId == newId)
         return;
@@ -501,7 +428,7 @@ void TVelaPanelHistory::ControlIdChanged(uint32_t oldId, uint32_t newId)
     }
 }
 
-bool TVelaPanelHistory::IsRestoringSource(const TVelaControl* control) const
+bool TVelaDocumentHistory::IsRestoringSource(const TVelaControl* control) const
 {
     return control && SourceControl(InProcessSource()) == control;
 }
