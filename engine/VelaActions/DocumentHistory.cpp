@@ -75,7 +75,7 @@ THistorySource TVelaDocumentHistory::GetActionSource(THistoryAction* action, boo
         // A rectangle action of several controls finds each of them itself.
         auto* rects = ActionAs<TDocRectHistoryAction>(action);
         enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class()) ||
-                  (rects && rects->Count() > 1);
+                  (rects && rects->SourceCount() > 1);
     } else if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(action)) {
         if (TVelaControl* c = cd->ControlID != 0 ? Panel().FindControlByID(cd->ControlID) : nullptr)
             source = c;
@@ -208,17 +208,14 @@ uint64_t TVelaDocumentHistory::SameKey(THistoryActionClass cls, const THistorySo
 
 int TVelaDocumentHistory::SameKeyCount(const THistoryAction* action) const
 {
-    if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
-        return rects->Count();
-    return ActionAs<TIdHistoryAction>(action) ? 1 : 0;
+    auto* id = ActionAs<TIdHistoryAction>(action);
+    return id ? id->SourceCount() : 0;
 }
 
 uint64_t TVelaDocumentHistory::SameKey(const THistoryAction* action, int index) const
 {
-    if (auto* rects = ActionAs<TDocRectHistoryAction>(action))
-        return index < rects->Count() ? IdKey(action->ClassType(), rects->IdAt(index), 0) : 0;
     auto* id = ActionAs<TIdHistoryAction>(action);
-    return id ? IdKey(action->ClassType(), id->SourceID(), id->SourcePropIndex()) : 0;
+    return id && index < id->SourceCount() ? IdKey(action->ClassType(), id->SourceIdAt(index), id->SourcePropIndex()) : 0;
 }
 
 namespace {
@@ -277,7 +274,7 @@ bool TVelaDocumentHistory::OpenDestroyGroup(TVelaControl* control)
                 for (int k = g->ActionCount() - 1; k > i; --k) {
                     auto* a = ActionAs<TIdHistoryAction>(g->Actions(k));
                     auto* rects = ActionAs<TDocRectHistoryAction>(a);
-                    if (rects && rects->Count() > 1 && rects->Names(id)) {
+                    if (rects && rects->SourceCount() > 1 && rects->Names(id)) {
                         g->ForgetKey(IdKey(rects->ClassType(), id, 0));
                         rects->Forget(id);
                     } else if (a && a->Names(id)) {

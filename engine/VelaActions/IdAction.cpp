@@ -47,6 +47,14 @@ void TIdHistoryAction::SetSource(uint32_t id, std::string_view propName)
     FPropName = PropNameIndex(propName);
 }
 
+bool TIdHistoryAction::Names(uint32_t id) const
+{
+    for (int i = 0, n = SourceCount(); i < n; ++i)
+        if (SourceIdAt(i) == id)
+            return true;
+    return false;
+}
+
 void TIdHistoryAction::BeginRecord(const THistorySource& source)
 {
     THistoryStreamAction::BeginRecord(source);

@@ -76,14 +76,6 @@ bool TDocRectHistoryAction::Add(TVelaControl& control, const TRect& before)
     return true;
 }
 
-bool TDocRectHistoryAction::Names(uint32_t id) const
-{
-    for (const TEntry& e : FEntries)
-        if (e.ID == id)
-            return true;
-    return TIdHistoryAction::Names(id);
-}
-
 bool TDocRectHistoryAction::Forget(uint32_t id)
 {
     for (size_t i = FEntries.size(); i-- > 0;)

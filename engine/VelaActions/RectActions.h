@@ -34,9 +34,8 @@ public:
     // Adds the rectangle another control of the same panel had before its update, recorded after
     // this action ended; false (nothing added) when the control did not move.
     bool Add(TVelaControl& control, const TRect& before);
-    int Count() const { return int(FEntries.size()); }
-    uint32_t IdAt(int index) const { return FEntries[size_t(index)].ID; }
-    bool Names(uint32_t id) const override;
+    int SourceCount() const override { return int(FEntries.size()); }
+    uint32_t SourceIdAt(int index) const override { return FEntries[size_t(index)].ID; }
     // Drops the entries of the control id; true when none is left.
     bool Forget(uint32_t id);
     void RenameId(uint32_t from, uint32_t to) override;

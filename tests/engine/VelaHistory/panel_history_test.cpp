@@ -101,9 +101,9 @@ TEST_F(PanelHistory, AMoveOfThreeIsOneStepAndLeftInsideAnUpdateIsNoPropertyActio
     ASSERT_EQ(g->ActionCount(), 1);
     auto* rects = dynamic_cast<TDocRectHistoryAction*>(g->Actions(0));
     ASSERT_NE(rects, nullptr);
-    ASSERT_EQ(rects->Count(), 3);
+    ASSERT_EQ(rects->SourceCount(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(rects->IdAt(i), boxes[size_t(i)]->ID());
+        EXPECT_EQ(rects->SourceIdAt(i), boxes[size_t(i)]->ID());
     ASSERT_TRUE(h.Undo());
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i]->DocRect(), before[i]);
