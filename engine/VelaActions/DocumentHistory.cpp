@@ -359,9 +359,10 @@ bool TVelaDocumentHistory::JoinRects(TVelaControl* control, const TRect& before)
     // The controls of a move, recorded one after another, join the rectangle action of the
     // first: it is the last action of the open group, and has ended.
     THistoryGroup* group = InProcessGroup();
-    auto* rects = group ? ActionAs<TDocRectHistoryAction>(group->LastAction()) : nullptr;
-    if (!rects || rects->State() != hsIdle || rects->ClassType() != TDocRectHistoryAction::Class())
+    THistoryAction* last = group ? group->LastAction() : nullptr;
+    if (!last || last->ClassType() != TDocRectHistoryAction::Class() || last->State() != hsIdle)
         return false;
+    auto* rects = static_cast<TDocRectHistoryAction*>(last);
     THistoryActionClass cls = TDocRectHistoryAction::Class();
     THistorySource source = control;
     uint64_t key = 0;

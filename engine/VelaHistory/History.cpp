@@ -111,10 +111,10 @@ bool THistoryStreamAction::Redo(const THistorySource& source)
 
 size_t THistoryKeySet::Home(uint64_t key, size_t mask)
 {
-    // Keys that differ only in their low four bits (the changes of controls with neighbouring
+    // Keys that differ only in their low six bits (the changes of controls with neighbouring
     // IDs) share a block of slots: a step over thousands of controls in ID order reads the table
     // in runs instead of at random.
-    return ((size_t(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 20) << 4) | size_t(key & 15)) & mask;
+    return ((size_t(((key >> 6) * 0x9E3779B97F4A7C15ull) >> 20) << 6) | size_t(key & 63)) & mask;
 }
 
 size_t THistoryKeySet::Find(uint64_t key) const
