@@ -218,6 +218,38 @@ TEST_F(PanelHistory, AChangedIdKeepsTheHistoryUsable)
     EXPECT_EQ(box->Left(), 30000);
 }
 
+TEST_F(PanelHistory, TheRectanglesOfAMoveFollowAChangedIdAndLoseAControlMadeAndFreedInIt)
+{
+    TVelaBox* a = Box(0);
+    TVelaBox* b = Box(30000);
+    const TRect ra = a->DocRect(), rb = b->DocRect();
+    {
+        TPanelHistoryGroupScope move(h, TPanelSizeMoveHistoryGroup::Class());
+        TVelaBox* made = Box(60000);
+        for (TVelaBox* c : {a, made, b}) {
+            TControlUpdateLock lock(*c);
+            c->SetLeft(c->Left() + 5000);
+        }
+        made->Free();
+    }
+    auto* step = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->ActionCount(), 1);
+    auto* rects = dynamic_cast<TDocRectHistoryAction*>(step->Actions(0));
+    ASSERT_NE(rects, nullptr);
+    ASSERT_EQ(rects->SourceCount(), 2);
+    EXPECT_EQ(rects->SourceIdAt(0), a->ID());
+    EXPECT_EQ(rects->SourceIdAt(1), b->ID());
+    b->SetID(500);
+    ASSERT_TRUE(h.Undo());
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(h.LastOutcome(), hoDone);
+    EXPECT_EQ(a->DocRect(), ra);
+    EXPECT_EQ(b->DocRect(), rb);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(b->DocRect(), OffsetRect(rb, 5000, 0));
+}
+
 TEST_F(PanelHistory, AGroupMovedByLeftUndoesWithoutDisplacingItsChildren)
 {
     auto* g = TVelaControl::Create<TVelaGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
