@@ -5,9 +5,8 @@
 #pragma once
 
 #include "VelaActions/IdAction.h"
-#include "platform/Types.h"
-
 #include "VelaUtils/PoolAllocator.h"
+#include "platform/Types.h"
 
 #include <deque>
 #include <optional>
