@@ -440,7 +440,37 @@ private:
     uint8_t FState = 0;
     TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
-    std::vector<TVelaControl*> FChildren;
+    // The children in order. Most controls have none: the list is one pointer until the first
+    // child comes.
+    class TChildList {
+    public:
+        using TItems = std::vector<TVelaControl*>;
+        size_t size() const { return FItems ? FItems->size() : 0; }
+        bool empty() const { return !FItems || FItems->empty(); }
+        TVelaControl* operator[](size_t i) const { return (*FItems)[i]; }
+        TVelaControl* at(size_t i) const { return Items().at(i); }
+        TItems::const_iterator begin() const { return Items().begin(); }
+        TItems::const_iterator end() const { return Items().end(); }
+        operator TItems() const { return Items(); }
+        void push_back(TVelaControl* c)
+        {
+            if (!FItems)
+                FItems = std::make_unique<TItems>();
+            FItems->push_back(c);
+        }
+        void insert(size_t i, TVelaControl* c) { FItems->insert(FItems->begin() + std::ptrdiff_t(i), c); }
+        void erase(size_t i) { FItems->erase(FItems->begin() + std::ptrdiff_t(i)); }
+        void clear() { FItems.reset(); }
+
+    private:
+        const TItems& Items() const
+        {
+            static const TItems none;
+            return FItems ? *FItems : none;
+        }
+        std::unique_ptr<TItems> FItems;
+    };
+    TChildList FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;
     uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
