@@ -409,6 +409,7 @@ protected:
     bool FNoCulling = false;
     // The control keeps a paint index of its children (a scheme), which their redraws mark.
     bool FIndexesChildren = false;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     // The document rectangle before a change of the bounds: taken by LockUpdate and
     // BeginSelUpdate, and before a single change only when the history records or points are
     // linked to the control (its only readers).
@@ -437,9 +438,8 @@ private:
     TVelaPanel* FOwner;
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
-    uint8_t FState = 0;
-    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
+    int32_t FGroupFitCount = 0;
     // The children in order. Most controls have none: the list is one pointer until the first
     // child comes.
     class TChildList {
@@ -476,7 +476,6 @@ private:
     uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
     int32_t FUpdateCount = 0;
     int32_t FPointEditCount = 0;
-    int32_t FGroupFitCount = 0;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     // Points of other controls that follow this control's geometry (nullptr for none), and the
     // rectangle they were last placed against.
@@ -488,6 +487,7 @@ private:
     bool FLinkPointsPending = false;
     bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
+    uint8_t FState = 0;
     int32_t FLinkedPointsLock = 0;
     TLongWordProp* FID = nullptr;
     TIntProp* FTag = nullptr;
