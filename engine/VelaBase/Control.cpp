@@ -252,7 +252,7 @@ void TVelaControl::DropChild(int index)
         c->FOwner->Document().AddToRootList(c);
     if (FOwner)
         FOwner->Unselect(c);
-    FChildren.erase(FChildren.begin() + index);
+    FChildren.erase(size_t(index));
     if (FOwner)
         FOwner->Document().NoteChildListChanged();
     if (!c->HasState(csReparenting)) {
@@ -295,8 +295,8 @@ void TVelaControl::MoveChild(int curIndex, int newIndex)
     if (FOwner)
         FOwner->History()->RecordOrder(FChildren[size_t(curIndex)]);
     TVelaControl* c = FChildren[size_t(curIndex)];
-    FChildren.erase(FChildren.begin() + curIndex);
-    FChildren.insert(FChildren.begin() + newIndex, c);
+    FChildren.erase(size_t(curIndex));
+    FChildren.insert(size_t(newIndex), c);
     if (FOwner)
         FOwner->Document().NoteChildListChanged();
     c->Redraw();

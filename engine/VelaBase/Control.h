@@ -411,6 +411,7 @@ protected:
     bool FNoCulling = false;
     // The control keeps a paint index of its children (a scheme), which their redraws mark.
     bool FIndexesChildren = false;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     // The document rectangle before a change of the bounds: taken by LockUpdate and
     // BeginSelUpdate, and before a single change only when the history records or points are
     // linked to the control (its only readers).
@@ -439,16 +440,44 @@ private:
     TVelaPanel* FOwner;
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
-    uint8_t FState = 0;
-    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
-    std::vector<TVelaControl*> FChildren;
+    int32_t FGroupFitCount = 0;
+    // The children in order. Most controls have none: the list is one pointer until the first
+    // child comes.
+    class TChildList {
+    public:
+        using TItems = std::vector<TVelaControl*>;
+        size_t size() const { return FItems ? FItems->size() : 0; }
+        bool empty() const { return !FItems || FItems->empty(); }
+        TVelaControl* operator[](size_t i) const { return (*FItems)[i]; }
+        TVelaControl* at(size_t i) const { return Items().at(i); }
+        TItems::const_iterator begin() const { return Items().begin(); }
+        TItems::const_iterator end() const { return Items().end(); }
+        operator TItems() const { return Items(); }
+        void push_back(TVelaControl* c)
+        {
+            if (!FItems)
+                FItems = std::make_unique<TItems>();
+            FItems->push_back(c);
+        }
+        void insert(size_t i, TVelaControl* c) { FItems->insert(FItems->begin() + std::ptrdiff_t(i), c); }
+        void erase(size_t i) { FItems->erase(FItems->begin() + std::ptrdiff_t(i)); }
+        void clear() { FItems.reset(); }
+
+    private:
+        const TItems& Items() const
+        {
+            static const TItems none;
+            return FItems ? *FItems : none;
+        }
+        std::unique_ptr<TItems> FItems;
+    };
+    TChildList FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;
     uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
     int32_t FUpdateCount = 0;
     int32_t FPointEditCount = 0;
-    int32_t FGroupFitCount = 0;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     // Points of other controls that follow this control's geometry (nullptr for none), and the
     // rectangle they were last placed against.
@@ -460,6 +489,7 @@ private:
     bool FLinkPointsPending = false;
     bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
+    uint8_t FState = 0;
     int32_t FLinkedPointsLock = 0;
     // What BeginResizeSnapshot took, until EndResizeSnapshot: the rectangle and the linked points,
     // relative to Origin.
