@@ -77,12 +77,12 @@ void TVelaControl::GetScaledPoints(int32_t x, int32_t y, TPointArray& points, in
     points.resize(size_t(std::max(total, 0)));
     // Through absolute coordinates, so that rounding matches that of every other control.
     // 64-bit and saturated: at large scales pixels of far points leave the 32-bit range.
-    const int64_t ox = x - MulDiv64(r.Left, scale, 100000), oy = y - MulDiv64(r.Top, scale, 100000);
+    const int64_t ox = x - ScaleValueWide(r.Left, scale), oy = y - ScaleValueWide(r.Top, scale);
     for (int i = 0; i < total; ++i) {
         TPoint p;
         ReadPoint(i, p);
-        points[size_t(i)] = {SaturateToInt32(ox + MulDiv64(int64_t(p.X) + r.Left, scale, 100000)),
-                             SaturateToInt32(oy + MulDiv64(int64_t(p.Y) + r.Top, scale, 100000))};
+        points[size_t(i)] = {SaturateToInt32(ox + ScaleValueWide(int64_t(p.X) + r.Left, scale)),
+                             SaturateToInt32(oy + ScaleValueWide(int64_t(p.Y) + r.Top, scale))};
     }
 }
 

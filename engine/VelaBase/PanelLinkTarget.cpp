@@ -60,7 +60,7 @@ void TVelaInteraction::UpdateLinkTarget()
         const TRect s = scheme->DocRect();
         TPoint m = FPanel.ClientToDoc(FLastMouse);
         m = {m.X - s.Left, m.Y - s.Top};
-        const int32_t half = MulDiv(16, 100000, FPanel.Scale()) / 2;
+        const int32_t half = UnscaleValue(16, FPanel.Scale()) / 2;
         const TRect square{m.X - half, m.Y - half, m.X + half, m.Y + half};
         int64_t best = 0;
         for (int i = 0; i < scheme->ChildCount(); ++i) {

@@ -102,7 +102,7 @@ void TVelaInteraction::UpdateHover()
             // rectangle: the mouse must be near a point itself.
             FHoverPoint = selection.MarkersExact() ? FPanel.PointEditing().PointAtMouse() : -1;
             if (!selection.MarkersExact()) {
-                const int32_t h = MulDiv(5, 100000, FPanel.Scale()) / 2;
+                const int32_t h = UnscaleValue(5, FPanel.Scale()) / 2;
                 for (int i = 0; i < n && FHoverPoint < 0; ++i) {
                     if (c->ReadPointType(i) == ptControl)
                         continue;
@@ -372,7 +372,7 @@ void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, in
     if (FToolMode == tmCreating && selection.size() == 1) {
         // A click without a drag creates nothing.
         TVelaControl* c = selection.front();
-        int32_t least = MulDiv(2, 100000, FPanel.Scale());
+        int32_t least = UnscaleValue(2, FPanel.Scale());
         if (c->Width() <= least || c->Height() <= least)
             FPanel.DeleteSelected();
     } else if (TVelaControl* c = FPanel.EditPointControl(); FToolMode == tmPointMoving && c && selection.size() == 1) {

@@ -238,7 +238,7 @@ void TVelaPointEditing::Press(TShiftState shift, TPoint p)
 void TVelaPointEditing::BandEnded(const TRect& band)
 {
     TVelaControl* c = Edited();
-    const int32_t least = MulDiv(4, 100000, FPanel.Scale());
+    const int32_t least = UnscaleValue(4, FPanel.Scale());
     if (band.Width() < least && band.Height() < least) {
         // A click.
         if (c != FPanel.MouseControl()) {
@@ -277,7 +277,7 @@ bool TVelaPointEditing::CanContinueAtMouse()
     const TRect d = c->DocRect();
     TPoint m = FPanel.ClientToDoc(FPanel.LastMouse());
     m = {m.X - d.Left, m.Y - d.Top};
-    const int32_t half = MulDiv(5, 100000, FPanel.Scale()) / 2;
+    const int32_t half = UnscaleValue(5, FPanel.Scale()) / 2;
     for (int i = 0, n = c->PointTotal(); i < n; ++i) {
         if (c->ReadPointType(i) == ptControl)
             continue;

@@ -54,8 +54,8 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         break;
     case tmZooming: {
         const int32_t scale = FPanel.Scale();
-        int32_t wpx = MulDiv(FRubberBand.Width(), scale, 100000);
-        int32_t hpx = MulDiv(FRubberBand.Height(), scale, 100000);
+        int32_t wpx = ScaleValue(FRubberBand.Width(), scale);
+        int32_t hpx = ScaleValue(FRubberBand.Height(), scale);
         int dx = std::abs(FLastMouse.X - FZoomPress.X), dy = std::abs(FLastMouse.Y - FZoomPress.Y);
         int32_t newScale;
         if ((dx < 3 && dy < 3) || !FZoomIn) {
@@ -167,8 +167,8 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         if (FFrostPan) {
             auto snapshot = std::make_unique<TBitmap>();
             if (FPanel.FrostPanFullDoc) {
-                int32_t w = MulDiv(FPanel.DocWidth(), scale, 100000) + 2 * extraH;
-                int32_t h = MulDiv(FPanel.DocHeight(), scale, 100000) + 2 * extraV;
+                int32_t w = ScaleValue(FPanel.DocWidth(), scale) + 2 * extraH;
+                int32_t h = ScaleValue(FPanel.DocHeight(), scale) + 2 * extraV;
                 snapshot->SetSize(w, h);
                 view.PaintTo(&snapshot->Canvas(), {0, 0, w, h}, {-extraH, -extraV}, scale, nullptr, false, false, false,
                              false);
@@ -240,7 +240,7 @@ void TVelaInteraction::SetRubberBand(const TRect& r)
     if (r == FRubberBand)
         return;
     // The band is drawn on its edge pixels; a pixel more around covers the rounding.
-    int32_t px = MulDiv(1, 100000, FPanel.Scale()) + 1;
+    int32_t px = UnscaleValue(1, FPanel.Scale()) + 1;
     FPanel.InvalidateDocRect(InflateRect(FRubberBand, px, px));
     FRubberBand = r;
     FPanel.InvalidateDocRect(InflateRect(FRubberBand, px, px));

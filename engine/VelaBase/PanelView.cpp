@@ -56,7 +56,7 @@ void TVelaView::ZoomTo(int32_t newScale, const TRect* r)
     else
         c = ClientToDoc({FPanel.ClientRect().Width() / 2, FPanel.ClientRect().Height() / 2});
     SetScale(newScale);
-    int32_t cx = MulDiv(c.X, FScale, 100000), cy = MulDiv(c.Y, FScale, 100000);
+    int32_t cx = ScaleValue(c.X, FScale), cy = ScaleValue(c.Y, FScale);
     FPanel.SetScrollPos(true, FHorzExtraSpace + cx - FPanel.ClientRect().Width() / 2);
     FPanel.SetScrollPos(false, FVertExtraSpace + cy - FPanel.ClientRect().Height() / 2);
     UpdateOrigin();
@@ -76,7 +76,7 @@ void TVelaView::UpdateScrollBars()
 {
     if (FInPaint)
         return;
-    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t w = ScaleValue(FPanel.DocWidth(), FScale), h = ScaleValue(FPanel.DocHeight(), FScale);
     FPanel.SetScrollRange(true, w + 2 * FHorzExtraSpace, 10);
     FPanel.SetScrollRange(false, h + 2 * FVertExtraSpace, 10);
     UpdateOrigin();
@@ -86,17 +86,17 @@ void TVelaView::UpdateOrigin()
 {
     if (FInPaint)
         return;
-    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t w = ScaleValue(FPanel.DocWidth(), FScale), h = ScaleValue(FPanel.DocHeight(), FScale);
     TRect client = FPanel.ClientRect();
     if (TVelaPanel& p = FPanel; p.HandleAllocated()) {
         FOriginX = p.ScrollBarVisible(true) ? p.ScrollPos(true) - FHorzExtraSpace : (w - client.Width()) / 2;
         FOriginY = p.ScrollBarVisible(false) ? p.ScrollPos(false) - FVertExtraSpace : (h - client.Height()) / 2;
     }
     TRect v;
-    v.Left = MulDiv(FOriginX, 100000, FScale);
-    v.Top = MulDiv(FOriginY, 100000, FScale);
-    v.Right = v.Left + MulDiv(client.Width(), 100000, FScale);
-    v.Bottom = v.Top + MulDiv(client.Height(), 100000, FScale);
+    v.Left = UnscaleValue(FOriginX, FScale);
+    v.Top = UnscaleValue(FOriginY, FScale);
+    v.Right = v.Left + UnscaleValue(client.Width(), FScale);
+    v.Bottom = v.Top + UnscaleValue(client.Height(), FScale);
     if (v != FVisibleDocRect) {
         FVisibleDocRect = v;
         FPanel.DoNotify(nullptr, nkViewMoved);
@@ -132,12 +132,12 @@ void TVelaView::WindowResized()
 // far outside the window instead of folding onto -1 (MulDiv's answer to an overflow).
 static int32_t DocToClientValue(int32_t v, int32_t scale, int32_t origin)
 {
-    return SaturateToInt32(MulDivWide(v, scale, 100000) - origin);
+    return SaturateToInt32(ScaleValueWide(v, scale) - origin);
 }
 
 static int32_t ClientToDocValue(int32_t v, int32_t origin, int32_t scale)
 {
-    return SaturateToInt32(MulDivWide(SaturateToInt32(int64_t(v) + origin), 100000, scale));
+    return SaturateToInt32(UnscaleValueWide(SaturateToInt32(int64_t(v) + origin), scale));
 }
 
 TPoint TVelaView::DocToClient(TPoint p) const
@@ -160,7 +160,7 @@ TRect TVelaView::CurrentPaintDocRect() const
 {
     // Truncated, so within one unit of the exact value: a unit of room is kept on the far sides.
     const int32_t scale = std::max<int32_t>(FScale, 1);
-    auto toDoc = [scale](int64_t pixels) { return SaturateToInt32(pixels * 100000 / scale); };
+    auto toDoc = [scale](int64_t pixels) { return SaturateToInt32(pixels * kScaleDivisor / scale); };
     const TRect& a = FCurrentPaintRect;
     return {toDoc(int64_t(a.Left) + FOriginX - 2), toDoc(int64_t(a.Top) + FOriginY - 2),
             SaturateToInt32(int64_t(toDoc(int64_t(a.Right) + FOriginX + 2)) + 1),
@@ -292,7 +292,7 @@ void TVelaView::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, 
     FOriginY = origin.Y - paintRect.Top;
     FScale = std::clamp<int32_t>(scale, 1, 50000);
     canvas->SetBrushOrigin({-FOriginX, -FOriginY});
-    int32_t docW = MulDiv(FPanel.DocWidth(), FScale, 100000), docH = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t docW = ScaleValue(FPanel.DocWidth(), FScale), docH = ScaleValue(FPanel.DocHeight(), FScale);
     if (!forExport && outermost && FPanel.Interaction().PaintPanSnapshot(canvas, paintRect))
         return;
     bool frame = !FPanel.SchemeBkStretch && NeedDocFrame();

@@ -4,6 +4,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaProps/PropRefList.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <charconv>
@@ -453,11 +454,7 @@ void TLinkPointProp::SetLinkPoint(TPoint p)
 {
     if (p == FPoint || IsReadOnlyNow())
         return;
-    NoHistory = true;
-    struct Reset {
-        bool& F;
-        ~Reset() { F = false; }
-    } reset{NoHistory};
+    TFlagScope noHistory(NoHistory);
     DoBeforeChanged();
     FPoint = p;
     if (FControl) {

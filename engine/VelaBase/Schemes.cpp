@@ -133,7 +133,7 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
     const TRect me = DocRect();
     const TPoint m = owner->ClientToDoc({x, y});
     const TPoint p{SaturateToInt32(int64_t(m.X) - me.Left), SaturateToInt32(int64_t(m.Y) - me.Top)};
-    const int32_t slop = SaturateToInt32(int64_t(MulDiv(kHitSlopPixels, 100000, owner->Scale())) + 1);
+    const int32_t slop = SaturateToInt32(int64_t(UnscaleValue(kHitSlopPixels, owner->Scale())) + 1);
     std::vector<TVelaControl*> near;
     for (int li = layers->ChildCount() - 1; li >= 0; --li) {
         TVelaLayer* l = layers->Layers(li);

@@ -45,7 +45,7 @@ TLineCapPaint CapPaint(const TLineCapProp& cap, TColor penColor, int32_t penWidt
     p.Style = cap.CapStyle();
     p.OutlineColor = cap.FixedOutlineColor() ? cap.OutlineColor() : penColor;
     p.FillColor = cap.FixedFillColor() ? cap.FillColor() : penColor;
-    p.Size = SaturateToInt32(MulDiv64(cap.ActualSize(penWidth, 1000), scale, 100000));
+    p.Size = SaturateToInt32(ScaleValueWide(cap.ActualSize(penWidth, 1000), scale));
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "VelaProps/BrushProp.h"
 
 #include "VelaPath/Rotation.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/SysUtils.h"
 
@@ -218,7 +219,7 @@ void TBrushProp::SetBitmapLinkName(const std::string& v)
     DoBeforeChanged();
     FBitmapLinkName = v;
     {
-        TNoHistoryScope inner(*this);
+        TFlagScope inner(NoHistory);
         if (!v.empty())
             LoadLinkedBitmap();
         else

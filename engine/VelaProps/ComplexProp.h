@@ -29,19 +29,6 @@ protected:
     }
 };
 
-// Keeps a property's changes out of the history for a scope: a change made inside another change
-// of the same property is already covered by the value the outer change recorded.
-class TNoHistoryScope {
-public:
-    explicit TNoHistoryScope(TCustomProp& prop) : FProp(prop), FOld(prop.NoHistory) { prop.NoHistory = true; }
-    ~TNoHistoryScope() { FProp.NoHistory = FOld; }
-    TNoHistoryScope(const TNoHistoryScope&) = delete;
-    TNoHistoryScope& operator=(const TNoHistoryScope&) = delete;
-
-private:
-    TCustomProp& FProp;
-    bool FOld;
-};
 
 // An ordinal table entry over a property class P, with its access given as lambdas.
 template <class P>

@@ -211,7 +211,7 @@ void TPictureProp::SetLinkName(const std::string& v)
     const bool masked = FMasked;
     const TColor maskColor = FMaskColor;
     {
-        TNoHistoryScope inner(*this);
+        TFlagScope inner(NoHistory);
         if (!v.empty()) {
             if (LoadLinkedPicture() && loading)
                 ReapplyLoadedSettings(masked, maskColor);
