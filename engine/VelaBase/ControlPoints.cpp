@@ -2,6 +2,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaPath/PathInsert.h"
 #include "VelaUtils/Units.h"
 
@@ -218,7 +219,7 @@ void TVelaControl::BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide)
             guide.Points = {read(segStart), read(segEnd)};
             guide.Types = {ptNode, ptEndNode};
         }
-        int32_t tolerance = UnscaleValue(4, ViewScale());
+        int32_t tolerance = UnscaleValue(kHitTolerance, ViewScale());
         selectedIndex = InsertPathPoint(guide.Points, guide.Types, 0, nullptr, tolerance, pt,
                                         int32_t(guide.Points.size()) - 1);
         if (selectedIndex < 0) {

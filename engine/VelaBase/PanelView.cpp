@@ -4,6 +4,7 @@
 
 #include "VelaAlpha/AlphaBuffer.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
@@ -422,9 +423,9 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
     // A point's marker inverts the square of 5 x 5 pixels centred on it: its outline, and for a
     // selected point the whole square.
     auto marker = [canvas](TPoint p, bool selected) {
-        canvas->Rectangle(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3);
+        canvas->Rectangle(MarkSquare(p, kPointMarkerSize));
         if (selected) {
-            canvas->Rectangle(p.X - 1, p.Y - 1, p.X + 2, p.Y + 2);
+            canvas->Rectangle(MarkSquare(p, kPointMarkerSize - 2));
             canvas->MoveTo(p.X, p.Y);  // the centre: a line of one pixel
             canvas->LineTo(p.X + 1, p.Y);
         }
@@ -471,7 +472,7 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
             canvas->Pen.Style = psSolid;
             for (size_t i = 0; i < guide.size(); ++i)
                 if (i < g.Selected.size() && g.Selected[i])
-                    canvas->Rectangle(guide[i].X - 2, guide[i].Y - 2, guide[i].X + 3, guide[i].Y + 3);
+                    canvas->Rectangle(MarkSquare(guide[i], kPointMarkerSize));
             canvas->Pen.Color = clBlack;
         }
     } else {
@@ -480,7 +481,7 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
                 continue;
             TPoint a;
             c->GetAnchor(a);
-            canvas->Rectangle(a.X - 2, a.Y - 2, a.X + 3, a.Y + 3);
+            canvas->Rectangle(MarkSquare(a, kPointMarkerSize));
         }
     }
     canvas->Pen.Mode = pmCopy;
@@ -497,7 +498,7 @@ void TVelaView::PaintLinkTarget(TCanvas* canvas)
     canvas->Pen.Color = RGB(0, 0, 255);
     canvas->Pen.Width = 1;
     TPoint p = DocToClient(target.Point);
-    const int a = 7;
+    const int a = kLinkTargetMarkerSize;
     int x = p.X - a / 2, y = p.Y - a / 2;
     canvas->MoveTo(x + 1, y);
     canvas->LineTo(x + a - 1, y);
@@ -517,15 +518,15 @@ std::unique_ptr<TRegion> TVelaView::SelectionMarksRegion()
         return nullptr;
     if (FPanel.HideSelection && !FPanel.Focused())
         return nullptr;
-    TRect r = InflateRect(DocToClientRect(sel), 8, 8);
-    int hw = (r.Right - r.Left - 6) / 2, hh = (r.Bottom - r.Top - 6) / 2;
-    const TPoint corners[8] = {{r.Left, r.Top},           {r.Left + hw, r.Top},     {r.Right - 6, r.Top},
-                               {r.Left, r.Top + hh},      {r.Right - 6, r.Top + hh}, {r.Right - 6, r.Bottom - 6},
-                               {r.Left + hw, r.Bottom - 6}, {r.Left, r.Bottom - 6}};
+    const TRect r = InflateRect(DocToClientRect(sel), kHandleOffset, kHandleOffset);
+    const int32_t s = kHandleSize, hw = (r.Right - r.Left - s) / 2, hh = (r.Bottom - r.Top - s) / 2;
+    const TPoint corners[8] = {{r.Left, r.Top},           {r.Left + hw, r.Top},     {r.Right - s, r.Top},
+                               {r.Left, r.Top + hh},      {r.Right - s, r.Top + hh}, {r.Right - s, r.Bottom - s},
+                               {r.Left + hw, r.Bottom - s}, {r.Left, r.Bottom - s}};
     auto region = std::make_unique<TRegion>(TRegion::FromRect({0, 0, 0, 0}));
     // Squares that overlap on a tiny selection cancel out.
     for (const TPoint& c : corners)
-        region->Combine(TRegion::FromRect({c.X, c.Y, c.X + 6, c.Y + 6}), RGN_XOR);
+        region->Combine(TRegion::FromRect({c.X, c.Y, c.X + s, c.Y + s}), RGN_XOR);
     return region;
 }
 

@@ -1,6 +1,7 @@
 #include "VelaBase/Schemes.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/RefProps.h"
 #include "VelaProps/BackgroundProp.h"
 #include "VelaProps/BrushProp.h"
@@ -117,8 +118,8 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
 }
 
 // A control is hit, if at all, inside its paint bounds widened by the hit tolerance of the shapes
-// (4 pixels beyond their outline, taken twice here). Only there is its own, precise test asked.
-static constexpr int kHitSlopPixels = 8;
+// (taken twice here). Only there is its own, precise test asked.
+static constexpr int kHitSlopPixels = 2 * kHitTolerance;
 
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {

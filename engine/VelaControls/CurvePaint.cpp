@@ -2,6 +2,7 @@
 #include "VelaControls/Curve.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaControls/LineCaps.h"
 #include "VelaPath/CanvasPathBuilder.h"
 #include "VelaPath/PathHitTest.h"
@@ -17,7 +18,7 @@
 
 int32_t TVelaCurve::HitTolerance() const
 {
-    return SaturateToInt32(int64_t(UnscaleValue(4, ViewScale())) + FPen->ActualWidth() / 2);
+    return SaturateToInt32(int64_t(UnscaleValue(kHitTolerance, ViewScale())) + FPen->ActualWidth() / 2);
 }
 
 namespace {
