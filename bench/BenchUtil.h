@@ -1,7 +1,11 @@
 // Shared bits of the benchmark programs.
 #pragma once
 
+#include "VelaUtils/BlockPool.h"
+
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,17 @@ inline double ProcessCpuNs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
+
+// The bytes the C heap has handed out: from its arenas and as blocks mapped apart (large ones).
+inline size_t MallocBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The bytes our objects hold: the C heap's, where the block pool's regions count by the blocks
+// handed out from them.
+inline size_t HeldHeapBytes() { return MallocBytes() + BlockPool::BytesInUse() - BlockPool::BytesReserved(); }
 
 // The console report, keeping each benchmark's time per iteration (in its own unit) so that a
 // program can print its ratios after the run: the wall time, and the CPU time (of all threads for

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -40,9 +39,6 @@ double g_bytesPerControl = 0;
 
 int Count() { return BenchTiny() ? 1000 : 100000; }
 
-// Both the ordinary heap and the pool that controls come from.
-size_t HeapBytes() { return mallinfo2().uordblks + BlockPool::BytesInUse(); }
-
 double SysSeconds(const rusage& r) { return double(r.ru_stime.tv_sec) + r.ru_stime.tv_usec / 1e6; }
 
 void BM_CreateControls(benchmark::State& state)
@@ -52,7 +48,7 @@ void BM_CreateControls(benchmark::State& state)
     for (auto _ : state) {
         TVelaPanel panel;
         TVelaCustomScheme* scheme = panel.ActiveScheme();
-        size_t before = HeapBytes();
+        size_t before = HeldHeapBytes();
         rusage r0{}, r1{};
         getrusage(RUSAGE_SELF, &r0);
         auto t0 = std::chrono::steady_clock::now();
@@ -64,7 +60,7 @@ void BM_CreateControls(benchmark::State& state)
         // it depends on the machine more than on the code.
         faults += double(r1.ru_minflt - r0.ru_minflt);
         sys += SysSeconds(r1) - SysSeconds(r0);
-        size_t after = HeapBytes();
+        size_t after = HeldHeapBytes();
         bytesPer = double(after - before) / n;
         g_bytesPerControl = bytesPer;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -114,6 +110,14 @@ void BM_AllocateFloor(benchmark::State& state, bool freeing)
     }
 }
 
+// The goal of creation, 500 ns per control, for the count made.
+std::string CreationGoal()
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "ours <= %g ms: 500 ns per control", Count() * 500e-6);
+    return buf;
+}
+
 }  // namespace
 
 BENCHMARK(BM_CreateControls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -135,7 +139,8 @@ int main(int argc, char** argv)
     TMeasureLines lines;
     const std::string blocks = "blocks of " + std::to_string(int(g_bytesPerControl)) + " bytes";
     lines.Add("creating " + std::to_string(Count()) + " controls", reporter.Time("BM_CreateControls/iterations:3"),
-              blocks + " allocated and zeroed (floor)", reporter.Time("BM_AllocateFloor/iterations:3"), "ms");
+              blocks + " allocated and zeroed (floor)", reporter.Time("BM_AllocateFloor/iterations:3"), "ms",
+              CreationGoal());
     lines.Add("freeing " + std::to_string(Count()) + " controls", reporter.Time("BM_FreeControls/iterations:3"),
               blocks + " freed (floor)", reporter.Time("BM_FreeFloor/iterations:3"), "ms");
     lines.Print();

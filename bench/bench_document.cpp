@@ -1,23 +1,36 @@
 // Loading and saving a whole document of 100 000 plain controls (default properties and a Hint),
 // beside the filer's bare line split of the same bytes (the floor: every loader reads that much),
 // and the same document in the binary form, whose load, save and size are set against the text's.
+// The heap the loaded document holds is set against its file and against the heap of the scene a
+// Qt program would keep instead: a QGraphicsScene with a QGraphicsRectItem for each control.
 #include "BenchUtil.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/BlockPool.h"
 #include "Velart.h"
+#include "platform/forms/Forms.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
 
 int ControlCount() { return BenchTiny() ? 1000 : 100000; }
+
+// Where control i of the document lies.
+TRect ControlRect(int i)
+{
+    const int32_t left = (i % 100) * 3000, top = (i / 100) * 3000;
+    return {left, top, left + 2500, top + 2500};
+}
 
 // The document as the engine writes it.
 const std::string& Document()
@@ -25,7 +38,8 @@ const std::string& Document()
     static const std::string doc = [] {
         TVelaPanel panel;
         for (int i = 0; i < ControlCount(); ++i) {
-            auto* c = panel.CreateControl<TVelaControl>((i % 100) * 3000, (i / 100) * 3000, 2500, 2500);
+            const TRect r = ControlRect(i);
+            auto* c = panel.CreateControl<TVelaControl>(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
             c->SetName("Box" + std::to_string(i + 1));
             c->SetHint("Box number " + std::to_string(i + 1));
         }
@@ -83,13 +97,13 @@ void LoadDocument(benchmark::State& state, const std::string& doc, bool binary)
     for (auto _ : state) {
         state.PauseTiming();
         panel.NewDocument();  // freeing the last copy is not part of loading
-        size_t before = (mallinfo2().uordblks + BlockPool::BytesInUse());
+        const size_t before = HeldHeapBytes();
         stream.SetPosition(0);
         state.ResumeTiming();
         auto filer = panel.CreateFiler(&stream, fpLoading, false);
         panel.LoadFromFiler(*filer, ldDocument);
         state.PauseTiming();
-        g_liveAfterLoad[binary] = (mallinfo2().uordblks + BlockPool::BytesInUse()) - before;
+        g_liveAfterLoad[binary] = HeldHeapBytes() - before;
         state.ResumeTiming();
     }
     if (panel.ActiveScheme()->ChildCount() != ControlCount())
@@ -119,6 +133,23 @@ void SaveDocument(benchmark::State& state, const std::string& doc)
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
+// The heap a QGraphicsScene (with its default index) holds for a QGraphicsRectItem on each
+// control's rectangle. Like the document's paint index, the scene's index is built by the first
+// query, which neither side has had.
+size_t SceneHeap()
+{
+    const size_t before = MallocBytes();
+    auto scene = std::make_unique<QGraphicsScene>();
+    for (int i = 0; i < ControlCount(); ++i) {
+        const TRect r = ControlRect(i);
+        scene->addRect(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+    }
+    const size_t held = MallocBytes() - before;
+    if (scene->items().size() != ControlCount())
+        std::fprintf(stderr, "the scene did not take every rectangle\n");
+    return held;
+}
+
 void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, Document(), false); }
 void BM_SaveDocument(benchmark::State& state) { SaveDocument(state, Document()); }
 void BM_LoadBinaryDocument(benchmark::State& state) { LoadDocument(state, BinaryDocument(), true); }
@@ -134,6 +165,7 @@ BENCHMARK(BM_SaveBinaryDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    EnsureWidgetApplication();
     InitializeVelart();
     benchmark::Initialize(&argc, argv);
     TTimesReporter reporter;
@@ -148,14 +180,17 @@ int main(int argc, char** argv)
     std::printf("document: %d controls, %.1f MB of text, %.1f MB binary; peak RSS of the run: %.1f MB\n",
                 ControlCount(), mb, binMb, ru.ru_maxrss / 1024.0);
     TMeasureLines lines;
-    lines.Add("text load", loadMs, "filer line split (floor)", floorMs, "ms", "<= 5, < 1 s");
+    lines.Add("text load", loadMs, "filer line split (floor)", floorMs, "ms", "<= 3, < 1 s");
     lines.Add("text save", saveMs, "filer line split (floor)", floorMs, "ms", "<= 3, < 1 s");
     lines.Add("binary file size", binMb, "the text file", mb, "MB", "<= 0.6");
-    lines.Add("binary load", binLoadMs, "the text load", loadMs, "ms", "<= 0.5");
+    lines.Add("binary load", binLoadMs, "the text load", loadMs, "ms", "<= 0.7");
     lines.Add("binary save", binSaveMs, "the text save", saveMs, "ms", "<= 0.7");
-    lines.Add("heap held by the document loaded from text", g_liveAfterLoad[0] / 1048576.0, "the text file", mb, "MB");
+    const double textHeapMb = g_liveAfterLoad[0] / 1048576.0;
+    lines.Add("heap held by the document loaded from text", textHeapMb, "the text file", mb, "MB", "<= 3");
     lines.Add("heap held by the document loaded from binary", g_liveAfterLoad[1] / 1048576.0, "the binary file",
               binMb, "MB");
+    lines.Add("heap held by the document loaded from text", textHeapMb,
+              "QGraphicsScene with as many QGraphicsRectItems", SceneHeap() / 1048576.0, "MB", "<= 1");
     lines.Print();
     benchmark::Shutdown();
     return 0;

@@ -87,10 +87,11 @@ bool TCreateDestroyHistoryGroup::LoadStream()
         return false;
     // Put back as it was: a group around it does not fit itself to it meanwhile.
     THistory::TRestoringScope restoring(History(), c);
-    if (parent && Index >= 0) {
-        const int cur = parent->ChildIndex(c);
-        if (cur >= 0 && Index < parent->ChildCount())
-            parent->MoveChild(cur, Index);
+    // Back at its place among its siblings, also in a container without an ID (the layers).
+    if (TVelaControl* at = c->Parent(); at && Index >= 0) {
+        const int cur = at->ChildIndex(c);
+        if (cur >= 0 && Index < at->ChildCount())
+            at->MoveChild(cur, Index);
     }
     // Where it stood on the page, whatever became of the parent's place meanwhile.
     if (c->DocRect() != Rect)

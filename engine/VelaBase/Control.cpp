@@ -10,6 +10,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// The control that InitControl is making, and the scope its AfterCreate opens the creation group
+// into (nullptr outside InitControl). A creation inside another sets its own and gives the outer
+// one back as it ends.
+struct TCreationGroup {
+    const TVelaControl* Control = nullptr;
+    THistoryGroupScope* Group = nullptr;
+};
+TCreationGroup g_creationGroup;
+
+}  // namespace
+
 void TVelaControlDeleter::operator()(TVelaControl* c) const
 {
     if (c)
@@ -38,7 +51,7 @@ void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
         // AfterCreate opens the creation group here; it is cancelled when the creation fails.
         THistoryGroupScope createGroup(guCancel);
         {
-            TValueScope<THistoryGroupScope*> opening(FHistoryGroup, &createGroup);
+            TValueScope<TCreationGroup> opening(g_creationGroup, {this, &createGroup});
             AfterCreate();
         }
         SetStateFlag(csCreating, false);
@@ -137,8 +150,8 @@ void TVelaControl::AfterCreate()
             if (FOwner->AutoNames && Name().empty())
                 SetName(FOwner->MakeControlName(this, nullptr, FOwner->AutoNameNumbs));
         }
-        if (FHistoryGroup)
-            FHistoryGroup->Open(FOwner->History(), this, hgCreate);
+        if (g_creationGroup.Control == this)
+            g_creationGroup.Group->Open(FOwner->History(), this, hgCreate);
     }
     {
         TQuietLoad quiet(*this);

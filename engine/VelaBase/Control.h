@@ -353,7 +353,7 @@ public:
     void GetScaledPoints(int32_t x, int32_t y, TPointArray& points, int32_t scale);
 
     // Linked points: points of other controls that follow this control's geometry.
-    int LinkedPointCount() const { return FLinkedPoints ? int(FLinkedPoints->size()) : 0; }
+    int LinkedPointCount() const { return FLinkedPoints ? int(FLinkedPoints->Points.size()) : 0; }
     TPoint LinkedPoint(int index) const;
     void SetLinkedPoint(int index, TPoint p);
     void RemoveLinkedPoint(const TPoint* p);
@@ -363,7 +363,7 @@ public:
     // is set.
     TRect SnapshotDocRect() const
     {
-        return OffsetRect(FSnapshotRect, FSnapshotOrigin.X, FSnapshotOrigin.Y);
+        return FSnapshot ? OffsetRect(FSnapshot->Rect, FSnapshot->Origin.X, FSnapshot->Origin.Y) : DocRect();
     }
     int PointEditCount() const { return FPointEditCount; }
     bool AnchorVisible = true;
@@ -438,18 +438,23 @@ private:
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
     uint8_t FState = 0;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
-    // The scope of InitControl that AfterCreate opens the control's creation group into; nullptr
-    // outside it.
-    THistoryGroupScope* FHistoryGroup = nullptr;
     std::vector<TVelaControl*> FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;
     uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
     int32_t FUpdateCount = 0;
     int32_t FPointEditCount = 0;
+    int32_t FGroupFitCount = 0;
     std::unique_ptr<TNotifyLink> FNotifyLink;
-    std::unique_ptr<std::vector<TPoint*>> FLinkedPoints;
+    // Points of other controls that follow this control's geometry (nullptr for none), and the
+    // rectangle they were last placed against.
+    struct TLinkedPoints {
+        std::vector<TPoint*> Points;
+        TRect Rect;
+    };
+    std::unique_ptr<TLinkedPoints> FLinkedPoints;
     bool FLinkPointsPending = false;
     bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
@@ -469,12 +474,14 @@ private:
     TUserDataProp* FUserData = nullptr;
     TIntProp* FTransparency = nullptr;
     TBoolProp* FSelectable = nullptr;
-    TRect FLinkedPointsRect;
-    TRect FSnapshotRect;  // relative to FSnapshotOrigin
-    TPoint FSnapshotOrigin{};
-    std::vector<TPoint> FSnapshotPoints;
-    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
-    int32_t FGroupFitCount = 0;
+    // What BeginResizeSnapshot took, until EndResizeSnapshot: the rectangle and the linked points,
+    // relative to Origin.
+    struct TResizeSnapshot {
+        TRect Rect;
+        TPoint Origin{};
+        std::vector<TPoint> Points;
+    };
+    std::unique_ptr<TResizeSnapshot> FSnapshot;
 };
 
 // Pre-order walk of a subtree, root first.

@@ -73,16 +73,16 @@ void TVelaControl::TransformTree(const TVelaTransform& t)
 
 TPoint TVelaControl::LinkedPoint(int index) const
 {
-    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->Points.size()))
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return *(*FLinkedPoints)[size_t(index)];
+    return *FLinkedPoints->Points[size_t(index)];
 }
 
 void TVelaControl::SetLinkedPoint(int index, TPoint p)
 {
-    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->Points.size()))
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    *(*FLinkedPoints)[size_t(index)] = p;
+    *FLinkedPoints->Points[size_t(index)] = p;
     SendNotify(nkLinkPointsChanged);
 }
 
@@ -92,31 +92,31 @@ int TVelaControl::AddLinkedPoint(TPoint* p)
     if (i >= 0)
         return i;
     if (!FLinkedPoints) {
-        FLinkedPoints = std::make_unique<std::vector<TPoint*>>();
+        FLinkedPoints = std::make_unique<TLinkedPoints>();
         // The points relate to the control as it is now, not as the last change left the
         // rectangle (which moving the control to another parent would scale them from).
-        FLinkedPointsRect = DocRect();
+        FLinkedPoints->Rect = DocRect();
     }
-    FLinkedPoints->push_back(p);
+    FLinkedPoints->Points.push_back(p);
     SendNotify(nkLinkPointsChanged);
-    return int(FLinkedPoints->size()) - 1;
+    return int(FLinkedPoints->Points.size()) - 1;
 }
 
 int TVelaControl::IndexOfLinkedPoint(const TPoint* p) const
 {
     if (FLinkedPoints)
-        for (size_t i = 0; i < FLinkedPoints->size(); ++i)
-            if ((*FLinkedPoints)[i] == p)
+        for (size_t i = 0; i < FLinkedPoints->Points.size(); ++i)
+            if (FLinkedPoints->Points[i] == p)
                 return int(i);
     return -1;
 }
 
 void TVelaControl::DeleteLinkedPoint(int index)
 {
-    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->size()))
+    if (!FLinkedPoints || index < 0 || index >= int(FLinkedPoints->Points.size()))
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    FLinkedPoints->erase(FLinkedPoints->begin() + index);
-    if (FLinkedPoints->empty())
+    FLinkedPoints->Points.erase(FLinkedPoints->Points.begin() + index);
+    if (FLinkedPoints->Points.empty())
         FLinkedPoints.reset();
     SendNotify(nkLinkPointsChanged);
 }
@@ -137,13 +137,15 @@ void TVelaControl::ScaleLinkedPoints(const TRect& oldRectIn, const TRect& newRec
     if (IsRestoredByHistory())
         return;
     TControlUpdateLock lock(*this);
-    std::vector<TPoint*>& pts = *FLinkedPoints;
-    if (HasState(csResizeSnapshot) && FSnapshotPoints.size() == pts.size()) {
-        double kx = ScaleFactor(int64_t(newRect.Right) - newRect.Left, int64_t(FSnapshotRect.Right) - FSnapshotRect.Left);
-        double ky = ScaleFactor(int64_t(newRect.Bottom) - newRect.Top, int64_t(FSnapshotRect.Bottom) - FSnapshotRect.Top);
+    std::vector<TPoint*>& pts = FLinkedPoints->Points;
+    if (FSnapshot && FSnapshot->Points.size() == pts.size()) {
+        const TRect& s = FSnapshot->Rect;
+        const std::vector<TPoint>& from = FSnapshot->Points;
+        double kx = ScaleFactor(int64_t(newRect.Right) - newRect.Left, int64_t(s.Right) - s.Left);
+        double ky = ScaleFactor(int64_t(newRect.Bottom) - newRect.Top, int64_t(s.Bottom) - s.Top);
         for (size_t i = 0; i < pts.size(); ++i)
-            *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(FSnapshotPoints[i].X) - FSnapshotRect.Left)) + double(newRect.Left)),
-                       RoundHalfEven(RoundHalfEven64(ky * (double(FSnapshotPoints[i].Y) - FSnapshotRect.Top)) + double(newRect.Top))};
+            *pts[i] = {RoundHalfEven(RoundHalfEven64(kx * (double(from[i].X) - s.Left)) + double(newRect.Left)),
+                       RoundHalfEven(RoundHalfEven64(ky * (double(from[i].Y) - s.Top)) + double(newRect.Top))};
     } else {
         double kx = ScaleFactor(int64_t(newRect.Right) - newRect.Left, int64_t(oldRect.Right) - oldRect.Left);
         double ky = ScaleFactor(int64_t(newRect.Bottom) - newRect.Top, int64_t(oldRect.Bottom) - oldRect.Top);
@@ -172,12 +174,12 @@ void TVelaControl::BeginResizeSnapshot(TPoint origin)
     if (HasState(csResizeSnapshot))
         return;
     SetStateFlag(csResizeSnapshot, true);
-    FSnapshotRect = OffsetRect(DocRect(), -origin.X, -origin.Y);
-    FSnapshotOrigin = origin;
-    FSnapshotPoints.clear();
+    FSnapshot = std::make_unique<TResizeSnapshot>();
+    FSnapshot->Rect = OffsetRect(DocRect(), -origin.X, -origin.Y);
+    FSnapshot->Origin = origin;
     for (int i = 0; i < LinkedPointCount(); ++i) {
         TPoint p = LinkedPoint(i);
-        FSnapshotPoints.push_back({p.X - origin.X, p.Y - origin.Y});
+        FSnapshot->Points.push_back({p.X - origin.X, p.Y - origin.Y});
     }
     for (TVelaControl* c : FChildren)
         c->BeginResizeSnapshot(origin);
@@ -187,7 +189,7 @@ void TVelaControl::EndResizeSnapshot()
 {
     if (!HasState(csResizeSnapshot))
         return;
-    FSnapshotPoints.clear();
+    FSnapshot.reset();
     for (TVelaControl* c : FChildren)
         c->EndResizeSnapshot();
     SetStateFlag(csResizeSnapshot, false);
@@ -195,13 +197,14 @@ void TVelaControl::EndResizeSnapshot()
 
 void TVelaControl::FlipSnapshot(bool horz, bool vert)
 {
-    if (!HasState(csResizeSnapshot))
+    if (!FSnapshot)
         return;
-    for (TPoint& p : FSnapshotPoints) {
+    const TRect& s = FSnapshot->Rect;
+    for (TPoint& p : FSnapshot->Points) {
         if (horz)
-            p.X = FSnapshotRect.Left + FSnapshotRect.Right - p.X;
+            p.X = s.Left + s.Right - p.X;
         if (vert)
-            p.Y = FSnapshotRect.Top + FSnapshotRect.Bottom - p.Y;
+            p.Y = s.Top + s.Bottom - p.Y;
     }
 }
 

@@ -20,7 +20,7 @@ void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
         if (FUpdateCount == 0 && (FLinkedPoints || IsHistoryRecording())) {
             FBoundsBefore = DocRect();
             if (FLinkedPoints)
-                FLinkedPointsRect = FBoundsBefore;
+                FLinkedPoints->Rect = FBoundsBefore;
         }
     } else if (prop == FID) {
         FOldID = ID();
@@ -124,8 +124,8 @@ bool TVelaControl::LockUpdate()
         FLinkPointsPending = false;
         FBoundsPending = false;
         FBoundsBefore = DocRect();
-        if (!HasState(csUnlocking))
-            FLinkedPointsRect = FBoundsBefore;
+        if (FLinkedPoints && !HasState(csUnlocking))
+            FLinkedPoints->Rect = FBoundsBefore;
     }
     ++FUpdateCount;
     return outermost;
@@ -204,8 +204,9 @@ void TVelaControl::SendNotify(TVelaNotify kind)
             FParent->ChildBoundsChanged(this);
         if (FLinkedPointsLock == 0 && FLinkedPoints) {
             TRect now = DocRect();
-            ScaleLinkedPoints(FLinkedPointsRect, now);
-            FLinkedPointsRect = now;
+            ScaleLinkedPoints(FLinkedPoints->Rect, now);
+            if (FLinkedPoints)  // a listener may have taken the last one away meanwhile
+                FLinkedPoints->Rect = now;
         }
     }
     if (FOwner)

@@ -225,9 +225,9 @@ void TVelaGroup::FollowGroup()
     const bool move = carry && (dx != 0 || dy != 0);
     // Scaling: every descendant is placed from its snapshot, relative to the group's snapshot and
     // scaled about the group's present top-left, so each step of a drag maps the same snapshot.
-    const TRect s0 = FSnapshotRect;
+    const TRect s0 = FSnapshot ? FSnapshot->Rect : TRect{};
     const int64_t sw = int64_t(s0.Right) - s0.Left, sh = int64_t(s0.Bottom) - s0.Top;
-    const bool place = scale && sw != 0 && sh != 0 && HasState(csResizeSnapshot);
+    const bool place = scale && sw != 0 && sh != 0 && FSnapshot;
     if (!move && !place)
         return;
     const double kx = place ? ScaleFactor(Width(), sw) : 1, ky = place ? ScaleFactor(Height(), sh) : 1;
@@ -245,12 +245,13 @@ void TVelaGroup::FollowGroup()
             // group moved it from (the history records it from there).
             if (c->UpdateCount() == 1)
                 c->FBoundsBefore = OffsetRect(c->DocRect(), dx, dy);
-            c->FLinkedPointsRect = OffsetRect(c->FLinkedPointsRect, dx, dy);
+            if (c->FLinkedPoints)
+                c->FLinkedPoints->Rect = OffsetRect(c->FLinkedPoints->Rect, dx, dy);
             c->SendNotify(nkBoundsChanged);
         }
         // A descendant that joined after the snapshot was taken has nothing to scale from.
-        if (place && c->HasState(csResizeSnapshot)) {
-            const TRect& s = c->FSnapshotRect;
+        if (place && c->FSnapshot) {
+            const TRect& s = c->FSnapshot->Rect;
             // The history takes the descendant's rectangle from before the resize, not from after
             // the group's move that came first.
             TControlUpdateLock lock(*c);

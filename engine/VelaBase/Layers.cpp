@@ -2,6 +2,7 @@
 
 #include "VelaBase/CloneSources.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/FlagScope.h"
 
@@ -9,46 +10,108 @@
 
 void FixProp(TCustomProp* prop) { prop->Options |= poReadOnly | poNotStored | poNoRepaint; }
 
-TVelaControl* NeighbourAfterDrop(const TVelaControl& container, int index)
+// --- item --------------------------------------------------------------------------------------
+
+void TVelaListItem::MakeProps()
 {
-    if (index < container.ChildCount())
-        return container.Children(index);
-    return container.ChildCount() > 0 ? container.Children(container.ChildCount() - 1) : nullptr;
+    TVelaServiceControl::MakeProps();
+    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
+                           (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp()})
+        FixProp(p);
 }
 
-void TRenameCheck::Changing(const TVelaControl& c)
+void TVelaListItem::AfterCreate()
 {
-    if (FNameBefore.empty() && !FRestoring)
-        FNameBefore = c.Name();
+    if (Owner())
+        SetName(Owner()->MakeControlName(this, nullptr, true));
+    TVelaServiceControl::AfterCreate();
 }
 
-void TRenameCheck::Changed(TVelaControl& c)
+void TVelaListItem::PropChanging(TPropList* sender, TCustomProp* prop)
 {
-    if (FRestoring)
+    if (prop == NameProp() && FNameBefore.empty() && !FRestoringName)
+        FNameBefore = Name();
+    TVelaServiceControl::PropChanging(sender, prop);
+}
+
+void TVelaListItem::PropUpdated(TPropList* sender, TCustomProp* prop)
+{
+    TVelaServiceControl::PropUpdated(sender, prop);
+    if (prop != NameProp() || FRestoringName)
         return;
     // When the name before is not valid either (possible after merging documents), it is kept
     // all the same: the check must come to an end.
     const std::string before = std::exchange(FNameBefore, std::string());
-    if (!c.CheckName(true, true) && c.Name() != before) {
-        TFlagScope restoring(FRestoring);
-        c.SetName(before);
+    if (!CheckName(true, true) && Name() != before) {
+        TFlagScope restoring(FRestoringName);
+        SetName(before);
     }
+}
+
+// --- container ---------------------------------------------------------------------------------
+
+int TVelaItemList::AttachChild(TVelaControl* child)
+{
+    if (!child || !Holds(*child))
+        return -1;
+    int r = TVelaServiceControl::AttachChild(child);
+    if (Owner()) {
+        Owner()->DoNotify(this, ListChangedKind());
+        if (!ActiveItem())
+            SetActiveItem(child);
+    }
+    return r;
+}
+
+void TVelaItemList::DropChild(int index)
+{
+    TVelaControl* dropped = Children(index);
+    TVelaServiceControl::DropChild(index);
+    if (!Owner())
+        return;
+    if (ChildIndex(dropped) < 0 && ActiveItem() == dropped) {
+        TVelaControl* next = index < ChildCount() ? Children(index)
+                                                  : ChildCount() > 0 ? Children(ChildCount() - 1) : nullptr;
+        SetActiveItem(next);
+    }
+    Owner()->DoNotify(this, ListChangedKind());
+}
+
+void TVelaItemList::MoveChild(int curIndex, int newIndex)
+{
+    TVelaServiceControl::MoveChild(curIndex, newIndex);
+    if (Owner())
+        Owner()->DoNotify(this, ListChangedKind());
+}
+
+TVelaListItem* TVelaItemList::ItemByName(std::string_view name) const
+{
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TStrProp* n = Children(i)->NameProp();
+        if (n->OnGetValue ? n->GetValue() == name : std::string_view(n->StoredValue()) == name)
+            return static_cast<TVelaListItem*>(Children(i));
+    }
+    return nullptr;
+}
+
+void TVelaItemList::AddItemNames(std::vector<std::string>& names) const
+{
+    for (int i = 0; i < ChildCount(); ++i)
+        names.push_back(Children(i)->Name());
 }
 
 // --- layer -------------------------------------------------------------------------------------
 
 void TVelaLayer::MakeProps()
 {
-    TVelaServiceControl::MakeProps();
+    TVelaListItem::MakeProps();
     FMoveable = new TBoolProp(&Props(), "Moveable");
     FMoveable->Options |= poNoRepaint;
     FResizable = new TBoolProp(&Props(), "Resizable");
     FResizable->Options |= poNoRepaint;
     FReadOnly = new TBoolProp(&Props(), "ReadOnly");
     FReadOnly->Options |= poNoRepaint;
-    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
-                           (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp(), (TCustomProp*)ReferenceProp()})
-        FixProp(p);
+    FixProp(ReferenceProp());
     // A layer's visibility repaints and is stored.
     VisibleProp()->Options &= uint8_t(~poNotStored);
 }
@@ -58,9 +121,7 @@ void TVelaLayer::AfterCreate()
     SetSelectable(true);
     SetMoveable(true);
     SetResizable(true);
-    if (Owner())
-        SetName(Owner()->MakeControlName(this, nullptr, true));
-    TVelaServiceControl::AfterCreate();
+    TVelaListItem::AfterCreate();
     SetVisible(true);
 }
 
@@ -83,7 +144,7 @@ void TVelaLayer::BeforeFree()
                     c->FLayer = nullptr;
         }
     }
-    TVelaServiceControl::BeforeFree();
+    TVelaListItem::BeforeFree();
 }
 
 void TVelaLayer::Redraw()
@@ -97,19 +158,10 @@ void TVelaLayer::Redraw()
         Owner()->InvalidateControl(nullptr);
 }
 
-void TVelaLayer::PropChanging(TPropList* sender, TCustomProp* prop)
-{
-    if (prop == NameProp())
-        FRename.Changing(*this);
-    TVelaServiceControl::PropChanging(sender, prop);
-}
-
 void TVelaLayer::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
-    TVelaServiceControl::PropUpdated(sender, prop);
-    if (prop == NameProp()) {
-        FRename.Changed(*this);
-    } else if (prop == SelectableProp() && !Selectable() && Owner()) {
+    TVelaListItem::PropUpdated(sender, prop);
+    if (prop == SelectableProp() && !Selectable() && Owner()) {
         for (TVelaControl* c : std::vector<TVelaControl*>(Owner()->Selection()))
             if (c->Layer() == this)
                 Owner()->Unselect(c);
@@ -129,7 +181,7 @@ void TVelaLayer::QueryPropStored(TPropList* sender, TCustomProp* prop, const std
     else if (prop == VisibleProp())
         isStored = true;
     else
-        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+        TVelaListItem::QueryPropStored(sender, prop, propName, isStored);
 }
 
 // --- layer container ------------------------------------------------------------------------
@@ -141,47 +193,8 @@ void TVelaLayers::AfterCreate()
     SetName("Layers");
 }
 
-int TVelaLayers::AttachChild(TVelaControl* child)
-{
-    auto* layer = dynamic_cast<TVelaLayer*>(child);
-    if (!layer)
-        return -1;
-    int r = TVelaServiceControl::AttachChild(child);
-    if (Owner()) {
-        Owner()->DoNotify(this, nkLayerListChanged);
-        if (!Owner()->ActiveLayer())
-            Owner()->SetActiveLayer(layer);
-    }
-    return r;
-}
+TVelaControl* TVelaLayers::ActiveItem() const { return Owner()->ActiveLayer(); }
 
-void TVelaLayers::DropChild(int index)
-{
-    TVelaControl* dropped = Children(index);
-    TVelaServiceControl::DropChild(index);
-    if (!Owner())
-        return;
-    if (ChildIndex(dropped) < 0 && Owner()->ActiveLayer() == dropped)
-        Owner()->SetActiveLayer(static_cast<TVelaLayer*>(NeighbourAfterDrop(*this, index)));
-    Owner()->DoNotify(this, nkLayerListChanged);
-}
-
-void TVelaLayers::MoveChild(int curIndex, int newIndex)
-{
-    TVelaServiceControl::MoveChild(curIndex, newIndex);
-    if (Owner())
-        Owner()->DoNotify(this, nkLayerListChanged);
-}
+void TVelaLayers::SetActiveItem(TVelaControl* item) { Owner()->SetActiveLayer(static_cast<TVelaLayer*>(item)); }
 
 TVelaLayer* TVelaLayers::NewLayer() { return Create<TVelaLayer>(Owner(), this, nullptr); }
-
-TVelaLayer* TVelaLayers::LayerByName(std::string_view name) const
-{
-    // Asked once for every control a document loads: the stored name is compared in place.
-    for (int i = 0; i < ChildCount(); ++i) {
-        const TStrProp* n = Children(i)->NameProp();
-        if (n->OnGetValue ? n->GetValue() == name : std::string_view(n->StoredValue()) == name)
-            return Layers(i);
-    }
-    return nullptr;
-}

@@ -18,8 +18,6 @@ TVelaDocument::TVelaDocument(TVelaPanel& panel) : FPanel(panel)
 {
     FLayers = TVelaControl::Create<TVelaLayers>(&panel, nullptr, nullptr);
     FSchemes = TVelaControl::Create<TVelaSchemes>(&panel, nullptr, nullptr);
-    FSchemes->SetWidth(FDocWidth);
-    FSchemes->SetHeight(FDocHeight);
     FGrid = TVelaControl::Create<TVelaGrid>(&panel, nullptr, nullptr);
     FGrid->SetHorzSize(10000);
     FGrid->SetVertSize(10000);
@@ -89,27 +87,26 @@ void TVelaDocument::ProvideActive()
                                                   : TVelaControl::Create<TVelaLayer>(&FPanel, FLayers, nullptr);
 }
 
+int32_t TVelaDocument::DocWidth() const { return FSchemes ? FSchemes->Width() : DefaultDocWidth; }
+
+int32_t TVelaDocument::DocHeight() const { return FSchemes ? FSchemes->Height() : DefaultDocHeight; }
+
 void TVelaDocument::SetDocWidth(int32_t v)
 {
-    if (FPanel.View().InPaint() || v == FDocWidth)
-        return;
-    FDocWidth = v;
-    // The scroll ranges and the origin follow the size: a stale origin shows the document
-    // displaced, with parts out of reach.
-    FPanel.UpdateScrollBars();
-    if (FSchemes && FSchemes->Width() != v)
+    if (FSchemes && !FPanel.View().InPaint())
         FSchemes->SetWidth(v);
-    FPanel.InvalidateControl(nullptr);
 }
 
 void TVelaDocument::SetDocHeight(int32_t v)
 {
-    if (FPanel.View().InPaint() || v == FDocHeight)
-        return;
-    FDocHeight = v;
-    FPanel.UpdateScrollBars();
-    if (FSchemes && FSchemes->Height() != v)
+    if (FSchemes && !FPanel.View().InPaint())
         FSchemes->SetHeight(v);
+}
+
+void TVelaDocument::DocSizeChanged()
+{
+    // A stale origin would show the document displaced, with parts out of reach.
+    FPanel.UpdateScrollBars();
     FPanel.InvalidateControl(nullptr);
 }
 

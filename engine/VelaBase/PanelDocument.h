@@ -1,6 +1,6 @@
 // TVelaDocument: the panel's document. It holds the roots (schemes, layers, grid), the active
-// scheme and layer, the controls that belong to the panel without a parent, the document's size,
-// the identifiers of its controls with their index, naming, lookups and creation, and the loading
+// scheme and layer, the controls that belong to the panel without a parent, the way to the
+// document's size and connector gap (which its scheme root holds), the identifiers of its controls with their index, naming, lookups and creation, and the loading
 // state with what changes count (the modified flag and the paint-bounds epoch). Operations that the
 // panel makes virtual (CreateControl, BeginLoading, EndLoading, SetConnectorsMinGap) are called
 // through the panel; this part holds their default behaviour.
@@ -51,13 +51,21 @@ public:
     // Controls that belong to the panel without a parent, apart from the roots.
     const std::vector<TVelaControl*>& RootList() const { return FRootList.List(); }
 
-    int32_t DocWidth() const { return FDocWidth; }
-    void SetDocWidth(int32_t v);
-    int32_t DocHeight() const { return FDocHeight; }
-    void SetDocHeight(int32_t v);
-    // The clearance connectors keep around the controls they link, unless they set their own.
-    // The document root's "ConnectorsMinGap" holds it; a change there reroutes the connectors.
+    // The document's size and the clearance connectors keep around the controls they link
+    // (unless they set their own) are the document root's properties "Width", "Height" and
+    // "ConnectorsMinGap": what loads, saves and undoes them is what these read and set. A change
+    // there updates the view, or reroutes the connectors.
+    static constexpr int32_t DefaultDocWidth = 320000;
+    static constexpr int32_t DefaultDocHeight = 240000;
     static constexpr int32_t DefaultConnectorsMinGap = 8000;
+    int32_t DocWidth() const;
+    // Ignored while the view paints.
+    void SetDocWidth(int32_t v);
+    int32_t DocHeight() const;
+    void SetDocHeight(int32_t v);
+    // The document's size changed: the scroll ranges and the origin follow it, and the view
+    // repaints.
+    void DocSizeChanged();
     int32_t ConnectorsMinGap() const;
     // Values of 0 or less change nothing.
     void SetConnectorsMinGap(int32_t v);
@@ -156,8 +164,6 @@ private:
     TVelaCustomScheme* FActiveScheme = nullptr;
     TVelaLayer* FActiveLayer = nullptr;
     TOrderedControlSet FRootList;
-    int32_t FDocWidth = 320000;
-    int32_t FDocHeight = 240000;
     TIdPool FIdPool;
     TVelaControl* FIdGuard = nullptr;
     // ID to control, built by the first lookup by ID and kept in step from then on; dropped with

@@ -95,8 +95,7 @@ void TLayerProp::GetEnumList(std::vector<std::string>& strings)
     strings.clear();
     TVelaControl* c = PropList() ? PropList()->Owner() : nullptr;
     if (c && c->Owner() && c->Owner()->Layers())
-        for (int i = 0; i < c->Owner()->Layers()->ChildCount(); ++i)
-            strings.push_back(c->Owner()->Layers()->Children(i)->Name());
+        c->Owner()->Layers()->AddItemNames(strings);
 }
 
 // --- scheme reference ----------------------------------------------------------------------
@@ -143,19 +142,15 @@ void TSchemeRefProp::SetPropValue(const std::string&, const TVariant& value)
         SetScheme(nullptr);
         return;
     }
-    for (int i = 0; i < scope->ChildCount(); ++i)
-        if (scope->Children(i)->Name() == name) {
-            SetScheme(scope->Schemes(i));
-            return;
-        }
+    if (TVelaCustomScheme* s = scope->SchemeByName(name))
+        SetScheme(s);
 }
 
 void TSchemeRefProp::GetEnumList(std::vector<std::string>& strings)
 {
     strings.assign(1, std::string());
     if (TVelaSchemes* scope = GetScope())
-        for (int i = 0; i < scope->ChildCount(); ++i)
-            strings.push_back(scope->Children(i)->Name());
+        scope->AddItemNames(strings);
 }
 
 // --- link text -------------------------------------------------------------------------------

@@ -15,12 +15,10 @@
 void TVelaCustomScheme::MakeProps()
 {
     FIndexesChildren = true;
-    TVelaServiceControl::MakeProps();
+    TVelaListItem::MakeProps();
     FDefault = new TBoolProp(&Props(), "Default");
     FDefault->Options |= poNoRepaint;
-    for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
-                           (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp(), (TCustomProp*)TransparencyProp()})
-        FixProp(p);
+    FixProp(TransparencyProp());
     // Width and Height are the document's size.
     WidthProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); };
     HeightProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); };
@@ -30,10 +28,8 @@ void TVelaCustomScheme::AfterCreate()
 {
     if (Parent() && Parent()->ChildCount() == 1 && Parent()->Children(0) == this)
         SetDefault(true);
-    if (Owner())
-        SetName(Owner()->MakeControlName(this, nullptr, true));
     FNoCulling = true;
-    TVelaServiceControl::AfterCreate();
+    TVelaListItem::AfterCreate();
     FNoPaintSelf = true;
     SetVisible(true);
 }
@@ -49,22 +45,13 @@ void TVelaCustomScheme::BeforeFree()
                     scheme->Children(i)->SetReference(nullptr);
         }
     }
-    TVelaServiceControl::BeforeFree();
-}
-
-void TVelaCustomScheme::PropChanging(TPropList* sender, TCustomProp* prop)
-{
-    if (prop == NameProp())
-        FRename.Changing(*this);
-    TVelaServiceControl::PropChanging(sender, prop);
+    TVelaListItem::BeforeFree();
 }
 
 void TVelaCustomScheme::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
-    TVelaServiceControl::PropUpdated(sender, prop);
-    if (prop == NameProp()) {
-        FRename.Changed(*this);
-    } else if (prop == FDefault && Parent()) {
+    TVelaListItem::PropUpdated(sender, prop);
+    if (prop == FDefault && Parent()) {
         if (Default()) {
             for (int i = 0; i < Parent()->ChildCount(); ++i)
                 if (auto* s = dynamic_cast<TVelaCustomScheme*>(Parent()->Children(i)); s && s != this && s->Default())
@@ -90,7 +77,7 @@ void TVelaCustomScheme::QueryPropStored(TPropList* sender, TCustomProp* prop, co
              prop == LayerProp() || prop == TransparencyProp())
         isStored = false;
     else
-        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+        TVelaListItem::QueryPropStored(sender, prop, propName, isStored);
 }
 
 bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
@@ -190,7 +177,7 @@ void TVelaScheme::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
 
 void TVelaSchemes::MakeProps()
 {
-    TVelaServiceControl::MakeProps();
+    TVelaItemList::MakeProps();
     FVersion = new TIntProp(&Props(), "Version");
     FVersion->Options |= poReadOnly | poNoRepaint;
     FConnectorsMinGap = new TIntProp(&Props(), "ConnectorsMinGap");
@@ -215,52 +202,28 @@ void TVelaSchemes::AfterCreate()
     VisibleProp()->Options |= poReadOnly;
     SetShowHint(true);
     SetSelectable(true);
+    // Width and Height are the document's size, the one place that holds it.
+    SetWidth(TVelaDocument::DefaultDocWidth);
+    SetHeight(TVelaDocument::DefaultDocHeight);
     FConnectorsMinGap->SetValue(TVelaDocument::DefaultConnectorsMinGap);
     SendNotify(nkControlCreated);
 }
 
-int TVelaSchemes::AttachChild(TVelaControl* child)
-{
-    auto* scheme = dynamic_cast<TVelaCustomScheme*>(child);
-    if (!scheme)
-        return -1;
-    int r = TVelaServiceControl::AttachChild(child);
-    if (Owner()) {
-        Owner()->DoNotify(this, nkSchemeListChanged);
-        if (!Owner()->ActiveScheme())
-            Owner()->SetActiveScheme(scheme);
-    }
-    return r;
-}
+TVelaControl* TVelaSchemes::ActiveItem() const { return Owner()->ActiveScheme(); }
 
-void TVelaSchemes::DropChild(int index)
+void TVelaSchemes::SetActiveItem(TVelaControl* item)
 {
-    TVelaControl* dropped = Children(index);
-    TVelaServiceControl::DropChild(index);
-    if (!Owner())
-        return;
-    if (ChildIndex(dropped) < 0 && Owner()->ActiveScheme() == dropped)
-        Owner()->SetActiveScheme(static_cast<TVelaCustomScheme*>(NeighbourAfterDrop(*this, index)));
-    Owner()->DoNotify(this, nkSchemeListChanged);
-}
-
-void TVelaSchemes::MoveChild(int curIndex, int newIndex)
-{
-    TVelaServiceControl::MoveChild(curIndex, newIndex);
-    if (Owner())
-        Owner()->DoNotify(this, nkSchemeListChanged);
+    Owner()->SetActiveScheme(static_cast<TVelaCustomScheme*>(item));
 }
 
 void TVelaSchemes::PropUpdated(TPropList* sender, TCustomProp* prop)
 {
-    TVelaServiceControl::PropUpdated(sender, prop);
+    TVelaItemList::PropUpdated(sender, prop);
     TVelaPanel* owner = Owner();
     if (!owner)
         return;
-    if (prop == WidthProp() && Width() != owner->DocWidth())
-        owner->SetDocWidth(Width());
-    else if (prop == HeightProp() && Height() != owner->DocHeight())
-        owner->SetDocHeight(Height());
+    if (prop == WidthProp() || prop == HeightProp())
+        owner->Document().DocSizeChanged();
     else if (prop == FConnectorsMinGap) {
         if (FConnectorsMinGap->Value() > 0)
             owner->Document().ConnectorsMinGapChanged();
@@ -278,5 +241,5 @@ void TVelaSchemes::QueryPropStored(TPropList* sender, TCustomProp* prop, const s
     else if (prop == FConnectorLinkToPoint)
         isStored = ConnectorLinkToPoint();
     else
-        TVelaServiceControl::QueryPropStored(sender, prop, propName, isStored);
+        TVelaItemList::QueryPropStored(sender, prop, propName, isStored);
 }

@@ -31,7 +31,7 @@ struct TPaintOrder {
     }
 };
 
-class TVelaCustomScheme : public TVelaServiceControl {
+class TVelaCustomScheme : public TVelaListItem {
 public:
     const char* ClassName() const override { return "TVelaCustomScheme"; }
     bool Default() const { return FDefault->Value(); }
@@ -41,21 +41,19 @@ public:
     TVelaControl* ChildAt(int x, int y) override;
     // Where the children paint (see PaintIndex.h).
     TPaintIndex& PaintIndex() { return FPaintIndex; }
-    void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     bool BuildPaintOrder(TPaintOrder& order);
 
 protected:
     friend class TVelaControl;
-    using TVelaServiceControl::TVelaServiceControl;
+    using TVelaListItem::TVelaListItem;
     void MakeProps() override;
     void AfterCreate() override;
     void BeforeFree() override;
 
 private:
     TBoolProp* FDefault = nullptr;
-    TRenameCheck FRename;
     TPaintIndex FPaintIndex;
 };
 
@@ -81,25 +79,32 @@ private:
     TBackgroundOptionsProp* FBackground = nullptr;
 };
 
-class TVelaSchemes : public TVelaServiceControl {
+class TVelaSchemes : public TVelaItemList {
 public:
     static constexpr int32_t kVersion = 170;
     const char* ClassName() const override { return "TVelaSchemes"; }
-    bool IsDocumentRoot() const override { return true; }
-    int AttachChild(TVelaControl* child) override;
-    void DropChild(int index) override;
-    void MoveChild(int curIndex, int newIndex) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;
     TVelaCustomScheme* Schemes(int index) const { return static_cast<TVelaCustomScheme*>(Children(index)); }
+    TVelaCustomScheme* SchemeByName(std::string_view name) const
+    {
+        return static_cast<TVelaCustomScheme*>(ItemByName(name));
+    }
     TIntProp* ConnectorsMinGapProp() const { return FConnectorsMinGap; }
     bool ConnectorLinkToPoint() const { return FConnectorLinkToPoint->Value(); }
 
 protected:
     friend class TVelaControl;
-    using TVelaServiceControl::TVelaServiceControl;
+    using TVelaItemList::TVelaItemList;
     void MakeProps() override;
     void AfterCreate() override;
+    bool Holds(const TVelaControl& child) const override
+    {
+        return dynamic_cast<const TVelaCustomScheme*>(&child) != nullptr;
+    }
+    TVelaNotify ListChangedKind() const override { return nkSchemeListChanged; }
+    TVelaControl* ActiveItem() const override;
+    void SetActiveItem(TVelaControl* item) override;
 
 private:
     TIntProp* FVersion = nullptr;

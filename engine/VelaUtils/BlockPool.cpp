@@ -57,6 +57,7 @@ struct TRegions {
     std::vector<void*>* All = nullptr;  // never freed, like the regions
 };
 constinit TRegions g_regions{};
+constinit std::size_t g_reserved = 0;
 
 void NewRegion(TRegion& region)
 {
@@ -72,6 +73,7 @@ void NewRegion(TRegion& region)
         madvise(p, size, MADV_HUGEPAGE);
 #endif
     g_regions.All->push_back(p);
+    g_reserved += size;
     VELA_POISON(p, size);
     region.Pos = static_cast<char*>(p);
     region.End = region.Pos + size;
@@ -118,6 +120,7 @@ void* Detail::AllocateSlow(std::size_t size)
     if (size > kLargest) {
         void* p = ::operator new(size);
         g_pool.InUse += size;
+        g_reserved += size;
         return p;
     }
     const std::size_t cls = ClassOf(size), bytes = BytesOf(cls);
@@ -140,6 +143,7 @@ void Detail::FreeSlow(void* p, std::size_t size) noexcept
         return;
     if (size > kLargest) {
         g_pool.InUse -= size;
+        g_reserved -= size;
         ::operator delete(p);
         return;
     }
@@ -150,5 +154,7 @@ void Detail::FreeSlow(void* p, std::size_t size) noexcept
 }
 
 std::size_t BytesInUse() noexcept { return g_pool.InUse; }
+
+std::size_t BytesReserved() noexcept { return g_reserved; }
 
 }  // namespace BlockPool

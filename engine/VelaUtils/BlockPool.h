@@ -19,32 +19,44 @@ inline void* Allocate(std::size_t size);
 inline void Free(void* p, std::size_t size) noexcept;
 // Bytes handed out and not yet freed (rounded to the pool's sizes): for measurements and leak checks.
 std::size_t BytesInUse() noexcept;
+// Bytes the pool holds from the ordinary heap: its regions, and the large blocks it passed on. What
+// the heap holds less this, plus BytesInUse, is what the program's objects hold.
+std::size_t BytesReserved() noexcept;
 
 // --- how: blocks are taken from and given back to a stack of free blocks of their size, inline
 // where the size is known as the object is made; the rest is out of line ------------------------
 namespace Detail {
 
-// Size classes: 8-byte steps up to 256 bytes (properties), 64-byte steps up to 4 KB (controls);
-// larger blocks come from the ordinary heap.
+// Size classes: 8-byte steps up to 256 bytes (properties), 16-byte steps up to 1 KB (controls:
+// a block wastes little of itself), 64-byte steps up to 4 KB; larger blocks come from the ordinary
+// heap.
 inline constexpr std::size_t kSmallStep = 8;
 inline constexpr std::size_t kSmallLimit = 256;
+inline constexpr std::size_t kMiddleStep = 16;
+inline constexpr std::size_t kMiddleLimit = 1024;
 inline constexpr std::size_t kLargeStep = 64;
 inline constexpr std::size_t kLargest = 4096;
-inline constexpr std::size_t kClassCount = kSmallLimit / kSmallStep + (kLargest - kSmallLimit) / kLargeStep + 1;
+inline constexpr std::size_t kSmallClasses = kSmallLimit / kSmallStep;
+inline constexpr std::size_t kMiddleClasses = (kMiddleLimit - kSmallLimit) / kMiddleStep;
+inline constexpr std::size_t kClassCount = kSmallClasses + kMiddleClasses + (kLargest - kMiddleLimit) / kLargeStep + 1;
 
 // The class of a size (a size of 0 takes the smallest block) and the bytes of a class.
 constexpr std::size_t ClassOf(std::size_t size)
 {
-    return size == 0               ? 1
-           : size <= kSmallLimit ? (size + kSmallStep - 1) / kSmallStep
-                                 : kSmallLimit / kSmallStep + (size - kSmallLimit + kLargeStep - 1) / kLargeStep;
+    return size == 0                ? 1
+           : size <= kSmallLimit  ? (size + kSmallStep - 1) / kSmallStep
+           : size <= kMiddleLimit ? kSmallClasses + (size - kSmallLimit + kMiddleStep - 1) / kMiddleStep
+                                  : kSmallClasses + kMiddleClasses + (size - kMiddleLimit + kLargeStep - 1) / kLargeStep;
 }
 constexpr std::size_t BytesOf(std::size_t cls)
 {
-    return cls <= kSmallLimit / kSmallStep ? cls * kSmallStep
-                                           : kSmallLimit + (cls - kSmallLimit / kSmallStep) * kLargeStep;
+    return cls <= kSmallClasses                  ? cls * kSmallStep
+           : cls <= kSmallClasses + kMiddleClasses ? kSmallLimit + (cls - kSmallClasses) * kMiddleStep
+                                                   : kMiddleLimit + (cls - kSmallClasses - kMiddleClasses) * kLargeStep;
 }
 static_assert(ClassOf(kLargest) < kClassCount && BytesOf(ClassOf(kLargest)) == kLargest);
+static_assert(BytesOf(ClassOf(kSmallLimit + 1)) == kSmallLimit + kMiddleStep && BytesOf(ClassOf(kMiddleLimit)) == kMiddleLimit &&
+              BytesOf(ClassOf(kMiddleLimit + 1)) == kMiddleLimit + kLargeStep);
 
 // The free blocks of one size, as a stack of pointers kept apart from the blocks (taking one
 // reads this array, not the cold block). Under AddressSanitizer the blocks are taken oldest first,

@@ -47,6 +47,22 @@ TEST(BlockPool, BlocksOfEverySizeAreDistinctAlignedAndReturned)
 #endif
 }
 
+TEST(BlockPool, EverySizeTakesTheSmallestClassThatHoldsIt)
+{
+    // The classes step by 8 bytes up to 256, by 16 up to 1 KB, by 64 up to 4 KB: a block never
+    // wastes a step or more of itself.
+    using namespace BlockPool::Detail;
+    for (size_t size = 1; size <= kLargest; ++size) {
+        const size_t step = size <= kSmallLimit ? kSmallStep : size <= kMiddleLimit ? kMiddleStep : kLargeStep;
+        const size_t cls = ClassOf(size), bytes = BytesOf(cls);
+        ASSERT_LT(cls, kClassCount) << size;
+        ASSERT_GE(bytes, size) << size;
+        ASSERT_LT(bytes - size, step) << size;
+        ASSERT_EQ(bytes % 8, 0u) << size;  // blocks cut side by side stay 8-byte aligned
+        ASSERT_EQ(ClassOf(bytes), cls) << size;
+    }
+}
+
 TEST(BlockPool, DocumentsGiveBackEveryBlockTheyTook)
 {
     const size_t before = BlockPool::BytesInUse();
