@@ -101,7 +101,7 @@ void BM_RedoMove(benchmark::State& state)
     }
 }
 
-// The bytes one rectangle action holds, from the heap before and after a recorded move.
+// The bytes one recorded rectangle takes, from the heap before and after a recorded move.
 double BytesPerRectAction()
 {
     auto panel = BoxesPanel(Boxes(), true, true);
@@ -147,7 +147,8 @@ int main(int argc, char** argv)
               "the move with it off", off, "ms", "<= 1.5");
     lines.Add("undo of the move", reporter.Time("BM_UndoMove"), "the move with the history off", off, "ms", "<= 1.5");
     lines.Add("redo of the move", reporter.Time("BM_RedoMove"), "the move with the history off", off, "ms", "<= 1.5");
-    std::printf("memory per recorded rectangle action: %.0f bytes (goal <= 200; the object is %zu)\n",
+    // The rectangles of the move share one action: the bytes per rectangle are its share of it.
+    std::printf("memory per recorded rectangle: %.0f bytes (goal <= 200; the shared action is %zu)\n",
                 BytesPerRectAction(), sizeof(TDocRectHistoryAction));
     if (const double t = reporter.Time("BM_UndoOnePropertyIn100000"); t > 0)
         std::printf("undo of one property in a document of %d controls: %.1f us (goal < 1000)\n", BigDocument(), t);

@@ -66,13 +66,16 @@ THistorySource TVelaDocumentHistory::GetActionSource(THistoryAction* action, boo
         enabled = true;
     } else if (auto* id = ActionAs<TIdHistoryAction>(action)) {
         TVelaControl* c = id->SourceID() != 0 ? Panel().FindControlByID(id->SourceID()) : nullptr;
-        if (c && !id->SourcePropName().empty()) {
+        if (c && id->SourcePropIndex() != 0) {
             if (TCustomProp* p = c->Props().ByName(id->SourcePropName()))
                 source = p;
         } else if (c) {
             source = c;
         }
-        enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class());
+        // A rectangle action of several controls finds each of them itself.
+        auto* rects = ActionAs<TDocRectHistoryAction>(action);
+        enabled = !std::holds_alternative<std::monostate>(source) || action->IsKindOf(TGroupUngroupHistoryAction::Class()) ||
+                  (rects && rects->SourceCount() > 1);
     } else if (auto* cd = ActionAs<TCreateDestroyHistoryGroup>(action)) {
         if (TVelaControl* c = cd->ControlID != 0 ? Panel().FindControlByID(cd->ControlID) : nullptr)
             source = c;
@@ -154,12 +157,12 @@ bool TVelaDocumentHistory::IsRecordable(THistoryActionClass& cls, THistorySource
     TVelaControl* c = SourceControl(source);
     if (c && (c->HasState(csCreating) || c->HasState(csDestroying)))
         return false;
-    if (c && cls->InheritsFrom(TPropHistoryAction::Class())) {
-        auto* p = SourceAs<TCustomProp>(source);
+    // (A property action's source is its property.)
+    if (auto* p = SourceAs<TCustomProp>(source); p && c && cls->InheritsFrom(TPropHistoryAction::Class())) {
         if (c->HasState(csLoading) || c->Props().Mode() == lmLoading)
             return false;
         // The rectangle of a control in a geometry update is recorded whole instead.
-        if (p && InGeometryUpdate(c) &&
+        if (InGeometryUpdate(c) &&
             (p == c->LeftProp() || p == c->TopProp() || p == c->WidthProp() || p == c->HeightProp()))
             return false;
     }
@@ -174,7 +177,7 @@ bool TVelaDocumentHistory::IsSame(THistoryAction* existing, THistoryActionClass 
     if (!id || existing->ClassType() != newClass)
         return false;
     TVelaControl* c = SourceControl(newSource);
-    if (!c || c->ID() != id->SourceID())
+    if (!c || !id->Names(c->ID()))
         return false;
     auto* p = SourceAs<TCustomProp>(newSource);
     return p ? id->SourcePropName() == p->Name() : id->SourcePropName().empty();
@@ -203,10 +206,16 @@ uint64_t TVelaDocumentHistory::SameKey(THistoryActionClass cls, const THistorySo
     return IdKey(cls, c->ID(), p ? TIdHistoryAction::PropNameIndex(p->Name()) : 0);
 }
 
-uint64_t TVelaDocumentHistory::SameKey(const THistoryAction* action) const
+int TVelaDocumentHistory::SameKeyCount(const THistoryAction* action) const
 {
     auto* id = ActionAs<TIdHistoryAction>(action);
-    return id ? IdKey(action->ClassType(), id->SourceID(), id->SourcePropIndex()) : 0;
+    return id ? id->SourceCount() : 0;
+}
+
+uint64_t TVelaDocumentHistory::SameKey(const THistoryAction* action, int index) const
+{
+    auto* id = ActionAs<TIdHistoryAction>(action);
+    return id && index < id->SourceCount() ? IdKey(action->ClassType(), id->SourceIdAt(index), id->SourcePropIndex()) : 0;
 }
 
 namespace {
@@ -264,8 +273,13 @@ bool TVelaDocumentHistory::OpenDestroyGroup(TVelaControl* control)
                 const uint32_t id = control->ID();
                 for (int k = g->ActionCount() - 1; k > i; --k) {
                     auto* a = ActionAs<TIdHistoryAction>(g->Actions(k));
-                    if (a && a->SourceID() == id)
+                    auto* rects = ActionAs<TDocRectHistoryAction>(a);
+                    if (rects && rects->SourceCount() > 1 && rects->Names(id)) {
+                        g->ForgetKey(IdKey(rects->ClassType(), id, 0));
+                        rects->Forget(id);
+                    } else if (a && a->Names(id)) {
                         g->DeleteAction(k);
+                    }
                 }
                 g->DeleteAction(i);
                 return false;
@@ -325,16 +339,40 @@ void TVelaDocumentHistory::RecordGeometry(TVelaControl* control, const TRect& be
             return;
         }
     }
-    THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, true);
+    if (!points && JoinRects(control, before))
+        return;
+    // A rectangle action is given its rectangle here; only the points are taken as it begins.
+    THistoryAction* a = BeginAction(points ? TPointsHistoryAction::Class() : TDocRectHistoryAction::Class(), control, points);
     if (!a)
         return;
     if (auto* p = ActionAs<TPointsHistoryAction>(a)) {
         if (!control->HasState(csResizeSnapshot))
             p->SetUndoRect(before);
     } else {
-        static_cast<TDocRectHistoryAction*>(a)->SetUndoRect(before, control->DocRect());
+        static_cast<TDocRectHistoryAction*>(a)->SetUndoRect(*control, before);
     }
     EndAction();
+}
+
+bool TVelaDocumentHistory::JoinRects(TVelaControl* control, const TRect& before)
+{
+    // The controls of a move, recorded one after another, join the rectangle action of the
+    // first: it is the last action of the open group, and has ended.
+    THistoryGroup* group = InProcessGroup();
+    THistoryAction* last = group ? group->LastAction() : nullptr;
+    if (!last || last->ClassType() != TDocRectHistoryAction::Class() || last->State() != hsIdle)
+        return false;
+    auto* rects = static_cast<TDocRectHistoryAction*>(last);
+    THistoryActionClass cls = TDocRectHistoryAction::Class();
+    THistorySource source = control;
+    uint64_t key = 0;
+    if (!MayRecord(cls, source, group, key))
+        return true;  // refused, or held already: as BeginAction would answer
+    if (cls != TDocRectHistoryAction::Class() || SourceAs<TVelaControl>(source) != control)
+        return false;  // a hook asks for another record: it is begun as asked
+    if (rects->Add(*control, before))
+        NoteJoined(group, key);
+    return true;
 }
 
 void TVelaDocumentHistory::RecordBounds(TVelaControl* control, const TRect& before)

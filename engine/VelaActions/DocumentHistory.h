@@ -26,7 +26,8 @@ public:
     bool IsSame(THistoryAction* existing, THistoryActionClass newClass, const THistorySource& newSource) override;
     // A document action is keyed by its class, its control's ID and its property's name.
     uint64_t SameKey(THistoryActionClass cls, const THistorySource& source) const override;
-    uint64_t SameKey(const THistoryAction* action) const override;
+    int SameKeyCount(const THistoryAction* action) const override;
+    uint64_t SameKey(const THistoryAction* action, int index) const override;
     bool Undo() override;
     bool Redo() override;
 
@@ -42,4 +43,7 @@ public:
 
 private:
     void RecordGeometry(TVelaControl* control, const TRect& before);
+    // Adds the rectangle of control to the rectangle action the open group ended last; false
+    // when there is none to join (the caller begins one).
+    bool JoinRects(TVelaControl* control, const TRect& before);
 };

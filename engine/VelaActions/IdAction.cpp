@@ -29,6 +29,8 @@ const std::string& TIdHistoryAction::SourcePropName() const { return PropNames()
 
 uint32_t TIdHistoryAction::PropNameIndex(std::string_view propName)
 {
+    if (propName.empty())
+        return 0;  // a control's own action: asked for each of thousands
     TPropNames& n = PropNames();
     auto it = n.Index.find(propName);
     if (it != n.Index.end())
@@ -43,6 +45,14 @@ void TIdHistoryAction::SetSource(uint32_t id, std::string_view propName)
 {
     FSourceID = id;
     FPropName = PropNameIndex(propName);
+}
+
+bool TIdHistoryAction::Names(uint32_t id) const
+{
+    for (int i = 0, n = SourceCount(); i < n; ++i)
+        if (SourceIdAt(i) == id)
+            return true;
+    return false;
 }
 
 void TIdHistoryAction::BeginRecord(const THistorySource& source)

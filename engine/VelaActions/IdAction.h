@@ -23,6 +23,12 @@ public:
     uint32_t SourcePropIndex() const { return FPropName; }
     static uint32_t PropNameIndex(std::string_view propName);
 
+    // The controls the action records a change of: its source, or more (a rectangle action
+    // holds a run of controls), first the source.
+    virtual int SourceCount() const { return 1; }
+    virtual uint32_t SourceIdAt(int /*index*/) const { return FSourceID; }
+    // Whether the action records a change of the control id.
+    bool Names(uint32_t id) const;
     // The control with ID from now has ID to: every ID the action keeps follows.
     virtual void RenameId(uint32_t from, uint32_t to)
     {

@@ -35,13 +35,24 @@ const std::string& THistoryAction::Caption() const
 {
     // A step is named as it begins; one that could not be named then (it is named by what it
     // holds) and the actions in groups are named when asked.
-    if (FCaption.empty() && FState == hsIdle) {
+    static const std::string kNone;
+    if ((!FCaption || FCaption->empty()) && FState == hsIdle) {
         THistory& h = FHistory;
         bool enabled = false;
         auto* self = const_cast<THistoryAction*>(this);
-        h.GetActionCaption(self, h.GetActionSource(self, enabled), FCaption);
+        std::string caption;
+        h.GetActionCaption(self, h.GetActionSource(self, enabled), caption);
+        self->SetCaption(std::move(caption));
     }
-    return FCaption;
+    return FCaption ? *FCaption : kNone;
+}
+
+void THistoryAction::SetCaption(std::string caption)
+{
+    if (FCaption)
+        *FCaption = std::move(caption);
+    else if (!caption.empty())
+        FCaption = std::make_unique<std::string>(std::move(caption));
 }
 
 bool THistoryAction::BeginState(TVelaHistoryState value)
@@ -64,37 +75,52 @@ THistoryStreamAction::~THistoryStreamAction() = default;
 
 THistoryActionClass THistoryStreamAction::Class() { return &kStreamAction; }
 
+THistoryStreamAction::TStreams& THistoryStreamAction::Streams()
+{
+    if (!FStreams)
+        FStreams = std::make_unique<TStreams>();
+    return *FStreams;
+}
+
 void THistoryStreamAction::DoRecord(const THistorySource& source)
 {
     if (State() == hsRecording)
-        ProcessStream(Emptied(FUndoStream), source, false);
+        ProcessStream(Emptied(Streams().Undo), source, false);
 }
 
 bool THistoryStreamAction::Undo(const THistorySource& source)
 {
-    if (!FUndoStream || !BeginState(hsUndo))
+    if (!UndoStream() || !BeginState(hsUndo))
         return false;
     TScopeEnd idle([this] { EndState(); });
-    ProcessStream(Emptied(FRedoStream), source, false);
-    FUndoStream->SetPosition(0);
-    return ProcessStream(*FUndoStream, source, true);
+    ProcessStream(Emptied(FStreams->Redo), source, false);
+    FStreams->Undo->SetPosition(0);
+    return ProcessStream(*FStreams->Undo, source, true);
 }
 
 bool THistoryStreamAction::Redo(const THistorySource& source)
 {
-    if (!FRedoStream || !BeginState(hsRedo))
+    if (!RedoStream() || !BeginState(hsRedo))
         return false;
     TScopeEnd idle([this] { EndState(); });
-    FRedoStream->SetPosition(0);
-    return ProcessStream(*FRedoStream, source, true);
+    FStreams->Redo->SetPosition(0);
+    return ProcessStream(*FStreams->Redo, source, true);
 }
 
 // --- the key set ---------------------------------------------------------------------------------
 
+size_t THistoryKeySet::Home(uint64_t key, size_t mask)
+{
+    // Keys that differ only in their low six bits (the changes of controls with neighbouring
+    // IDs) share a block of slots: a step over thousands of controls in ID order reads the table
+    // in runs instead of at random.
+    return ((size_t(((key >> 6) * 0x9E3779B97F4A7C15ull) >> 20) << 6) | size_t(key & 63)) & mask;
+}
+
 size_t THistoryKeySet::Find(uint64_t key) const
 {
     const size_t mask = FSlots.size() - 1;
-    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    size_t i = Home(key, mask);
     size_t firstErased = SIZE_MAX;
     while (FSlots[i] != 0 && FSlots[i] != key) {
         if (FSlots[i] == kErased && firstErased == SIZE_MAX)
@@ -109,26 +135,31 @@ bool THistoryKeySet::Contains(uint64_t key) const
     if (FSlots.empty())
         return false;
     const size_t mask = FSlots.size() - 1;
-    for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask; FSlots[i] != 0; i = (i + 1) & mask)
+    for (size_t i = Home(key, mask); FSlots[i] != 0; i = (i + 1) & mask)
         if (FSlots[i] == key)
             return true;
     return false;
 }
 
-void THistoryKeySet::Grow()
+void THistoryKeySet::Grow(std::vector<uint64_t>& spare)
 {
     std::vector<uint64_t> old = std::move(FSlots);
-    FSlots.assign(std::max<size_t>(16, old.size() * 2), 0);
+    const size_t size = std::max<size_t>(16, old.size() * 2);
+    if (spare.size() >= size)
+        FSlots = std::move(spare);  // emptied as it was given back
+    else
+        FSlots.assign(size, 0);
+    spare = {};
     FUsed = 0;
     for (uint64_t k : old)
         if (k != 0 && k != kErased)
-            Insert(k);
+            Insert(k, spare);
 }
 
-void THistoryKeySet::Insert(uint64_t key)
+void THistoryKeySet::Insert(uint64_t key, std::vector<uint64_t>& spare)
 {
     if ((FUsed + 1) * 2 > FSlots.size())
-        Grow();
+        Grow(spare);
     const size_t i = Find(key);
     if (FSlots[i] == key)
         return;
@@ -144,8 +175,14 @@ void THistoryKeySet::Erase(uint64_t key)
     FSlots[Find(key)] = kErased;
 }
 
-void THistoryKeySet::Clear()
+void THistoryKeySet::Clear(std::vector<uint64_t>& spare)
 {
+    // The largest table is kept, emptied, for the next group that grows as large: a step of
+    // 10 000 moves after another takes no fresh memory for its keys.
+    if (FSlots.size() > spare.size()) {
+        std::fill(FSlots.begin(), FSlots.end(), 0);
+        spare = std::move(FSlots);
+    }
     FSlots = {};
     FUsed = 0;
 }
@@ -158,7 +195,7 @@ void THistoryGroup::EndRecord()
 {
     THistoryAction::EndRecord();
     FIsEmpty = DestroyIfEmpty && FActions.empty();
-    FSameKeys.Clear();  // asked only while the group records
+    FSameKeys.Clear(History().FSpareKeys);  // asked only while the group records
 }
 
 bool THistoryGroup::Undo(const THistorySource&) { return ReplayChildren(true); }
@@ -207,18 +244,30 @@ void THistoryGroup::DeleteAction(int index)
 {
     if (index < 0 || index >= ActionCount() || Actions(index)->State() != hsIdle)
         return;
-    if (uint64_t k = History().SameKey(Actions(index)))
-        FSameKeys.Erase(k);
+    ForgetKeys(Actions(index));
     FActions.erase(FActions.begin() + index);
     History().DoChange();
+}
+
+void THistoryGroup::ForgetKeys(const THistoryAction* child)
+{
+    const THistory& h = History();
+    for (int i = 0, n = h.SameKeyCount(child); i < n; ++i)
+        if (uint64_t k = h.SameKey(child, i))
+            FSameKeys.Erase(k);
+}
+
+void THistoryGroup::ForgetKey(uint64_t key)
+{
+    if (key)
+        FSameKeys.Erase(key);
 }
 
 void THistoryGroup::DeleteLast()
 {
     if (FActions.empty())
         return;
-    if (uint64_t k = History().SameKey(FActions.back().get()))
-        FSameKeys.Erase(k);
+    ForgetKeys(FActions.back().get());
     FActions.pop_back();
     History().DoChange();
 }
@@ -441,16 +490,29 @@ bool THistory::EnableRecording()
     return false;
 }
 
+bool THistory::MayRecord(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parent, uint64_t& key)
+{
+    key = 0;
+    if (!FActive || FDisableCount > 0 || FState == hsUndo || FState == hsRedo || !cls)
+        return false;
+    if (!IsRecordable(cls, source, parent) || !IsRegistered(cls))
+        return false;
+    // One group never records the same change twice.
+    key = parent && !OnIsSame ? SameKey(cls, source) : 0;
+    return !(key ? parent->FSameKeys.Contains(key) : GroupHolds(parent, cls, source));
+}
+
+void THistory::NoteJoined(THistoryGroup* parent, uint64_t key)
+{
+    if (parent && key)
+        parent->FSameKeys.Insert(key, FSpareKeys);
+}
+
 THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource source, bool doRecord)
 {
-    if (!FActive || FDisableCount > 0 || FState == hsUndo || FState == hsRedo || !cls)
-        return nullptr;
     THistoryGroup* parent = FInProcessGroup;
-    if (!IsRecordable(cls, source, parent) || !IsRegistered(cls) || !cls->Create)
-        return nullptr;
-    // One group never records the same change twice.
-    const uint64_t key = parent && !OnIsSame ? SameKey(cls, source) : 0;
-    if (key ? parent->FSameKeys.Contains(key) : GroupHolds(parent, cls, source))
+    uint64_t key = 0;
+    if (!MayRecord(cls, source, parent, key) || !cls->Create)
         return nullptr;
 
     // The action is made and asked to record before the list changes, so that a refusal drops
@@ -469,7 +531,7 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
 
     if (parent) {
         if (key)
-            parent->FSameKeys.Insert(key);
+            parent->FSameKeys.Insert(key, FSpareKeys);
         parent->FActions.push_back(std::move(owned));
     } else {
         // In front of the undone steps: they go, and the oldest beyond the limit, only when the
@@ -496,7 +558,9 @@ THistoryAction* THistory::BeginAction(THistoryActionClass cls, THistorySource so
         }
         throw;
     }
-    DoChange();
+    // A new step is announced; what joins an open step changes no caption.
+    if (!parent)
+        DoChange();
     return a;
 }
 
@@ -606,8 +670,9 @@ THistoryGroup* THistory::ReopenLastGroup()
     if (!g || g->State() != hsIdle || !g->BeginState(hsRecording))
         return nullptr;
     for (const auto& child : g->FActions)
-        if (uint64_t k = SameKey(child.get()))
-            g->FSameKeys.Insert(k);
+        for (int i = 0, n = SameKeyCount(child.get()); i < n; ++i)
+            if (uint64_t k = SameKey(child.get(), i))
+                g->FSameKeys.Insert(k, FSpareKeys);
     FState = hsRecording;
     FInProcessGroup = g;
     ++FGroupLevel;

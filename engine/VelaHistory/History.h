@@ -98,7 +98,7 @@ public:
     // The caption given when it was recorded; for an action inside a group, made when first
     // asked (a step of 10 000 moves keeps no 10 000 texts).
     const std::string& Caption() const;
-    void SetCaption(std::string caption) { FCaption = std::move(caption); }
+    void SetCaption(std::string caption);
     TVelaHistoryState State() const { return FState; }
     bool IsEmpty() const { return FIsEmpty; }
 
@@ -117,14 +117,15 @@ public:
     virtual bool Undo(const THistorySource& source) = 0;
     virtual bool Redo(const THistorySource& source) = 0;
 
-protected:
-    bool FIsEmpty = false;
-
 private:
     THistory& FHistory;
     THistoryGroup* FParent;
-    mutable std::string FCaption;
+    // Held apart: a step of 10 000 moves carries no 10 000 empty texts.
+    mutable std::unique_ptr<std::string> FCaption;
     TVelaHistoryState FState = hsIdle;
+
+protected:
+    bool FIsEmpty = false;
 };
 
 // An action that keeps its states as bytes: ProcessStream writes the source's state to a stream
@@ -135,8 +136,8 @@ public:
     ~THistoryStreamAction() override;
     static THistoryActionClass Class();
 
-    TMemoryStream* UndoStream() const { return FUndoStream.get(); }
-    TMemoryStream* RedoStream() const { return FRedoStream.get(); }
+    TMemoryStream* UndoStream() const { return FStreams ? FStreams->Undo.get() : nullptr; }
+    TMemoryStream* RedoStream() const { return FStreams ? FStreams->Redo.get() : nullptr; }
     void DoRecord(const THistorySource& source) override;
     bool Undo(const THistorySource& source) override;
     bool Redo(const THistorySource& source) override;
@@ -145,22 +146,30 @@ protected:
     virtual bool ProcessStream(TStream& stream, const THistorySource& source, bool isLoad) = 0;
 
 private:
-    std::unique_ptr<TMemoryStream> FUndoStream, FRedoStream;
+    // Made with the first stream: an action that keeps its state in fields holds one pointer.
+    struct TStreams {
+        std::unique_ptr<TMemoryStream> Undo, Redo;
+    };
+    TStreams& Streams();
+    std::unique_ptr<TStreams> FStreams;
 };
 
 // A set of nonzero keys in one flat table, for the keys of a group's children while it records:
 // a step of 10 000 moves asks it 10 000 times and allocates no node per key.
 class THistoryKeySet {
 public:
+    // spare: an empty table that a growing set takes when it is large enough, and where Clear
+    // leaves the set's table when it is larger.
     bool Contains(uint64_t key) const;
-    void Insert(uint64_t key);
+    void Insert(uint64_t key, std::vector<uint64_t>& spare);
     void Erase(uint64_t key);
-    void Clear();
+    void Clear(std::vector<uint64_t>& spare);
 
 private:
     static constexpr uint64_t kErased = ~uint64_t(0);
+    static size_t Home(uint64_t key, size_t mask);  // where the search for key starts
     size_t Find(uint64_t key) const;  // its slot, or the first free one on its way
-    void Grow();
+    void Grow(std::vector<uint64_t>& spare);
     std::vector<uint64_t> FSlots;      // 0: free; power-of-two size
     size_t FUsed = 0;                  // slots holding a key or kErased
 };
@@ -180,6 +189,8 @@ public:
     bool DestroyIfEmpty = false;
     // Frees the child at index (one that has ended).
     void DeleteAction(int index);
+    // A child no longer records the change keyed key (it dropped a part of what it held).
+    void ForgetKey(uint64_t key);
 
     void EndRecord() override;
     void DoRecord(const THistorySource&) override {}
@@ -200,6 +211,7 @@ private:
     // no child is recording. True when the group itself ended.
     bool EndChild();
     void DeleteLast();
+    void ForgetKeys(const THistoryAction* child);
 
     std::vector<std::unique_ptr<THistoryAction>> FActions;
     THistoryKeySet FSameKeys;  // the children's SameKey while the group records
@@ -261,9 +273,19 @@ public:
     // same change. A history that keys its changes finds them in a group at once, and IsSame is
     // not asked for them (unless OnIsSame is assigned).
     virtual uint64_t SameKey(THistoryActionClass, const THistorySource&) const { return 0; }
-    virtual uint64_t SameKey(const THistoryAction*) const { return 0; }
+    // The keys of the changes an action records: an action may record several (one rectangle
+    // action holds a run of controls).
+    virtual int SameKeyCount(const THistoryAction*) const { return 0; }
+    virtual uint64_t SameKey(const THistoryAction*, int /*index*/) const { return 0; }
     // Whether group already records the change of cls on source.
     bool GroupHolds(THistoryGroup* group, THistoryActionClass cls, const THistorySource& source);
+    // Whether a change of cls on source may be recorded now in parent (the open group, or
+    // nullptr), as BeginAction asks: the history records, the class is registered and allowed
+    // for the source (the hooks may change both), and parent does not hold the change already.
+    // key: the change's key in parent (0: none).
+    bool MayRecord(THistoryActionClass& cls, THistorySource& source, THistoryGroup* parent, uint64_t& key);
+    // parent's last action, ended, took in a further change, allowed by MayRecord with key.
+    void NoteJoined(THistoryGroup* parent, uint64_t key);
     // The place of cls in the registry; -1 when it is not registered.
     static int RegistryIndex(THistoryActionClass cls);
     // Undoes the last done action (redoes the next): true when the index moved. LastOutcome tells
@@ -332,4 +354,5 @@ private:
     THistorySource FCurrentSource;
     THistorySource FRestoring;  // see TRestoringScope
     THistoryOutcome FLastOutcome = hoNothing;
+    std::vector<uint64_t> FSpareKeys;  // see THistoryKeySet
 };

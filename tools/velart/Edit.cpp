@@ -534,15 +534,17 @@ void TEditSession::Run(const TEditCommand& cmd)
 
 void CollectControls(TVelaPanel& panel, const THistoryAction* a, std::vector<std::string>& names, std::set<uint32_t>& seen)
 {
-    uint32_t id = 0;
+    std::vector<uint32_t> ids;
     if (auto* ida = dynamic_cast<const TIdHistoryAction*>(a))
-        id = ida->SourceID();
+        for (int i = 0; i < ida->SourceCount(); ++i)
+            ids.push_back(ida->SourceIdAt(i));
     else if (auto* cd = dynamic_cast<const TCreateDestroyHistoryGroup*>(a))
-        id = cd->ControlID;
-    if (id != 0 && seen.insert(id).second) {
-        TVelaControl* c = panel.FindControlByID(id);
-        names.push_back(c && !c->Name().empty() ? c->Name() : "#" + std::to_string(id));
-    }
+        ids.push_back(cd->ControlID);
+    for (uint32_t id : ids)
+        if (id != 0 && seen.insert(id).second) {
+            TVelaControl* c = panel.FindControlByID(id);
+            names.push_back(c && !c->Name().empty() ? c->Name() : "#" + std::to_string(id));
+        }
     if (auto* g = dynamic_cast<const THistoryGroup*>(a))
         for (int i = 0; i < g->ActionCount(); ++i)
             CollectControls(panel, g->Actions(i), names, seen);

@@ -109,8 +109,12 @@ public:
         std::string t;
         std::function<void(THistoryAction*)> one = [&](THistoryAction* a) {
             t += std::string(" ") + a->ClassType()->Name;
-            if (auto* id = dynamic_cast<TIdHistoryAction*>(a))
-                t += "(" + std::to_string(id->SourceID()) + " " + id->SourcePropName() + ")";
+            if (auto* id = dynamic_cast<TIdHistoryAction*>(a)) {
+                t += "(";
+                for (int i = 0; i < id->SourceCount(); ++i)
+                    t += std::to_string(id->SourceIdAt(i)) + " ";
+                t += id->SourcePropName() + ")";
+            }
             if (auto* cd = dynamic_cast<TCreateDestroyHistoryGroup*>(a))
                 t += "(" + std::to_string(cd->ControlID) + ")";
             if (auto* g = dynamic_cast<THistoryGroup*>(a); g && g->ActionCount() > 0) {
@@ -144,9 +148,9 @@ public:
             return Ungroup();
         TPanelHistoryGroupScope props(h, TPanelPropsHistoryGroup::Class());
         // An arc whose rectangle was scaled is off its axes' fit by rounding, and reading it back
-        // (a document does the same) fits it again: arcs are kept out of the steps that scale,
-        // turn or read back a subtree with one.
-        if ((op == 2 || op == 3 || op == 14 || op == 16) && HoldsArc(c))
+        // (a document does the same) fits it again: arcs are kept out of the steps that scale a
+        // subtree with one. Turned, deleted and pasted, an arc comes back exactly.
+        if (op == 2 && HoldsArc(c))
             return "skip an arc";
         switch (op) {
         case 0:

@@ -97,9 +97,13 @@ TEST_F(PanelHistory, AMoveOfThreeIsOneStepAndLeftInsideAnUpdateIsNoPropertyActio
     EXPECT_EQ(h.UndoCaption(), "Size/move control(s)");
     auto* g = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->ActionCount(), 3);
+    // The three rectangles share one action.
+    ASSERT_EQ(g->ActionCount(), 1);
+    auto* rects = dynamic_cast<TDocRectHistoryAction*>(g->Actions(0));
+    ASSERT_NE(rects, nullptr);
+    ASSERT_EQ(rects->SourceCount(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(dynamic_cast<TDocRectHistoryAction*>(g->Actions(i)), nullptr);
+        EXPECT_EQ(rects->SourceIdAt(i), boxes[size_t(i)]->ID());
     ASSERT_TRUE(h.Undo());
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i]->DocRect(), before[i]);
@@ -212,6 +216,38 @@ TEST_F(PanelHistory, AChangedIdKeepsTheHistoryUsable)
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(box->ID(), 500u);
     EXPECT_EQ(box->Left(), 30000);
+}
+
+TEST_F(PanelHistory, TheRectanglesOfAMoveFollowAChangedIdAndLoseAControlMadeAndFreedInIt)
+{
+    TVelaBox* a = Box(0);
+    TVelaBox* b = Box(30000);
+    const TRect ra = a->DocRect(), rb = b->DocRect();
+    {
+        TPanelHistoryGroupScope move(h, TPanelSizeMoveHistoryGroup::Class());
+        TVelaBox* made = Box(60000);
+        for (TVelaBox* c : {a, made, b}) {
+            TControlUpdateLock lock(*c);
+            c->SetLeft(c->Left() + 5000);
+        }
+        made->Free();
+    }
+    auto* step = dynamic_cast<THistoryGroup*>(h.Actions(h.ActionIndex()));
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->ActionCount(), 1);
+    auto* rects = dynamic_cast<TDocRectHistoryAction*>(step->Actions(0));
+    ASSERT_NE(rects, nullptr);
+    ASSERT_EQ(rects->SourceCount(), 2);
+    EXPECT_EQ(rects->SourceIdAt(0), a->ID());
+    EXPECT_EQ(rects->SourceIdAt(1), b->ID());
+    b->SetID(500);
+    ASSERT_TRUE(h.Undo());
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(h.LastOutcome(), hoDone);
+    EXPECT_EQ(a->DocRect(), ra);
+    EXPECT_EQ(b->DocRect(), rb);
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(b->DocRect(), OffsetRect(rb, 5000, 0));
 }
 
 TEST_F(PanelHistory, AGroupMovedByLeftUndoesWithoutDisplacingItsChildren)
@@ -331,6 +367,7 @@ TEST_F(PanelHistory, UndoAndRedoRunInOneSelectionUpdate)
     ASSERT_TRUE(h.Redo());
     EXPECT_EQ(outermost, 2);
     EXPECT_EQ(panel.SelectionRect(), OffsetRect(before, 5000, 7000));
+    panel.OnBeginSelectionUpdate = nullptr;  // outermost goes with this scope
 }
 
 TEST_F(PanelHistory, AGroupingIsOneGroupControlsStepThatGivesBackTheSelection)
