@@ -5,6 +5,7 @@
 #include "VelaBase/Schemes.h"
 #include "VelaProps/ComplexProp.h"
 #include "VelaProps/PropRefList.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <charconv>
