@@ -124,12 +124,12 @@ void TVelaControl::MakeProps()
     (new TIntProp(l, "Height"))->Options |= poDocUnits | poQuietLoad;
     (new TBoolProp(l, "Visible"))->Options |= poNotStored;
     (new TStrListProp(l, "Hint"))->Options |= poNoRepaint | poQuietLoad;
-    (new TBoolProp(l, "ShowHint"))->Options |= poNoRepaint | poQuietLoad;
+    (new TBoolProp(l, "ShowHint", true))->Options |= poNoRepaint | poQuietLoad;
     (new TLayerProp(l, "Layer"))->Options |= poQuietLoad;
     (new TSchemeRefProp(l, "Reference"))->Options |= poNoRepaint;
     new TUserDataProp(l, "UserData");
     (new TIntProp(l, "Transparency"))->Options |= poQuietLoad;
-    (new TBoolProp(l, "Selectable"))->Options |= poNoRepaint | poQuietLoad;
+    (new TBoolProp(l, "Selectable", true))->Options |= poNoRepaint | poQuietLoad;
 }
 
 TLayerProp* TVelaControl::LayerProp() const { return static_cast<TLayerProp*>(FProps.Added(10)); }
@@ -145,12 +145,6 @@ void TVelaControl::AfterCreate()
         }
         if (g_creationGroup.Control == this)
             g_creationGroup.Group->Open(FOwner->History(), this, hgCreate);
-    }
-    {
-        TQuietLoad quiet(*this);
-        SetShowHint(true);
-        SetSelectable(true);
-        quiet.End();
     }
     SendNotify(nkControlCreated);
 }

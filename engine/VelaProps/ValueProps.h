@@ -28,8 +28,8 @@ public:
 
 protected:
     // With names shared by every property of a class (the Boolean names), not copied per instance.
-    TEnumProp(TPropList* list, TPropName name, const std::vector<std::string>* names)
-        : TCustomProp(list, name), FNames(names)
+    TEnumProp(TPropList* list, TPropName name, const std::vector<std::string>* names, int32_t index = 0)
+        : TCustomProp(list, name), FEnumIndex(index), FNames(names)
     {
         HasValueList = true;
     }
@@ -49,6 +49,8 @@ private:
 class TBoolProp : public TEnumProp {
 public:
     TBoolProp(TPropList* list, TPropName name) : TEnumProp(list, name, &BoolNames) {}
+    // Starting with value, as a newly made property that nobody heard yet.
+    TBoolProp(TPropList* list, TPropName name, bool value) : TEnumProp(list, name, &BoolNames, value ? 1 : 0) {}
     const char* ClassName() const override { return "TBoolProp"; }
     bool Value() const { return EnumIndex() != 0; }
     void SetValue(bool v) { SetEnumIndex(v ? 1 : 0); }
