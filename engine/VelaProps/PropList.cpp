@@ -100,6 +100,9 @@ int FindName(const std::vector<uint64_t>& index, std::string_view name, NameAt n
     return -1;
 }
 
+// How many places on from the last name found a reader looks before it asks the hash.
+constexpr size_t kLookAhead = 8;
+
 // Reserved words compare with case; most names are told apart by their first letter alone.
 bool IsReservedName(std::string_view name)
 {
@@ -129,8 +132,16 @@ int CompareText(std::string_view a, std::string_view b)
 
 int TPropTable::Find(std::string_view name, uint32_t* next) const
 {
-    if (next && *next < FSorted.size() && SameFolded(FNames[FSorted[*next]], name))
-        return int(FSorted[(*next)++]);
+    if (next) {
+        // A block lists its names in their order and leaves out those at their defaults: the
+        // name is most likely a few places on from the last one found.
+        const size_t end = std::min(FSorted.size(), size_t(*next) + kLookAhead);
+        for (size_t k = *next; k < end; ++k)
+            if (SameFolded(FNames[FSorted[k]], name)) {
+                *next = uint32_t(k + 1);
+                return int(FSorted[k]);
+            }
+    }
     if (FIndex.empty())
         return -1;
     const int i = FindName(FIndex, name, [this](size_t k) { return FNames[k]; });

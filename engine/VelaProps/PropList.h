@@ -64,8 +64,8 @@ public:
     // The name of the property added as the index-th.
     std::string_view Name(int index) const { return FNames[size_t(index)]; }
     // The index of the property whose name is name without regard to case, or -1. With next, a
-    // reader that goes through names in their order: the place to look first, moved on past the
-    // name found.
+    // reader that goes through names in their order: the place to look from first (a few places
+    // on), moved on past the name found.
     int Find(std::string_view name, uint32_t* next = nullptr) const;
     // The index of the property at a place in the order of the names.
     int Sorted(int place) const { return int(FSorted[size_t(place)]); }
