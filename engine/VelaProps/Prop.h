@@ -180,6 +180,9 @@ private:
     bool FHasLink : 1 = false;
     bool FInBlock : 1 = false;  // lies in its list's block
     bool FAside : 1 = false;    // its list is kept aside (see ListAside)
+    // The rest of the byte of flags, so that a property being made writes that byte whole: a
+    // part of it would be read first, from memory the new property has not touched yet.
+    uint8_t FUnusedFlags : 3 = 0;
     uint16_t FIndex = 0;        // its place in the order of the list's adds
     // How far in front of the property its list is written: in the block that holds it, or in the
     // header in front of a property allocated alone; 0 when neither is there.
