@@ -237,6 +237,7 @@ const TPropTable& NoProps()
 // --- the list ----------------------------------------------------------------------------------
 
 TPropList* TPropList::FMade = nullptr;
+char* TPropList::FPlaced = nullptr;
 
 TPropList::TPropList(TVelaControl* owner, TPropListSink* sink) : FOwner(owner), FSink(sink), FTable(&NoProps()) {}
 
@@ -263,6 +264,7 @@ TPropList::TClassScope::TClassScope(TPropList& list, TPropTable& table)
 TPropList::TClassScope::~TClassScope()
 {
     FMade = FSaved;
+    FPlaced = nullptr;
     if (!FMaking)
         return;
     // The class's first control made its properties: every later one takes them in the same

@@ -127,10 +127,11 @@ public:
     // class's next property, already in its place in the control's block, at once.
     void Add(TCustomProp* prop, TPropName name)
     {
-        if (FBlock && FCount < FTable->FNames.size() && name.Text().data() == FTable->FNames[FCount].data() &&
-            name.IsLiteral() && reinterpret_cast<char*>(prop) == FBlock + FTable->FOffsets[FCount]) {
+        char* at = reinterpret_cast<char*>(prop);
+        if (at == FPlaced && this == FMade && name.IsLiteral() && name.Text().data() == FTable->FNames[FCount].data()) {
+            FPlaced = nullptr;
             prop->FIndex = uint16_t(FCount++);
-            prop->FHome = uint16_t(FTable->FOffsets[prop->FIndex]);
+            prop->FHome = uint16_t(at - FBlock);
             prop->FInBlock = true;
             return;
         }
@@ -226,8 +227,10 @@ public:
     {
         TPropList* l = FMade;
         if (!l || !l->FBlock || l->FOwn || l->FCount >= l->FTable->FSizes.size() || l->FTable->FSizes[l->FCount] != size)
-            return nullptr;
-        return l->FBlock + l->FTable->FOffsets[l->FCount];
+            FPlaced = nullptr;
+        else
+            FPlaced = l->FBlock + l->FTable->FOffsets[l->FCount];
+        return FPlaced;
     }
     // Whether p lies in the block of the list being made (a property whose construction failed).
     // A block starts with the list it belongs to, for its properties to find.
@@ -344,8 +347,10 @@ private:
     // kept for the end of the load when the property is deferred, set now otherwise.
     void TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value);
 
-    // The list whose class properties are being made (see TClassScope).
+    // The list whose class properties are being made (see TClassScope), and the place in its
+    // block that TakePlace handed out last, for Add to know the property made there.
     static TPropList* FMade;
+    static char* FPlaced;
 
     TVelaControl* FOwner;
     TPropListSink* FSink;
