@@ -306,7 +306,7 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
     if (FProps.IsReadOnly(LayerProp()))
         return;
     LayerProp()->ChangeLayer([&] { FLayer = layer; });
-    if (!CanSelect())
+    if (FOwner->IsSelected(this) && !CanSelect())
         FOwner->Unselect(this);
     // The children follow, except while a document loads: every saved control names its own
     // layer (or none), and those values are applied in no particular order relative to the
