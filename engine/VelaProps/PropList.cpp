@@ -137,7 +137,7 @@ int TPropTable::Find(std::string_view name, uint32_t* next) const
         // name is most likely a few places on from the last one found.
         const size_t end = std::min(FSorted.size(), size_t(*next) + kLookAhead);
         for (size_t k = *next; k < end; ++k)
-            if (SameFolded(FNames[FSorted[k]], name)) {
+            if (SameFolded(FSortedNames[k], name)) {
                 *next = uint32_t(k + 1);
                 return int(FSorted[k]);
             }
@@ -172,8 +172,11 @@ void TPropTable::BuildIndex()
 void TPropTable::BuildPlaces()
 {
     FPlaces.resize(FSorted.size());
-    for (size_t k = 0; k < FSorted.size(); ++k)
+    FSortedNames.resize(FSorted.size());
+    for (size_t k = 0; k < FSorted.size(); ++k) {
         FPlaces[FSorted[k]] = uint32_t(k);
+        FSortedNames[k] = FNames[FSorted[k]];
+    }
 }
 
 void TPropTable::Append(std::string_view name)
@@ -213,6 +216,7 @@ void TPropTable::Share(const TPropList& made, const std::vector<uint32_t>& sizes
     FSorted = t.FSorted;
     FIndex = t.FIndex;
     FPlaces = t.FPlaces;
+    FSortedNames = t.FSortedNames;
     FSizes = sizes;
     FOffsets.clear();
     uint32_t at = sizeof(TPropList*);  // the block starts with its list

@@ -87,6 +87,7 @@ private:
     std::vector<std::string_view> FNames;
     std::vector<uint32_t> FSorted;
     std::vector<uint32_t> FPlaces;  // the place of each index in FSorted
+    std::vector<std::string_view> FSortedNames;  // the names in the order of FSorted, for the readers' guess
     std::vector<uint64_t> FIndex;  // slot: hash << 32 | index + 1; 0 is free
     // A class table: the place and size of each property in a control's block, and the block's size.
     std::vector<uint32_t> FOffsets;
