@@ -89,8 +89,8 @@ void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
 int32_t TIntProp::ComputedValue() const
 {
     int32_t v = FValue;
-    if (OnGetValue)
-        OnGetValue(const_cast<TIntProp*>(this), v);
+    if (const TGetValueEvent* event = AsideEvent<TGetValueEvent>())
+        (*event)(const_cast<TIntProp*>(this), v);
     return v;
 }
 
@@ -139,9 +139,9 @@ void TLongWordProp::SetPropValue(const std::string&, const TVariant& value) { Se
 
 std::string TStrProp::GetValue() const
 {
-    if (OnGetValue) {
+    if (const TGetValueEvent* event = AsideEvent<TGetValueEvent>()) {
         std::string v;
-        OnGetValue(const_cast<TStrProp*>(this), v);
+        (*event)(const_cast<TStrProp*>(this), v);
         return v;
     }
     return FValue;

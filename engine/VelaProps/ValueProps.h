@@ -63,16 +63,18 @@ public:
     TIntProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TIntProp"; }
 
-    int32_t Value() const { return OnGetValue ? ComputedValue() : FValue; }
+    int32_t Value() const { return HasOnGetValue() ? ComputedValue() : FValue; }
     void SetValue(int32_t v);
     int32_t StoredValue() const { return FValue; }
+    // The owner's computation of the value that Value answers instead of the stored one (few
+    // properties have one, kept aside); an empty function takes it away.
+    void SetOnGetValue(TGetValueEvent fn) { SetAsideEvent(std::move(fn)); }
+    bool HasOnGetValue() const { return HasAsideEvent(); }
 
     std::string GetDisplayValue() override;
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-
-    TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
     int32_t ComputedValue() const;
@@ -105,12 +107,14 @@ public:
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
     const std::string& StoredValue() const { return FValue; }
+    // The owner's computation of the text that GetValue answers instead of the stored one (few
+    // properties have one, kept aside); an empty function takes it away.
+    void SetOnGetValue(TGetValueEvent fn) { SetAsideEvent(std::move(fn)); }
+    bool HasOnGetValue() const { return HasAsideEvent(); }
 
     std::string GetDisplayValue() override { return GetValue(); }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-
-    TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
     std::string FValue;

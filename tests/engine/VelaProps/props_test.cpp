@@ -332,7 +332,7 @@ TEST(ValueProps, IntegersAndDocumentUnits)
 
     auto* q = new TIntProp(&list, "Q");
     q->SetValue(5);
-    q->OnGetValue = [](TIntProp*, int32_t& v) { v = 7; };
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 7; });
     int changes = 0;
     list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
     q->SetValue(5);
@@ -340,6 +340,14 @@ TEST(ValueProps, IntegersAndDocumentUnits)
     q->SetValue(7);  // compared with the stored 5, not the event's 7
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(q->StoredValue(), 7);
+    // An empty function takes the computation away; a new one replaces the old.
+    q->SetValue(3);
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 9; });
+    EXPECT_EQ(q->Value(), 9);
+    q->SetOnGetValue(nullptr);
+    EXPECT_FALSE(q->HasOnGetValue());
+    EXPECT_EQ(q->Value(), 3);
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 11; });  // freed with the property
 }
 
 TEST(ValueProps, LongWordKeepsAll32BitsInDocuments)
@@ -641,7 +649,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
         add(p);
     }
     auto* computed = new TIntProp(&list, name());
-    computed->OnGetValue = [](TIntProp*, int32_t& v) { v = -42; };
+    computed->SetOnGetValue([](TIntProp*, int32_t& v) { v = -42; });
     add(computed);
     for (uint32_t v : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
         auto* p = new TLongWordProp(&list, name());
@@ -670,7 +678,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
         add(p);
     }
     auto* computedText = new TStrProp(&list, name());
-    computedText->OnGetValue = [](TStrProp*, std::string& v) { v = "from 'event'"; };
+    computedText->SetOnGetValue([](TStrProp*, std::string& v) { v = "from 'event'"; });
     add(computedText);
     const std::vector<std::vector<std::string>> lists = {
         {}, {""}, {"", "x", ""}, {"it's", "Caf\xC3\xA9", "two words", "(a"}, {"one"}};
