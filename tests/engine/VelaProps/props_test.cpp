@@ -65,7 +65,7 @@ private:
 // Answers stored tests the way controls do: complex properties ask the property itself.
 void WireStored(TPropList& list)
 {
-    list.OnPropStored = [](TPropList*, TCustomProp* prop, const std::string& sub, bool& stored) {
+    list.Events().OnPropStored = [](TPropList*, TCustomProp* prop, const std::string& sub, bool& stored) {
         if (!sub.empty())
             stored = prop->IsSubPropStored(sub);
     };
@@ -197,7 +197,7 @@ TEST(PropList, DeferredValuesWaitAndResolveLastFirst)
 {
     TPropList list(nullptr);
     std::vector<std::string> order;
-    list.OnPropChanged = [&](TPropList*, TCustomProp* p) { order.push_back(p->GetName()); };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp* p) { order.push_back(p->GetName()); };
     for (const char* n : {"A", "B", "C"})
         (new TStrProp(&list, n))->Options |= poDeferred;
     TPropRefList refs;
@@ -257,8 +257,8 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     list.SetSink(&sink);
     auto* w = new TIntProp(&list, "Width");
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
-    list.OnPropReadOnly = [](TPropList*, TCustomProp* p, bool& ro) { ro = p->GetName() == "Width"; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropReadOnly = [](TPropList*, TCustomProp* p, bool& ro) { ro = p->GetName() == "Width"; };
     w->SetValue(5);
     EXPECT_EQ(w->Value(), 0);
     EXPECT_EQ(changes, 0);
@@ -273,8 +273,8 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     // A class may suppress recording for a change.
     list.LoadingValue = false;
     list.HistoryState = hsIdle;
-    list.OnPropReadOnly = nullptr;
-    list.OnPropHistoryAction = [](TPropList*, TCustomProp*, THistoryActionClass& k) { k = nullptr; };
+    list.Events().OnPropReadOnly = nullptr;
+    list.Events().OnPropHistoryAction = [](TPropList*, TCustomProp*, THistoryActionClass& k) { k = nullptr; };
     w->SetValue(6);
     EXPECT_EQ(history.recorded.size(), 1u);
     EXPECT_EQ(changes, 2);
@@ -334,7 +334,7 @@ TEST(ValueProps, IntegersAndDocumentUnits)
     q->SetValue(5);
     q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 7; });
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
     q->SetValue(5);
     EXPECT_EQ(changes, 0);
     q->SetValue(7);  // compared with the stored 5, not the event's 7
@@ -396,8 +396,8 @@ TEST(ValueProps, StringListsAndData)
 {
     TPropList list(nullptr);
     int before = 0, after = 0;
-    list.OnPropChanging = [&](TPropList*, TCustomProp*) { ++before; };
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++after; };
+    list.Events().OnPropChanging = [&](TPropList*, TCustomProp*) { ++before; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++after; };
     auto* l = new TStrListProp(&list, "Hint");
     l->SetPropValue("", TVariant());  // empty on empty still announces the change
     EXPECT_EQ(before, 1);
