@@ -19,7 +19,7 @@ class TPropList;
 class TNotifyLink;
 class TCanvas;
 
-enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
+enum TPropValueKind { vkSimple, vkComplex, vkStrList, vkData };
 
 // The name a property is created under. A string literal is kept by reference (every control of a
 // class shares the same bytes); any other text is copied by the list that takes the property.
@@ -155,7 +155,9 @@ public:
 
     TPropOptions Options = 0;
     bool HasOption(TPropOption o) const { return (Options & o) != 0; }
-    TPropValueKind ValueKind = vkSimple;
+    // With the flags below in one byte: the header ends two bytes before its size, where a
+    // class's own small value fits (TBoolProp's).
+    TPropValueKind ValueKind : 2 = vkSimple;
     bool HasValueList : 1 = false;
     bool NoHistory : 1 = false;
 

@@ -377,6 +377,14 @@ TEST(ValueProps, EnumsAndBooleans)
     b->SetPropValue("", TVariant(false));
     EXPECT_FALSE(b->Value());
     EXPECT_EQ(b->GetPropValue("").Type(), TVarType::varBoolean);
+    b->SetDisplayValue("true");
+    EXPECT_EQ(b->GetDisplayValue(), "True");
+    b->SetPropValue("", TVariant(int32_t(0)));  // a number is no name: no change
+    EXPECT_TRUE(b->Value());
+    std::vector<std::string> boolNames;
+    b->GetEnumList(boolNames);
+    EXPECT_EQ(boolNames, (std::vector<std::string>{"False", "True"}));
+    EXPECT_TRUE(b->HasValueList);
 
     auto* e = new TEnumProp(&list, "Alignment");
     for (const char* n : {"Left", "Center", "Right"})
