@@ -10,7 +10,7 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
 {
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
-    const std::string& name = NameProp()->HasOnGetValue() ? (computed = Name()) : NameProp()->StoredValue();
+    const std::string_view name = NameProp()->HasOnGetValue() ? (computed = Name()) : NameProp()->StoredValue();
     filer.BeginObject(name, ClassName());
     FProps.SaveProps(filer, filer.SaveAllProps);
     for (TVelaControl* c : FChildren)

@@ -153,7 +153,7 @@ std::string TStrProp::GetValue() const
         (*event)(const_cast<TStrProp*>(this), v);
         return v;
     }
-    return FValue;
+    return FValue.Str();
 }
 
 void TStrProp::SetValue(const std::string& s) { Assign(FValue, s); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VelaProps/Prop.h"
+#include "VelaUtils/CompactString.h"
 
 #include <cstdint>
 #include <functional>
@@ -113,7 +114,7 @@ public:
 
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
-    const std::string& StoredValue() const { return FValue; }
+    std::string_view StoredValue() const { return FValue; }
     // The owner's computation of the text that GetValue answers instead of the stored one (few
     // properties have one, kept aside); an empty function takes it away.
     void SetOnGetValue(TGetValueEvent fn) { SetAsideEvent(std::move(fn)); }
@@ -124,7 +125,7 @@ public:
     void SetPropValue(const std::string& propName, const TVariant& value) override;
 
 private:
-    std::string FValue;
+    TCompactString FValue;
 };
 
 class TStrListProp : public TCustomProp {
