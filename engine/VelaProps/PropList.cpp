@@ -241,7 +241,7 @@ std::unordered_map<const TPropList*, TPropListEvents>& ListEvents()
 
 }  // namespace
 
-TPropList::TPropList(TVelaControl* owner, TPropListSink* sink) : FOwner(owner), FSink(sink), FTable(&NoProps()) {}
+TPropList::TPropList(TPropListSink* sink) : FSink(sink), FTable(&NoProps()) {}
 
 TPropList::~TPropList()
 {

@@ -23,6 +23,8 @@ class TPropRefList;
 // A list with an event assigned calls the event instead.
 class TPropListSink {
 public:
+    // The control whose list it is (the list's Owner); nullptr for none.
+    virtual TVelaControl* PropOwner() { return nullptr; }
     virtual void PropChanging(TPropList* sender, TCustomProp* prop) = 0;
     virtual void PropUpdated(TPropList* sender, TCustomProp* prop) = 0;
     virtual void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) = 0;
@@ -115,12 +117,13 @@ struct TPropListEvents {
 
 class TPropList {
 public:
-    explicit TPropList(TVelaControl* owner, TPropListSink* sink = nullptr);
+    explicit TPropList(TPropListSink* sink = nullptr);
     ~TPropList();
     TPropList(const TPropList&) = delete;
     TPropList& operator=(const TPropList&) = delete;
 
-    TVelaControl* Owner() const { return FOwner; }
+    // The control the properties belong to: the sink's.
+    TVelaControl* Owner() const { return FSink ? FSink->PropOwner() : nullptr; }
     TPropListSink* Sink() const { return FSink; }
     void SetSink(TPropListSink* sink) { FSink = sink; }
     int Count() const { return int(FCount); }
@@ -353,7 +356,6 @@ private:
     // The list whose class properties are being made (see TClassScope).
     static TPropList* FMade;
 
-    TVelaControl* FOwner;
     TPropListSink* FSink;
     // The class's table and the block that holds the properties in its places; or, for a list
     // that keeps its own table, the table and the properties in the order of their adds (FOwn).
