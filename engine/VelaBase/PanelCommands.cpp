@@ -239,14 +239,16 @@ void TVelaCommands::TransformSelected(const TVelaTransform& t)
 
 namespace {
 
-// Moves c to newParent keeping its place on the page.
+// Moves c to newParent keeping its place on the page. The lock spans the move and the re-basing,
+// so that what follows c's bounds (the history, which records c's subtree from there, and the
+// parent's fit) sees only where c stood before and stands after, never the place between.
 void Reparent(TVelaControl* c, TVelaControl* newParent)
 {
+    TControlUpdateLock lock(*c);
     const TRect before = c->DocRect();
     c->SetParent(newParent);
     const TRect after = c->DocRect();
     if (before.Left != after.Left || before.Top != after.Top) {
-        TControlUpdateLock lock(*c);
         c->SetLeft(c->Left() + before.Left - after.Left);
         c->SetTop(c->Top() + before.Top - after.Top);
     }
