@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,10 +134,28 @@ void SaveDocument(benchmark::State& state, const std::string& doc)
     state.SetBytesProcessed(int64_t(state.iterations() * doc.size()));
 }
 
+// The corner of the document that a first query asks for, as a first paint of a window would.
+constexpr TRect kCorner{0, 0, 10000, 10000};
+
+// The heap the document loaded from text holds once a first query of the corner has built its
+// paint index.
+size_t QueriedDocumentHeap()
+{
+    TMemoryStream in(Document());
+    const size_t before = HeldHeapBytes();
+    TVelaPanel panel;
+    panel.LoadFromFiler(*panel.CreateFiler(&in, fpLoading, false), ldDocument);
+    TVelaCustomScheme* scheme = panel.ActiveScheme();
+    std::vector<TVelaControl*> found;
+    scheme->PaintIndex().Meeting(*scheme, kCorner, found);
+    const size_t held = HeldHeapBytes() - before;
+    return found.empty() ? 0 : held;
+}
+
 // The heap a QGraphicsScene (with its default index) holds for a QGraphicsRectItem on each
-// control's rectangle. Like the document's paint index, the scene's index is built by the first
-// query, which neither side has had.
-size_t SceneHeap()
+// control's rectangle: as the items were added, and after a first query of the corner, which
+// builds the scene's index as it builds the document's paint index.
+void SceneHeap(size_t& added, size_t& queried)
 {
     const size_t before = MallocBytes();
     auto scene = std::make_unique<QGraphicsScene>();
@@ -144,10 +163,9 @@ size_t SceneHeap()
         const TRect r = ControlRect(i);
         scene->addRect(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
     }
-    const size_t held = MallocBytes() - before;
-    if (scene->items().size() != ControlCount())
-        std::fprintf(stderr, "the scene did not take every rectangle\n");
-    return held;
+    added = MallocBytes() - before;
+    const bool found = !scene->items(QRectF(kCorner.Left, kCorner.Top, kCorner.Right, kCorner.Bottom)).empty();
+    queried = found ? MallocBytes() - before : 0;
 }
 
 void BM_LoadDocument(benchmark::State& state) { LoadDocument(state, Document(), false); }
@@ -189,8 +207,12 @@ int main(int argc, char** argv)
     lines.Add("heap held by the document loaded from text", textHeapMb, "the text file", mb, "MB", "<= 3");
     lines.Add("heap held by the document loaded from binary", g_liveAfterLoad[1] / 1048576.0, "the binary file",
               binMb, "MB");
+    size_t sceneAdded = 0, sceneQueried = 0;
+    SceneHeap(sceneAdded, sceneQueried);
     lines.Add("heap held by the document loaded from text", textHeapMb,
-              "QGraphicsScene with as many QGraphicsRectItems", SceneHeap() / 1048576.0, "MB", "<= 1");
+              "QGraphicsScene with as many QGraphicsRectItems", sceneAdded / 1048576.0, "MB", "<= 1");
+    lines.Add("the same after a first query has built the indexes", QueriedDocumentHeap() / 1048576.0,
+              "QGraphicsScene", sceneQueried / 1048576.0, "MB");
     lines.Print();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/FontProp.h"
 #include "VelaProps/ValueProps.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/Colors.h"
 #include "platform/Graphics.h"
@@ -18,12 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The screen shows the hour glass while a table is built, also when building fails.
-struct TBusyCursor {
-    TBusyCursor() { SetScreenCursor(crHourGlass); }
-    ~TBusyCursor() { SetScreenCursor(crDefault); }
-};
 
 bool IsText(const TVelaControl* c) { return c && std::string(c->ClassName()) == "TVelaText"; }
 
@@ -302,7 +297,9 @@ TVelaControl* TfmMain::CloneTemplate(TVelaControl* templ)
 
 void TfmMain::OpenTable()
 {
-    TBusyCursor busy;
+    // The hour glass while the table is built, also when building fails.
+    SetScreenCursor(crHourGlass);
+    TScopeEnd restoreCursor([] { SetScreenCursor(crDefault); });
     if (!FTitle || !FField || !FAboutLink)
         throw Exception("The template document has no \"Title\", \"Field\" or \"Copyright\" control");
     try {

@@ -5,6 +5,7 @@
 
 #include "VelaProps/BrushProp.h"
 #include "VelaProps/FontProp.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
@@ -23,13 +24,6 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 constexpr const char* kAscending = " \xE2\x96\xB2";
 constexpr const char* kDescending = " \xE2\x96\xBC";
 constexpr const char* kTableCodePage = "As the table says";
-
-// A flag held while a long walk runs: the window takes no other work meanwhile.
-struct TBusyScope {
-    bool& Flag;
-    explicit TBusyScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TBusyScope() { Flag = false; }
-};
 
 }  // namespace
 
@@ -173,7 +167,7 @@ bool TfmMain::Find(const std::string& text, int fromRecNo)
         return false;
     TFindHit hit;
     {
-        TBusyScope busy(FBusy);
+        TFlagScope busy(FBusy);
         FCancelWork = false;
         hit = FindInTable(tblView, text, fromRecNo, [this](int done, int total) { return Progress("Finding", done, total); });
     }
@@ -253,7 +247,7 @@ void TfmMain::SortColumn(int field, TSortDirection direction)
     if (!tblView.Active() || FBusy || field < 0 || field >= tblView.Fields().Count())
         return;
     {
-        TBusyScope busy(FBusy);
+        TFlagScope busy(FBusy);
         FCancelWork = false;
         tblView.SortBy(field, direction, [this](int done, int total) { return Progress("Sorting", done, total); });
     }

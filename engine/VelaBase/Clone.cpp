@@ -261,7 +261,7 @@ void TVelaClone::PaintSelf(TCanvas* canvas, TRect& paintRect)
             TMetafileCanvas recording(picture);
             const int32_t scale = sourceOwner->Scale();
             sourceOwner->PaintTo(&recording.Canvas(), {0, 0, sr.Width(), sr.Height()},
-                                 {MulDiv(sd.Left, scale, 100000), MulDiv(sd.Top, scale, 100000)}, scale, s, false,
+                                 {ScaleValue(sd.Left, scale), ScaleValue(sd.Top, scale)}, scale, s, false,
                                  false, false, true);
         }
         canvas->StretchDraw(paintRect, picture);
@@ -270,7 +270,7 @@ void TVelaClone::PaintSelf(TCanvas* canvas, TRect& paintRect)
     } else {
         // The source's panel paints it into the clone's rectangle at the clone's scale.
         const int32_t scale = owner->Scale();
-        sourceOwner->PaintTo(canvas, paintRect, {MulDiv(sd.Left, scale, 100000), MulDiv(sd.Top, scale, 100000)},
+        sourceOwner->PaintTo(canvas, paintRect, {ScaleValue(sd.Left, scale), ScaleValue(sd.Top, scale)},
                              scale, s, false, false, false, true);
     }
 }

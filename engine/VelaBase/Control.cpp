@@ -36,13 +36,16 @@ TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this, this
 
 TVelaControl::~TVelaControl() = default;
 
-void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer)
+void TVelaControl::InitControl(TVelaControl* parent, TVelaLayer* layer, TPropTable& table)
 {
     try {
         FAlphaMode = amWhenTranslucent;
         // The property list calls this control's PropUpdated, PropChanging, QueryPropStored,
         // QueryPropReadOnly and (when the class overrides it) QueryPropHistoryAction.
-        MakeProps();
+        {
+            TPropList::TClassScope making(FProps, table);
+            MakeProps();
+        }
         AnchorVisible = true;
         SetParent(parent);
         if (!FParent && FOwner && !IsDocumentRoot())
@@ -110,37 +113,27 @@ void TVelaControl::DoneControl()
 
 void TVelaControl::MakeProps()
 {
+    // In the order of the accessors (IDProp ... SelectableProp), which find them by it.
     TPropList* l = &FProps;
-    FID = new TLongWordProp(l, "ID");
-    FID->Options |= poNoRepaint | poQuietLoad;
-    FTag = new TIntProp(l, "Tag");
-    FTag->Options |= poNoRepaint | poQuietLoad;
-    FName = new TStrProp(l, "Name");
-    FName->Options |= poNoRepaint | poNotStored | poQuietLoad;
-    FLeft = new TIntProp(l, "Left");
-    FLeft->Options |= poDocUnits | poQuietLoad;
-    FTop = new TIntProp(l, "Top");
-    FTop->Options |= poDocUnits | poQuietLoad;
-    FWidth = new TIntProp(l, "Width");
-    FWidth->Options |= poDocUnits | poQuietLoad;
-    FHeight = new TIntProp(l, "Height");
-    FHeight->Options |= poDocUnits | poQuietLoad;
-    FVisible = new TBoolProp(l, "Visible");
-    FVisible->Options |= poNotStored;
-    FHint = new TStrListProp(l, "Hint");
-    FHint->Options |= poNoRepaint | poQuietLoad;
-    FShowHint = new TBoolProp(l, "ShowHint");
-    FShowHint->Options |= poNoRepaint | poQuietLoad;
-    FLayerProp = new TLayerProp(l, "Layer");
-    FLayerProp->Options |= poQuietLoad;
-    FReference = new TSchemeRefProp(l, "Reference");
-    FReference->Options |= poNoRepaint;
-    FUserData = new TUserDataProp(l, "UserData");
-    FTransparency = new TIntProp(l, "Transparency");
-    FTransparency->Options |= poQuietLoad;
-    FSelectable = new TBoolProp(l, "Selectable");
-    FSelectable->Options |= poNoRepaint | poQuietLoad;
+    (new TLongWordProp(l, "ID"))->Options |= poNoRepaint | poQuietLoad;
+    (new TIntProp(l, "Tag"))->Options |= poNoRepaint | poQuietLoad;
+    (new TStrProp(l, "Name"))->Options |= poNoRepaint | poNotStored | poQuietLoad;
+    (new TIntProp(l, "Left"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Top"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Width"))->Options |= poDocUnits | poQuietLoad;
+    (new TIntProp(l, "Height"))->Options |= poDocUnits | poQuietLoad;
+    (new TBoolProp(l, "Visible"))->Options |= poNotStored;
+    (new TStrListProp(l, "Hint"))->Options |= poNoRepaint | poQuietLoad;
+    (new TBoolProp(l, "ShowHint"))->Options |= poNoRepaint | poQuietLoad;
+    (new TLayerProp(l, "Layer"))->Options |= poQuietLoad;
+    (new TSchemeRefProp(l, "Reference"))->Options |= poNoRepaint;
+    new TUserDataProp(l, "UserData");
+    (new TIntProp(l, "Transparency"))->Options |= poQuietLoad;
+    (new TBoolProp(l, "Selectable"))->Options |= poNoRepaint | poQuietLoad;
 }
+
+TLayerProp* TVelaControl::LayerProp() const { return static_cast<TLayerProp*>(FProps.Added(10)); }
+TSchemeRefProp* TVelaControl::ReferenceProp() const { return static_cast<TSchemeRefProp*>(FProps.Added(11)); }
 
 void TVelaControl::AfterCreate()
 {
@@ -259,7 +252,7 @@ void TVelaControl::DropChild(int index)
         c->FOwner->Document().AddToRootList(c);
     if (FOwner)
         FOwner->Unselect(c);
-    FChildren.erase(FChildren.begin() + index);
+    FChildren.erase(size_t(index));
     if (FOwner)
         FOwner->Document().NoteChildListChanged();
     if (!c->HasState(csReparenting)) {
@@ -302,8 +295,8 @@ void TVelaControl::MoveChild(int curIndex, int newIndex)
     if (FOwner)
         FOwner->History()->RecordOrder(FChildren[size_t(curIndex)]);
     TVelaControl* c = FChildren[size_t(curIndex)];
-    FChildren.erase(FChildren.begin() + curIndex);
-    FChildren.insert(FChildren.begin() + newIndex, c);
+    FChildren.erase(size_t(curIndex));
+    FChildren.insert(size_t(newIndex), c);
     if (FOwner)
         FOwner->Document().NoteChildListChanged();
     c->Redraw();
@@ -316,9 +309,9 @@ void TVelaControl::SetLayer(TVelaLayer* layer)
         return;
     if (layer && layer->Owner() != FOwner)
         return;
-    if (FProps.IsReadOnly(FLayerProp))
+    if (FProps.IsReadOnly(LayerProp()))
         return;
-    FLayerProp->ChangeLayer([&] { FLayer = layer; });
+    LayerProp()->ChangeLayer([&] { FLayer = layer; });
     if (!CanSelect())
         FOwner->Unselect(this);
     // The children follow, except while a document loads: every saved control names its own
@@ -395,8 +388,8 @@ TVelaControl* TVelaControl::Root()
     return c;
 }
 
-TVelaCustomScheme* TVelaControl::Reference() const { return FReference->Scheme(); }
-void TVelaControl::SetReference(TVelaCustomScheme* s) { FReference->SetScheme(s); }
+TVelaCustomScheme* TVelaControl::Reference() const { return ReferenceProp()->Scheme(); }
+void TVelaControl::SetReference(TVelaCustomScheme* s) { ReferenceProp()->SetScheme(s); }
 
 bool TVelaControl::Selected() const { return FOwner && FOwner->IsSelected(this); }
 

@@ -93,7 +93,7 @@ public:
     {
         static_assert(alignof(T) <= 8, "the block pool hands out 8-byte aligned blocks");
         T* c = new T(owner);
-        c->InitControl(parent, layer);
+        c->InitControl(parent, layer, TPropTable::ForClass<T>());
         return c;
     }
     // Controls come from the block pool (see BlockPool.h), like their properties.
@@ -142,51 +142,52 @@ public:
     TPropList& Props() { return FProps; }
     const TPropList& Props() const { return FProps; }
 
-    uint32_t ID() const { return FID->Value(); }
-    void SetID(uint32_t v) { FID->SetValue(v); }
-    int32_t Tag() const { return FTag->Value(); }
-    void SetTag(int32_t v) { FTag->SetValue(v); }
-    std::string Name() const { return FName->GetValue(); }
-    void SetName(const std::string& v) { FName->SetValue(v); }
-    int32_t Left() const { return FLeft->Value(); }
-    void SetLeft(int32_t v) { FLeft->SetValue(v); }
-    int32_t Top() const { return FTop->Value(); }
-    void SetTop(int32_t v) { FTop->SetValue(v); }
-    int32_t Width() const { return FWidth->Value(); }
-    void SetWidth(int32_t v) { FWidth->SetValue(v); }
-    int32_t Height() const { return FHeight->Value(); }
-    void SetHeight(int32_t v) { FHeight->SetValue(v); }
-    bool Visible() const { return FVisible->Value(); }
-    void SetVisible(bool v) { FVisible->SetValue(v); }
-    std::string Hint() const { return FHint->Text(); }
-    void SetHint(const std::string& v) { FHint->SetText(v); }
-    bool ShowHint() const { return FShowHint->Value(); }
-    void SetShowHint(bool v) { FShowHint->SetValue(v); }
+    uint32_t ID() const { return IDProp()->Value(); }
+    void SetID(uint32_t v) { IDProp()->SetValue(v); }
+    int32_t Tag() const { return TagProp()->Value(); }
+    void SetTag(int32_t v) { TagProp()->SetValue(v); }
+    std::string Name() const { return NameProp()->GetValue(); }
+    void SetName(const std::string& v) { NameProp()->SetValue(v); }
+    int32_t Left() const { return LeftProp()->Value(); }
+    void SetLeft(int32_t v) { LeftProp()->SetValue(v); }
+    int32_t Top() const { return TopProp()->Value(); }
+    void SetTop(int32_t v) { TopProp()->SetValue(v); }
+    int32_t Width() const { return WidthProp()->Value(); }
+    void SetWidth(int32_t v) { WidthProp()->SetValue(v); }
+    int32_t Height() const { return HeightProp()->Value(); }
+    void SetHeight(int32_t v) { HeightProp()->SetValue(v); }
+    bool Visible() const { return VisibleProp()->Value(); }
+    void SetVisible(bool v) { VisibleProp()->SetValue(v); }
+    std::string Hint() const { return HintProp()->Text(); }
+    void SetHint(const std::string& v) { HintProp()->SetText(v); }
+    bool ShowHint() const { return ShowHintProp()->Value(); }
+    void SetShowHint(bool v) { ShowHintProp()->SetValue(v); }
     TVelaCustomScheme* Reference() const;
     void SetReference(TVelaCustomScheme* s);
-    bool Selectable() const { return FSelectable->Value(); }
-    void SetSelectable(bool v) { FSelectable->SetValue(v); }
-    int32_t Transparency() const { return FTransparency->Value(); }
-    void SetTransparency(int32_t v) { FTransparency->SetValue(v); }
+    bool Selectable() const { return SelectableProp()->Value(); }
+    void SetSelectable(bool v) { SelectableProp()->SetValue(v); }
+    int32_t Transparency() const { return TransparencyProp()->Value(); }
+    void SetTransparency(int32_t v) { TransparencyProp()->SetValue(v); }
     bool Selected() const;
     void SetSelected(bool v);
 
-    // The default properties, for the classes that restyle them.
-    TLongWordProp* IDProp() const { return FID; }
-    TIntProp* TagProp() const { return FTag; }
-    TStrProp* NameProp() const { return FName; }
-    TIntProp* LeftProp() const { return FLeft; }
-    TIntProp* TopProp() const { return FTop; }
-    TIntProp* WidthProp() const { return FWidth; }
-    TIntProp* HeightProp() const { return FHeight; }
-    TBoolProp* VisibleProp() const { return FVisible; }
-    TStrListProp* HintProp() const { return FHint; }
-    TBoolProp* ShowHintProp() const { return FShowHint; }
-    TLayerProp* LayerProp() const { return FLayerProp; }
-    TSchemeRefProp* ReferenceProp() const { return FReference; }
-    TUserDataProp* UserDataProp() const { return FUserData; }
-    TIntProp* TransparencyProp() const { return FTransparency; }
-    TBoolProp* SelectableProp() const { return FSelectable; }
+    // The default properties, for the classes that restyle them: the first the list takes, in
+    // this order (see MakeProps).
+    TLongWordProp* IDProp() const { return static_cast<TLongWordProp*>(FProps.Added(0)); }
+    TIntProp* TagProp() const { return static_cast<TIntProp*>(FProps.Added(1)); }
+    TStrProp* NameProp() const { return static_cast<TStrProp*>(FProps.Added(2)); }
+    TIntProp* LeftProp() const { return static_cast<TIntProp*>(FProps.Added(3)); }
+    TIntProp* TopProp() const { return static_cast<TIntProp*>(FProps.Added(4)); }
+    TIntProp* WidthProp() const { return static_cast<TIntProp*>(FProps.Added(5)); }
+    TIntProp* HeightProp() const { return static_cast<TIntProp*>(FProps.Added(6)); }
+    TBoolProp* VisibleProp() const { return static_cast<TBoolProp*>(FProps.Added(7)); }
+    TStrListProp* HintProp() const { return static_cast<TStrListProp*>(FProps.Added(8)); }
+    TBoolProp* ShowHintProp() const { return static_cast<TBoolProp*>(FProps.Added(9)); }
+    TLayerProp* LayerProp() const;
+    TSchemeRefProp* ReferenceProp() const;
+    TUserDataProp* UserDataProp() const { return static_cast<TUserDataProp*>(FProps.Added(12)); }
+    TIntProp* TransparencyProp() const { return static_cast<TIntProp*>(FProps.Added(13)); }
+    TBoolProp* SelectableProp() const { return static_cast<TBoolProp*>(FProps.Added(14)); }
 
     // --- geometry --------------------------------------------------------------------------
     TRect DocRect() const;
@@ -376,7 +377,8 @@ protected:
     TVelaControl(const TVelaControl&) = delete;
     TVelaControl& operator=(const TVelaControl&) = delete;
 
-    void InitControl(TVelaControl* parent, TVelaLayer* layer);
+    // table: the one of the control's class, which its properties follow.
+    void InitControl(TVelaControl* parent, TVelaLayer* layer, TPropTable& table);
     void DoneControl();
     virtual void MakeProps();
     virtual void AfterCreate();
@@ -409,6 +411,7 @@ protected:
     bool FNoCulling = false;
     // The control keeps a paint index of its children (a scheme), which their redraws mark.
     bool FIndexesChildren = false;
+    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     // The document rectangle before a change of the bounds: taken by LockUpdate and
     // BeginSelUpdate, and before a single change only when the history records or points are
     // linked to the control (its only readers).
@@ -437,16 +440,44 @@ private:
     TVelaPanel* FOwner;
     TVelaControl* FParent = nullptr;
     TVelaLayer* FLayer = nullptr;
-    uint8_t FState = 0;
-    TVelaAlphaMode FAlphaMode = amWhenTranslucent;
     int32_t FPaintIndexSlot = -1;  // this child's place in its scheme's paint index
-    std::vector<TVelaControl*> FChildren;
+    int32_t FGroupFitCount = 0;
+    // The children in order. Most controls have none: the list is one pointer until the first
+    // child comes.
+    class TChildList {
+    public:
+        using TItems = std::vector<TVelaControl*>;
+        size_t size() const { return FItems ? FItems->size() : 0; }
+        bool empty() const { return !FItems || FItems->empty(); }
+        TVelaControl* operator[](size_t i) const { return (*FItems)[i]; }
+        TVelaControl* at(size_t i) const { return Items().at(i); }
+        TItems::const_iterator begin() const { return Items().begin(); }
+        TItems::const_iterator end() const { return Items().end(); }
+        operator TItems() const { return Items(); }
+        void push_back(TVelaControl* c)
+        {
+            if (!FItems)
+                FItems = std::make_unique<TItems>();
+            FItems->push_back(c);
+        }
+        void insert(size_t i, TVelaControl* c) { FItems->insert(FItems->begin() + std::ptrdiff_t(i), c); }
+        void erase(size_t i) { FItems->erase(FItems->begin() + std::ptrdiff_t(i)); }
+        void clear() { FItems.reset(); }
+
+    private:
+        const TItems& Items() const
+        {
+            static const TItems none;
+            return FItems ? *FItems : none;
+        }
+        std::unique_ptr<TItems> FItems;
+    };
+    TChildList FChildren;
     TPropList FProps;
     uint32_t FOldID = 0;
     uint32_t FIndexedID = 0;  // the ID under which the owner's ID index holds the control
     int32_t FUpdateCount = 0;
     int32_t FPointEditCount = 0;
-    int32_t FGroupFitCount = 0;
     std::unique_ptr<TNotifyLink> FNotifyLink;
     // Points of other controls that follow this control's geometry (nullptr for none), and the
     // rectangle they were last placed against.
@@ -458,22 +489,8 @@ private:
     bool FLinkPointsPending = false;
     bool FLayerTakenQuietly = false;  // in the quiet load of the block being read (see TQuietLoad)
     bool FBoundsPending = false;
+    uint8_t FState = 0;
     int32_t FLinkedPointsLock = 0;
-    TLongWordProp* FID = nullptr;
-    TIntProp* FTag = nullptr;
-    TStrProp* FName = nullptr;
-    TIntProp* FLeft = nullptr;
-    TIntProp* FTop = nullptr;
-    TIntProp* FWidth = nullptr;
-    TIntProp* FHeight = nullptr;
-    TBoolProp* FVisible = nullptr;
-    TLayerProp* FLayerProp = nullptr;
-    TStrListProp* FHint = nullptr;
-    TBoolProp* FShowHint = nullptr;
-    TSchemeRefProp* FReference = nullptr;
-    TUserDataProp* FUserData = nullptr;
-    TIntProp* FTransparency = nullptr;
-    TBoolProp* FSelectable = nullptr;
     // What BeginResizeSnapshot took, until EndResizeSnapshot: the rectangle and the linked points,
     // relative to Origin.
     struct TResizeSnapshot {

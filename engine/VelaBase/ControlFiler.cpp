@@ -10,7 +10,7 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
 {
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
-    const std::string& name = FName->OnGetValue ? (computed = Name()) : FName->StoredValue();
+    const std::string& name = NameProp()->OnGetValue ? (computed = Name()) : NameProp()->StoredValue();
     filer.BeginObject(name, ClassName());
     FProps.SaveProps(filer, filer.SaveAllProps);
     for (TVelaControl* c : FChildren)
@@ -89,12 +89,12 @@ void TVelaControl::TQuietLoad::End()
 
 bool TVelaControl::TakeDeferredValue(TPropList*, TCustomProp* prop, const TVariant& value)
 {
-    if (prop != FLayerProp)
+    if (prop != LayerProp())
         return false;
     if (FLayerTakenQuietly)
         return true;  // the first Layer line of the block stands
     TVelaLayers* layers = FOwner ? FOwner->Layers() : nullptr;
-    if (FLayer || FLayerProp->OnGetValue || !layers)
+    if (FLayer || LayerProp()->OnGetValue || !layers)
         return false;
     TVelaLayer* layer = layers->LayerByName(value.Type() == TVarType::varString ? value.StringRef() : value.AsString());
     if (!layer || layer->ReadOnly() || !layer->Moveable() || !layer->Resizable())

@@ -2,6 +2,7 @@
 #include "VelaBase/Control.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaPath/PathInsert.h"
 #include "VelaUtils/Units.h"
 
@@ -77,12 +78,12 @@ void TVelaControl::GetScaledPoints(int32_t x, int32_t y, TPointArray& points, in
     points.resize(size_t(std::max(total, 0)));
     // Through absolute coordinates, so that rounding matches that of every other control.
     // 64-bit and saturated: at large scales pixels of far points leave the 32-bit range.
-    const int64_t ox = x - MulDiv64(r.Left, scale, 100000), oy = y - MulDiv64(r.Top, scale, 100000);
+    const int64_t ox = x - ScaleValueWide(r.Left, scale), oy = y - ScaleValueWide(r.Top, scale);
     for (int i = 0; i < total; ++i) {
         TPoint p;
         ReadPoint(i, p);
-        points[size_t(i)] = {SaturateToInt32(ox + MulDiv64(int64_t(p.X) + r.Left, scale, 100000)),
-                             SaturateToInt32(oy + MulDiv64(int64_t(p.Y) + r.Top, scale, 100000))};
+        points[size_t(i)] = {SaturateToInt32(ox + ScaleValueWide(int64_t(p.X) + r.Left, scale)),
+                             SaturateToInt32(oy + ScaleValueWide(int64_t(p.Y) + r.Top, scale))};
     }
 }
 
@@ -218,7 +219,7 @@ void TVelaControl::BuildPointGuide(TPoint pt, TVelaEditPointGuide& guide)
             guide.Points = {read(segStart), read(segEnd)};
             guide.Types = {ptNode, ptEndNode};
         }
-        int32_t tolerance = UnscaleValue(4, ViewScale());
+        int32_t tolerance = UnscaleValue(kHitTolerance, ViewScale());
         selectedIndex = InsertPathPoint(guide.Points, guide.Types, 0, nullptr, tolerance, pt,
                                         int32_t(guide.Points.size()) - 1);
         if (selectedIndex < 0) {

@@ -10,11 +10,11 @@
 void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
 {
     if (ChangesGoUnheard()) {
-        if (prop == FID)
+        if (prop == IDProp())
             FOldID = ID();
         return;
     }
-    if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
+    if (prop == LeftProp() || prop == TopProp() || prop == WidthProp() || prop == HeightProp()) {
         // The bounds before the change are read by the history and by linked points only (a
         // document being loaded has neither at work: that is most bounds changes).
         if (FUpdateCount == 0 && (FLinkedPoints || IsHistoryRecording())) {
@@ -22,7 +22,7 @@ void TVelaControl::PropChanging(TPropList*, TCustomProp* prop)
             if (FLinkedPoints)
                 FLinkedPoints->Rect = FBoundsBefore;
         }
-    } else if (prop == FID) {
+    } else if (prop == IDProp()) {
         FOldID = ID();
     }
     if (!prop->HasOption(poNoRepaint))
@@ -38,19 +38,19 @@ void TVelaControl::PropUpdated(TPropList*, TCustomProp* prop)
     // A value read from a document while nothing listens changes what it must (IDs, the
     // minimal size) and leaves the announcements out.
     const bool heard = !ChangesGoUnheard();
-    if (prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight) {
-        if (prop == FWidth && FWidth->Value() <= 0)
-            FWidth->SetValue(1);  // runs the protocol again, which notifies
-        else if (prop == FHeight && FHeight->Value() <= 0)
-            FHeight->SetValue(1);
+    if (prop == LeftProp() || prop == TopProp() || prop == WidthProp() || prop == HeightProp()) {
+        if (prop == WidthProp() && WidthProp()->Value() <= 0)
+            WidthProp()->SetValue(1);  // runs the protocol again, which notifies
+        else if (prop == HeightProp() && HeightProp()->Value() <= 0)
+            HeightProp()->SetValue(1);
         else if (heard)
             SendNotify(nkBoundsChanged);
-    } else if (prop == FName) {
+    } else if (prop == NameProp()) {
         if (heard)
             SendNotify(nkNameChanged);
-    } else if (prop == FID) {
+    } else if (prop == IDProp()) {
         KeepIdBooks(FOldID, heard);
-    } else if (prop == FSelectable) {
+    } else if (prop == SelectableProp()) {
         if (!Selectable() && FOwner && FOwner->IsSelected(this))
             FOwner->Unselect(this);
     }
@@ -77,23 +77,23 @@ void TVelaControl::KeepIdBooks(uint32_t oldId, bool heard)
 
 void TVelaControl::QueryPropStored(TPropList*, TCustomProp* prop, const std::string& propName, bool& isStored)
 {
-    if (prop == FID || prop == FLeft || prop == FTop || prop == FWidth || prop == FHeight || prop == FLayerProp)
+    if (prop == IDProp() || prop == LeftProp() || prop == TopProp() || prop == WidthProp() || prop == HeightProp() || prop == LayerProp())
         isStored = true;
-    else if (prop == FTag)
+    else if (prop == TagProp())
         isStored = Tag() != 0;
-    else if (prop == FName || prop == FVisible)
+    else if (prop == NameProp() || prop == VisibleProp())
         isStored = false;
-    else if (prop == FHint)
-        isStored = FHint->Count() > 0;
-    else if (prop == FShowHint)
+    else if (prop == HintProp())
+        isStored = HintProp()->Count() > 0;
+    else if (prop == ShowHintProp())
         isStored = !ShowHint();
-    else if (prop == FReference)
+    else if (prop == ReferenceProp())
         isStored = Reference() != nullptr;
-    else if (prop == FUserData)
-        isStored = FUserData->Count() > 0;
-    else if (prop == FTransparency)
+    else if (prop == UserDataProp())
+        isStored = UserDataProp()->Count() > 0;
+    else if (prop == TransparencyProp())
         isStored = Transparency() > 0;
-    else if (prop == FSelectable)
+    else if (prop == SelectableProp())
         isStored = !Selectable();
     else if (!propName.empty() && prop->GetSubPropTable())
         isStored = prop->IsSubPropStored(propName);
@@ -108,9 +108,9 @@ void TVelaControl::QueryPropReadOnly(TPropList*, TCustomProp* prop, bool& isRead
     if (FLayer->ReadOnly()) {
         isReadOnly = true;
     } else if (!FLayer->Moveable()) {
-        isReadOnly = prop == FLeft || prop == FTop;
+        isReadOnly = prop == LeftProp() || prop == TopProp();
     } else if (!FLayer->Resizable()) {
-        isReadOnly = prop == FWidth || prop == FHeight;
+        isReadOnly = prop == WidthProp() || prop == HeightProp();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -109,20 +110,13 @@ void TVelaCommands::ResizeSelected(int32_t dx, int32_t dy, bool keepProportions,
         return;
     // Every control needs its starting rectangle: outside a resize session, one is held for this
     // call.
-    struct TOwnSession {
-        TVelaCommands& C;
-        bool Own;
-        explicit TOwnSession(TVelaCommands& c) : C(c), Own(!c.Resizing())
-        {
-            if (Own)
-                C.BeginResize();
-        }
-        ~TOwnSession()
-        {
-            if (Own)
-                C.EndResize();
-        }
-    } session(*this);
+    const bool ownSession = !Resizing();
+    if (ownSession)
+        BeginResize();
+    TScopeEnd endSession([this, ownSession] {
+        if (ownSession)
+            EndResize();
+    });
     TVelaGrid* grid = FPanel.Grid();
     TRect& r = FResize->Rect;
     int32_t w0 = r.Right - r.Left, h0 = r.Bottom - r.Top;

@@ -388,19 +388,13 @@ void TVelaDocument::EndLoading()
     if (FLoadingCount > 0 && --FLoadingCount == 0) {
         // Applying the deferred values ends the load: controls still only note a repaint, and
         // the view is repainted once afterwards, also when a value fails.
-        struct TResolving {
-            TVelaDocument& P;
-            bool Saved;
-            explicit TResolving(TVelaDocument& p) : P(p), Saved(p.FResolvingLoad) { P.FResolvingLoad = true; }
-            ~TResolving()
-            {
-                P.FResolvingLoad = Saved;
-                if (P.FRedrawAfterLoading && !P.IsLoadingOrResolving()) {
-                    P.FRedrawAfterLoading = false;
-                    P.FPanel.InvalidateControl(nullptr);
-                }
+        TScopeEnd redraw([this] {
+            if (FRedrawAfterLoading && !IsLoadingOrResolving()) {
+                FRedrawAfterLoading = false;
+                FPanel.InvalidateControl(nullptr);
             }
-        } resolving(*this);
+        });
+        TFlagScope resolving(FResolvingLoad);
         try {
             FRefList.ResolveAll();
         } catch (...) {

@@ -5,6 +5,7 @@
 #include "VelaBase/Panel.h"
 #include "VelaBase/PanelView.h"
 #include "VelaBase/Schemes.h"
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -13,22 +14,15 @@
 void PaintSchemeForExport(TVelaPanel& panel, TCanvas& canvas, const TRect& area, int32_t scale,
                           TVelaCustomScheme* scheme)
 {
-    struct Saved {
-        TVelaPanel& P;
-        bool Frame = P.ShowDocFrame, Editing = P.EditingEnabled, Grid = P.Grid()->Visible(), Fill = P.DocSpaceFill;
-        ~Saved()
-        {
-            P.ShowDocFrame = Frame;
-            P.EditingEnabled = Editing;
-            P.DocSpaceFill = Fill;
-            if (Grid)
-                P.Grid()->SetVisible(true);
-        }
-    } saved{panel};
-    panel.ShowDocFrame = false;
-    panel.EditingEnabled = false;
-    panel.DocSpaceFill = false;
-    if (saved.Grid)
+    // The window's own marks are off for the export and back as they were after it.
+    const bool gridShown = panel.Grid()->Visible();
+    TScopeEnd showGrid([&panel, gridShown] {
+        if (gridShown)
+            panel.Grid()->SetVisible(true);
+    });
+    TFlagScope noFrame(panel.ShowDocFrame, false), noEditing(panel.EditingEnabled, false),
+        noSpaceFill(panel.DocSpaceFill, false);
+    if (gridShown)
         panel.Grid()->SetVisible(false);
     // A file gets the curves of filled figures as curves, as a printer does, so that they stay
     // smooth at any zoom of whatever shows the file.
@@ -42,8 +36,8 @@ void TVelaView::PaintToBitmap(TBitmap& bitmap, int32_t scale)
 
 TSize ExportPageSize(const TVelaPanel& panel, int32_t scale)
 {
-    return {std::clamp(MulDiv(panel.DocWidth(), scale, 100000), 1, MaxBitmapSide),
-            std::clamp(MulDiv(panel.DocHeight(), scale, 100000), 1, MaxBitmapSide)};
+    return {std::clamp(ScaleValue(panel.DocWidth(), scale), 1, MaxBitmapSide),
+            std::clamp(ScaleValue(panel.DocHeight(), scale), 1, MaxBitmapSide)};
 }
 
 std::string ExportVector(TVelaPanel& panel, TVectorFormat format, int32_t scale, TVelaCustomScheme* scheme, TSize size)

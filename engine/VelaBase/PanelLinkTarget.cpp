@@ -4,6 +4,7 @@
 #include "VelaBase/PanelInteraction.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
@@ -56,11 +57,11 @@ void TVelaInteraction::UpdateLinkTarget()
     TPoint foundPoint;
     TVelaCustomScheme* scheme = FPanel.ActiveScheme();
     if (scheme && LinkTargetWanted()) {
-        // The search works in the scheme's coordinates, in a square of sixteen pixels.
+        // The search works in the scheme's coordinates, in a square around the mouse.
         const TRect s = scheme->DocRect();
         TPoint m = FPanel.ClientToDoc(FLastMouse);
         m = {m.X - s.Left, m.Y - s.Top};
-        const int32_t half = MulDiv(16, 100000, FPanel.Scale()) / 2;
+        const int32_t half = UnscaleValue(kLinkSearchSize, FPanel.Scale()) / 2;
         const TRect square{m.X - half, m.Y - half, m.X + half, m.Y + half};
         int64_t best = 0;
         for (int i = 0; i < scheme->ChildCount(); ++i) {
@@ -93,7 +94,7 @@ void TVelaInteraction::UpdateLinkTarget()
         if (FLinkTarget.Index < 0 || !FPanel.HasWindow())
             return;
         const TPoint c = FPanel.DocToClient(FLinkTarget.Point);
-        FPanel.InvalidateRect({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
+        FPanel.InvalidateRect(MarkSquare(c, kLinkTargetMarkerSize + 2));  // and a pixel more
     };
     invalidateMarker();
     FLinkTarget.Control = found;

@@ -6,6 +6,7 @@
 
 #include "VelaBase/Grid.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
@@ -102,7 +103,7 @@ void TVelaInteraction::UpdateHover()
             // rectangle: the mouse must be near a point itself.
             FHoverPoint = selection.MarkersExact() ? FPanel.PointEditing().PointAtMouse() : -1;
             if (!selection.MarkersExact()) {
-                const int32_t h = MulDiv(5, 100000, FPanel.Scale()) / 2;
+                const int32_t h = UnscaleValue(kPointMarkerSize, FPanel.Scale()) / 2;
                 for (int i = 0; i < n && FHoverPoint < 0; ++i) {
                     if (c->ReadPointType(i) == ptControl)
                         continue;
@@ -124,15 +125,16 @@ void TVelaInteraction::UpdateHover()
             FSegmentPos = {nearest.X + d.Left, nearest.Y + d.Top};
         }
     } else if (FOverMarker && !selection.MarkersExact()) {
-        // One rectangle around many anchors: the mouse must be at an anchor itself (its square
-        // from - 2 to + 3, edges included).
+        // One rectangle around many anchors: the mouse must be at an anchor itself (on its
+        // marker's square, edges included).
         FOverMarker = false;
         for (TVelaControl* c : selection.Controls()) {
             if (!c->AnchorVisible)
                 continue;
             TPoint a;
             c->GetAnchor(a);
-            if (x >= a.X - 2 && x <= a.X + 3 && y >= a.Y - 2 && y <= a.Y + 3) {
+            const TRect s = MarkSquare(a, kPointMarkerSize);
+            if (x >= s.Left && x <= s.Right && y >= s.Top && y <= s.Bottom) {
                 FOverMarker = true;
                 break;
             }
@@ -372,7 +374,7 @@ void TVelaInteraction::MouseUp(TMouseButton button, TShiftState shift, int x, in
     if (FToolMode == tmCreating && selection.size() == 1) {
         // A click without a drag creates nothing.
         TVelaControl* c = selection.front();
-        int32_t least = MulDiv(2, 100000, FPanel.Scale());
+        int32_t least = UnscaleValue(kCreateClickSize, FPanel.Scale());
         if (c->Width() <= least || c->Height() <= least)
             FPanel.DeleteSelected();
     } else if (TVelaControl* c = FPanel.EditPointControl(); FToolMode == tmPointMoving && c && selection.size() == 1) {

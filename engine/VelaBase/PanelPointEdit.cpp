@@ -6,6 +6,7 @@
 #include "VelaBase/Grid.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ int TVelaPointEditing::PointAtMouse() const
         TPoint pt;
         c->ReadPoint(i, pt);
         TPoint s = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
-        if (m.X >= s.X - 4 && m.X < s.X + 5 && m.Y >= s.Y - 4 && m.Y < s.Y + 5)
+        if (PtInRect(MarkSquare(s, kMarkerReachSize), m))
             return i;
     }
     return -1;
@@ -238,7 +239,7 @@ void TVelaPointEditing::Press(TShiftState shift, TPoint p)
 void TVelaPointEditing::BandEnded(const TRect& band)
 {
     TVelaControl* c = Edited();
-    const int32_t least = MulDiv(4, 100000, FPanel.Scale());
+    const int32_t least = UnscaleValue(kBandClickSize, FPanel.Scale());
     if (band.Width() < least && band.Height() < least) {
         // A click.
         if (c != FPanel.MouseControl()) {
@@ -277,7 +278,7 @@ bool TVelaPointEditing::CanContinueAtMouse()
     const TRect d = c->DocRect();
     TPoint m = FPanel.ClientToDoc(FPanel.LastMouse());
     m = {m.X - d.Left, m.Y - d.Top};
-    const int32_t half = MulDiv(5, 100000, FPanel.Scale()) / 2;
+    const int32_t half = UnscaleValue(kPointMarkerSize, FPanel.Scale()) / 2;
     for (int i = 0, n = c->PointTotal(); i < n; ++i) {
         if (c->ReadPointType(i) == ptControl)
             continue;

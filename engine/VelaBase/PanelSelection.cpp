@@ -2,6 +2,7 @@
 #include "VelaBase/PanelSelection.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/Schemes.h"
 
 #include <algorithm>
@@ -128,7 +129,8 @@ void TVelaSelection::InvalidateHandles()
 {
     if (!FPanel.HasWindow() || IsRectEmpty(FShownRect))
         return;
-    TRect r = InflateRect(FPanel.DocToClientRect(FShownRect), 9, 9);
+    // The handles, and a pixel more.
+    TRect r = InflateRect(FPanel.DocToClientRect(FShownRect), kHandleOffset + 1, kHandleOffset + 1);
     FPanel.InvalidateRect(r);
 }
 
@@ -169,7 +171,7 @@ void TVelaSelection::UpdateMarkers()
             TPoint a;
             FJoined->GetAnchor(a);
             TRect r = FMarkers->BoundsRect();
-            UnionRect(r, r, {a.X - 4, a.Y - 4, a.X + 5, a.Y + 5});
+            UnionRect(r, r, MarkSquare(a, kMarkerReachSize));
             if (r != FMarkers->BoundsRect()) {
                 *FMarkers = TRegion::FromRect(r);
                 if (FPanel.HasWindow())
@@ -190,7 +192,7 @@ void TVelaSelection::UpdateMarkers()
             TPoint pt;
             edited->ReadPoint(i, pt);
             TPoint c = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
-            squares.push_back({c.X - 4, c.Y - 4, c.X + 5, c.Y + 5});
+            squares.push_back(MarkSquare(c, kMarkerReachSize));
         }
     } else if (!edited) {
         for (TVelaControl* c : FSelected.List()) {
@@ -198,7 +200,7 @@ void TVelaSelection::UpdateMarkers()
                 continue;
             TPoint a;
             c->GetAnchor(a);
-            squares.push_back({a.X - 4, a.Y - 4, a.X + 5, a.Y + 5});
+            squares.push_back(MarkSquare(a, kMarkerReachSize));
         }
     }
     bool exact = squares.size() <= size_t(kExactMarkers);
@@ -222,14 +224,20 @@ void TVelaSelection::UpdateMarkers()
             region->Combine(TRegion::FromRect(box), RGN_OR);
             exact = false;
         };
-        for (const auto& [a, b] : HandleLines().Lines)
-            add({std::min(a.X, b.X) - 2, std::min(a.Y, b.Y) - 2, std::max(a.X, b.X) + 3, std::max(a.Y, b.Y) + 3});
+        // A handle line reaches the markers at its ends.
+        for (const auto& [a, b] : HandleLines().Lines) {
+            TRect box;
+            UnionRect(box, MarkSquare(a, kPointMarkerSize), MarkSquare(b, kPointMarkerSize));
+            add(box);
+        }
         const TPointArray guide = GuideClientPoints();
         if (!guide.empty()) {
             TRect box{guide[0].X, guide[0].Y, guide[0].X, guide[0].Y};
             for (const TPoint& g : guide)
                 box = {std::min(box.Left, g.X), std::min(box.Top, g.Y), std::max(box.Right, g.X), std::max(box.Bottom, g.Y)};
-            add({box.Left - 3, box.Top - 3, box.Right + 4, box.Bottom + 4});
+            // The guide's markers at its corners, and a pixel more.
+            UnionRect(box, MarkSquare(box.TopLeft(), kPointMarkerSize + 2), MarkSquare(box.BottomRight(), kPointMarkerSize + 2));
+            add(box);
         }
     }
     const bool same = exact && FMarkersExact && ((!region && !FMarkers) || (region && FMarkers && region->Equals(*FMarkers)));
@@ -320,7 +328,7 @@ void TVelaSelection::InvalidatePointMarker(int index)
     FEditPointControl->ReadPoint(index, pt);
     TRect d = FEditPointControl->DocRect();
     TPoint c = FPanel.DocToClient({pt.X + d.Left, pt.Y + d.Top});
-    FPanel.InvalidateRect({c.X - 2, c.Y - 2, c.X + 3, c.Y + 3});
+    FPanel.InvalidateRect(MarkSquare(c, kPointMarkerSize));
 }
 
 void TVelaSelection::SetPointSelected(int index, bool value)

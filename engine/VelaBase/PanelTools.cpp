@@ -6,6 +6,7 @@
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
 #include "platform/Region.h"
@@ -54,11 +55,11 @@ void TVelaInteraction::LeaveToolMode(TVelaToolMode mode)
         break;
     case tmZooming: {
         const int32_t scale = FPanel.Scale();
-        int32_t wpx = MulDiv(FRubberBand.Width(), scale, 100000);
-        int32_t hpx = MulDiv(FRubberBand.Height(), scale, 100000);
+        int32_t wpx = ScaleValue(FRubberBand.Width(), scale);
+        int32_t hpx = ScaleValue(FRubberBand.Height(), scale);
         int dx = std::abs(FLastMouse.X - FZoomPress.X), dy = std::abs(FLastMouse.Y - FZoomPress.Y);
         int32_t newScale;
-        if ((dx < 3 && dy < 3) || !FZoomIn) {
+        if ((dx < kZoomClickSize && dy < kZoomClickSize) || !FZoomIn) {
             newScale = FZoomIn ? scale * 2 : scale / 2;
         } else {
             double kx = wpx > 0 ? double(FPanel.ClientRect().Width()) / wpx : 1.0;
@@ -167,8 +168,8 @@ void TVelaInteraction::EnterToolMode(TVelaToolMode mode, TPoint p)
         if (FFrostPan) {
             auto snapshot = std::make_unique<TBitmap>();
             if (FPanel.FrostPanFullDoc) {
-                int32_t w = MulDiv(FPanel.DocWidth(), scale, 100000) + 2 * extraH;
-                int32_t h = MulDiv(FPanel.DocHeight(), scale, 100000) + 2 * extraV;
+                int32_t w = ScaleValue(FPanel.DocWidth(), scale) + 2 * extraH;
+                int32_t h = ScaleValue(FPanel.DocHeight(), scale) + 2 * extraV;
                 snapshot->SetSize(w, h);
                 view.PaintTo(&snapshot->Canvas(), {0, 0, w, h}, {-extraH, -extraV}, scale, nullptr, false, false, false,
                              false);
@@ -225,7 +226,7 @@ TVelaResizeHandle TVelaInteraction::ResizeHandleAt(int x, int y)
     std::unique_ptr<TRegion> handles = FPanel.SelectionMarksRegion();
     if (!handles || !handles->Contains(x, y))
         return rhNone;
-    TRect r = InflateRect(FPanel.DocToClientRect(FPanel.SelectionRect()), 6, 6);
+    TRect r = InflateRect(FPanel.DocToClientRect(FPanel.SelectionRect()), kHandleZoneMargin, kHandleZoneMargin);
     int a = (r.Bottom - r.Top) / 3, b = (r.Right - r.Left) / 3;
     bool notLeft = x >= r.Left + b, notRight = x <= r.Right - b;
     if (y < r.Top + a)
@@ -240,7 +241,7 @@ void TVelaInteraction::SetRubberBand(const TRect& r)
     if (r == FRubberBand)
         return;
     // The band is drawn on its edge pixels; a pixel more around covers the rounding.
-    int32_t px = MulDiv(1, 100000, FPanel.Scale()) + 1;
+    int32_t px = UnscaleValue(1, FPanel.Scale()) + 1;
     FPanel.InvalidateDocRect(InflateRect(FRubberBand, px, px));
     FRubberBand = r;
     FPanel.InvalidateDocRect(InflateRect(FRubberBand, px, px));
@@ -341,9 +342,9 @@ void TVelaInteraction::ResizeStep(TPoint p, TShiftState shift)
     int32_t dx = p.X - FDragOrigin.X, dy = p.Y - FDragOrigin.Y;
     // A drag to the right or down covers the pixel under the mouse too.
     if (dx > 0)
-        dx += 1000;
+        dx += PixelToDoc(1);
     if (dy > 0)
-        dy += 1000;
+        dy += PixelToDoc(1);
     // As for moving: the first step records, the group holds it for the rest of the gesture.
     std::optional<THistorySuspension> recorded;
     if (FGestureStepped)

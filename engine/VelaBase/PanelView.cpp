@@ -4,6 +4,7 @@
 
 #include "VelaAlpha/AlphaBuffer.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
@@ -56,7 +57,7 @@ void TVelaView::ZoomTo(int32_t newScale, const TRect* r)
     else
         c = ClientToDoc({FPanel.ClientRect().Width() / 2, FPanel.ClientRect().Height() / 2});
     SetScale(newScale);
-    int32_t cx = MulDiv(c.X, FScale, 100000), cy = MulDiv(c.Y, FScale, 100000);
+    int32_t cx = ScaleValue(c.X, FScale), cy = ScaleValue(c.Y, FScale);
     FPanel.SetScrollPos(true, FHorzExtraSpace + cx - FPanel.ClientRect().Width() / 2);
     FPanel.SetScrollPos(false, FVertExtraSpace + cy - FPanel.ClientRect().Height() / 2);
     UpdateOrigin();
@@ -76,7 +77,7 @@ void TVelaView::UpdateScrollBars()
 {
     if (FInPaint)
         return;
-    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t w = ScaleValue(FPanel.DocWidth(), FScale), h = ScaleValue(FPanel.DocHeight(), FScale);
     FPanel.SetScrollRange(true, w + 2 * FHorzExtraSpace, 10);
     FPanel.SetScrollRange(false, h + 2 * FVertExtraSpace, 10);
     UpdateOrigin();
@@ -86,17 +87,17 @@ void TVelaView::UpdateOrigin()
 {
     if (FInPaint)
         return;
-    int32_t w = MulDiv(FPanel.DocWidth(), FScale, 100000), h = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t w = ScaleValue(FPanel.DocWidth(), FScale), h = ScaleValue(FPanel.DocHeight(), FScale);
     TRect client = FPanel.ClientRect();
     if (TVelaPanel& p = FPanel; p.HandleAllocated()) {
         FOriginX = p.ScrollBarVisible(true) ? p.ScrollPos(true) - FHorzExtraSpace : (w - client.Width()) / 2;
         FOriginY = p.ScrollBarVisible(false) ? p.ScrollPos(false) - FVertExtraSpace : (h - client.Height()) / 2;
     }
     TRect v;
-    v.Left = MulDiv(FOriginX, 100000, FScale);
-    v.Top = MulDiv(FOriginY, 100000, FScale);
-    v.Right = v.Left + MulDiv(client.Width(), 100000, FScale);
-    v.Bottom = v.Top + MulDiv(client.Height(), 100000, FScale);
+    v.Left = UnscaleValue(FOriginX, FScale);
+    v.Top = UnscaleValue(FOriginY, FScale);
+    v.Right = v.Left + UnscaleValue(client.Width(), FScale);
+    v.Bottom = v.Top + UnscaleValue(client.Height(), FScale);
     if (v != FVisibleDocRect) {
         FVisibleDocRect = v;
         FPanel.DoNotify(nullptr, nkViewMoved);
@@ -132,12 +133,12 @@ void TVelaView::WindowResized()
 // far outside the window instead of folding onto -1 (MulDiv's answer to an overflow).
 static int32_t DocToClientValue(int32_t v, int32_t scale, int32_t origin)
 {
-    return SaturateToInt32(MulDivWide(v, scale, 100000) - origin);
+    return SaturateToInt32(ScaleValueWide(v, scale) - origin);
 }
 
 static int32_t ClientToDocValue(int32_t v, int32_t origin, int32_t scale)
 {
-    return SaturateToInt32(MulDivWide(SaturateToInt32(int64_t(v) + origin), 100000, scale));
+    return SaturateToInt32(UnscaleValueWide(SaturateToInt32(int64_t(v) + origin), scale));
 }
 
 TPoint TVelaView::DocToClient(TPoint p) const
@@ -160,7 +161,7 @@ TRect TVelaView::CurrentPaintDocRect() const
 {
     // Truncated, so within one unit of the exact value: a unit of room is kept on the far sides.
     const int32_t scale = std::max<int32_t>(FScale, 1);
-    auto toDoc = [scale](int64_t pixels) { return SaturateToInt32(pixels * 100000 / scale); };
+    auto toDoc = [scale](int64_t pixels) { return SaturateToInt32(pixels * kScaleDivisor / scale); };
     const TRect& a = FCurrentPaintRect;
     return {toDoc(int64_t(a.Left) + FOriginX - 2), toDoc(int64_t(a.Top) + FOriginY - 2),
             SaturateToInt32(int64_t(toDoc(int64_t(a.Right) + FOriginX + 2)) + 1),
@@ -292,7 +293,7 @@ void TVelaView::PaintTo(TCanvas* canvas, const TRect& paintRect, TPoint origin, 
     FOriginY = origin.Y - paintRect.Top;
     FScale = std::clamp<int32_t>(scale, 1, 50000);
     canvas->SetBrushOrigin({-FOriginX, -FOriginY});
-    int32_t docW = MulDiv(FPanel.DocWidth(), FScale, 100000), docH = MulDiv(FPanel.DocHeight(), FScale, 100000);
+    int32_t docW = ScaleValue(FPanel.DocWidth(), FScale), docH = ScaleValue(FPanel.DocHeight(), FScale);
     if (!forExport && outermost && FPanel.Interaction().PaintPanSnapshot(canvas, paintRect))
         return;
     bool frame = !FPanel.SchemeBkStretch && NeedDocFrame();
@@ -422,9 +423,9 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
     // A point's marker inverts the square of 5 x 5 pixels centred on it: its outline, and for a
     // selected point the whole square.
     auto marker = [canvas](TPoint p, bool selected) {
-        canvas->Rectangle(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3);
+        canvas->Rectangle(MarkSquare(p, kPointMarkerSize));
         if (selected) {
-            canvas->Rectangle(p.X - 1, p.Y - 1, p.X + 2, p.Y + 2);
+            canvas->Rectangle(MarkSquare(p, kPointMarkerSize - 2));
             canvas->MoveTo(p.X, p.Y);  // the centre: a line of one pixel
             canvas->LineTo(p.X + 1, p.Y);
         }
@@ -471,7 +472,7 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
             canvas->Pen.Style = psSolid;
             for (size_t i = 0; i < guide.size(); ++i)
                 if (i < g.Selected.size() && g.Selected[i])
-                    canvas->Rectangle(guide[i].X - 2, guide[i].Y - 2, guide[i].X + 3, guide[i].Y + 3);
+                    canvas->Rectangle(MarkSquare(guide[i], kPointMarkerSize));
             canvas->Pen.Color = clBlack;
         }
     } else {
@@ -480,7 +481,7 @@ void TVelaView::PaintEditPoints(TCanvas* canvas)
                 continue;
             TPoint a;
             c->GetAnchor(a);
-            canvas->Rectangle(a.X - 2, a.Y - 2, a.X + 3, a.Y + 3);
+            canvas->Rectangle(MarkSquare(a, kPointMarkerSize));
         }
     }
     canvas->Pen.Mode = pmCopy;
@@ -497,7 +498,7 @@ void TVelaView::PaintLinkTarget(TCanvas* canvas)
     canvas->Pen.Color = RGB(0, 0, 255);
     canvas->Pen.Width = 1;
     TPoint p = DocToClient(target.Point);
-    const int a = 7;
+    const int a = kLinkTargetMarkerSize;
     int x = p.X - a / 2, y = p.Y - a / 2;
     canvas->MoveTo(x + 1, y);
     canvas->LineTo(x + a - 1, y);
@@ -517,15 +518,15 @@ std::unique_ptr<TRegion> TVelaView::SelectionMarksRegion()
         return nullptr;
     if (FPanel.HideSelection && !FPanel.Focused())
         return nullptr;
-    TRect r = InflateRect(DocToClientRect(sel), 8, 8);
-    int hw = (r.Right - r.Left - 6) / 2, hh = (r.Bottom - r.Top - 6) / 2;
-    const TPoint corners[8] = {{r.Left, r.Top},           {r.Left + hw, r.Top},     {r.Right - 6, r.Top},
-                               {r.Left, r.Top + hh},      {r.Right - 6, r.Top + hh}, {r.Right - 6, r.Bottom - 6},
-                               {r.Left + hw, r.Bottom - 6}, {r.Left, r.Bottom - 6}};
+    const TRect r = InflateRect(DocToClientRect(sel), kHandleOffset, kHandleOffset);
+    const int32_t s = kHandleSize, hw = (r.Right - r.Left - s) / 2, hh = (r.Bottom - r.Top - s) / 2;
+    const TPoint corners[8] = {{r.Left, r.Top},           {r.Left + hw, r.Top},     {r.Right - s, r.Top},
+                               {r.Left, r.Top + hh},      {r.Right - s, r.Top + hh}, {r.Right - s, r.Bottom - s},
+                               {r.Left + hw, r.Bottom - s}, {r.Left, r.Bottom - s}};
     auto region = std::make_unique<TRegion>(TRegion::FromRect({0, 0, 0, 0}));
     // Squares that overlap on a tiny selection cancel out.
     for (const TPoint& c : corners)
-        region->Combine(TRegion::FromRect({c.X, c.Y, c.X + 6, c.Y + 6}), RGN_XOR);
+        region->Combine(TRegion::FromRect({c.X, c.Y, c.X + s, c.Y + s}), RGN_XOR);
     return region;
 }
 

@@ -3,7 +3,9 @@
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
 #include "VelaBase/Schemes.h"
+#include "VelaProps/ComplexProp.h"
 #include "VelaProps/PropRefList.h"
+#include "VelaUtils/FlagScope.h"
 #include "platform/SysUtils.h"
 
 #include <charconv>
@@ -448,11 +450,7 @@ void TLinkPointProp::SetLinkPoint(TPoint p)
 {
     if (p == FPoint || IsReadOnlyNow())
         return;
-    NoHistory = true;
-    struct Reset {
-        bool& F;
-        ~Reset() { F = false; }
-    } reset{NoHistory};
+    TNoHistoryScope noHistory(*this);
     DoBeforeChanged();
     FPoint = p;
     if (FControl) {

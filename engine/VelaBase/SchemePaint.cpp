@@ -103,7 +103,7 @@ void TVelaGrid::PaintSelf(TCanvas* canvas, TRect& r)
     if (FHorzSize < 2 || FVertSize < 2 || FGridColor == clNone)
         return;
     canvas->Brush.Color = FGridColor;
-    double k = scale / 100000.0;
+    double k = double(scale) / kScaleDivisor;
     double sx = k * FHorzSize, sy = k * FVertSize;
     while (sx < 4)
         sx *= 2;

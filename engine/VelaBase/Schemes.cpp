@@ -1,6 +1,7 @@
 #include "VelaBase/Schemes.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/RefProps.h"
 #include "VelaProps/BackgroundProp.h"
 #include "VelaProps/BrushProp.h"
@@ -104,8 +105,8 @@ bool TVelaCustomScheme::BuildPaintOrder(TPaintOrder& order)
 }
 
 // A control is hit, if at all, inside its paint bounds widened by the hit tolerance of the shapes
-// (4 pixels beyond their outline, taken twice here). Only there is its own, precise test asked.
-static constexpr int kHitSlopPixels = 8;
+// (taken twice here). Only there is its own, precise test asked.
+static constexpr int kHitSlopPixels = 2 * kHitTolerance;
 
 TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
 {
@@ -120,7 +121,7 @@ TVelaControl* TVelaCustomScheme::ChildAt(int x, int y)
     const TRect me = DocRect();
     const TPoint m = owner->ClientToDoc({x, y});
     const TPoint p{SaturateToInt32(int64_t(m.X) - me.Left), SaturateToInt32(int64_t(m.Y) - me.Top)};
-    const int32_t slop = SaturateToInt32(int64_t(MulDiv(kHitSlopPixels, 100000, owner->Scale())) + 1);
+    const int32_t slop = SaturateToInt32(int64_t(UnscaleValue(kHitSlopPixels, owner->Scale())) + 1);
     std::vector<TVelaControl*> near;
     for (int li = layers->ChildCount() - 1; li >= 0; --li) {
         TVelaLayer* l = layers->Layers(li);

@@ -72,7 +72,7 @@ TRegion TVelaBox::MakeRegion(const TRect& r, bool forHitTest)
     TPenStyle style;
     bool geometric;
     FPen->PenParams(ViewScale(), pw, style, geometric);
-    int32_t rp = MulDiv(Roundness(), ViewScale(), 100000);
+    int32_t rp = ScaleValue(Roundness(), ViewScale());
     int c = pw;
     if (forHitTest) {
         int d = std::min(pw, 2);
@@ -123,7 +123,7 @@ void TVelaBox::PaintSelf(TCanvas* canvas, TRect& paintRect)
         r.Bottom += 1;
     }
     if (Roundness() != 0) {
-        int32_t rp = MulDiv(Roundness(), scale, 100000);
+        int32_t rp = ScaleValue(Roundness(), scale);
         canvas->RoundRect(r.Left, r.Top, r.Right, r.Bottom, rp, rp);
     } else {
         canvas->Rectangle(r);

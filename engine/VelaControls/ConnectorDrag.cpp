@@ -3,6 +3,7 @@
 #include "VelaControls/Connector.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
 #include "VelaUtils/Units.h"
@@ -28,7 +29,7 @@ int64_t Wide(int32_t v) { return v; }
 
 }  // namespace
 
-int32_t TVelaConnector::SnapDistance() const { return UnscaleValue(4, ViewScale()); }
+int32_t TVelaConnector::SnapDistance() const { return UnscaleValue(kHitTolerance, ViewScale()); }
 
 void TVelaConnector::KeepHandShape()
 {

@@ -2,6 +2,7 @@
 #include "VelaControls/Curve.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaControls/LineCaps.h"
 #include "VelaPath/CanvasPathBuilder.h"
 #include "VelaPath/PathHitTest.h"
@@ -17,7 +18,7 @@
 
 int32_t TVelaCurve::HitTolerance() const
 {
-    return SaturateToInt32(int64_t(UnscaleValue(4, ViewScale())) + FPen->ActualWidth() / 2);
+    return SaturateToInt32(int64_t(UnscaleValue(kHitTolerance, ViewScale())) + FPen->ActualWidth() / 2);
 }
 
 namespace {
@@ -45,7 +46,7 @@ TLineCapPaint CapPaint(const TLineCapProp& cap, TColor penColor, int32_t penWidt
     p.Style = cap.CapStyle();
     p.OutlineColor = cap.FixedOutlineColor() ? cap.OutlineColor() : penColor;
     p.FillColor = cap.FixedFillColor() ? cap.FillColor() : penColor;
-    p.Size = SaturateToInt32(MulDiv64(cap.ActualSize(penWidth, 1000), scale, 100000));
+    p.Size = SaturateToInt32(ScaleValueWide(cap.ActualSize(penWidth, 1000), scale));
     return p;
 }
 

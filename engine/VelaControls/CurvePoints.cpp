@@ -5,6 +5,7 @@
 
 #include "VelaBase/Layers.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaPath/PathEdit.h"
 #include "VelaPath/PathFlatten.h"
 #include "VelaPath/PathHitTest.h"
@@ -93,7 +94,7 @@ int TVelaCurve::InsertPointAtNearest(TPoint pt)
 {
     TPointArray points = FPoints;
     TPointTypeArray types = FTypes;
-    const int32_t index = InsertPointNear(points, types, pt, PathFigures(), UnscaleValue(4, ViewScale()));
+    const int32_t index = InsertPointNear(points, types, pt, PathFigures(), UnscaleValue(kHitTolerance, ViewScale()));
     if (index >= 0) {
         Redraw();
         ReplacePoints(std::move(points), std::move(types));

@@ -79,12 +79,12 @@ void TVelaEllipse::ClientArc(const TRect& paintRect, TPoint& start, TPoint& fini
     const double dx = double(FPoints[1].X) - FPoints[0].X, dy = double(FPoints[1].Y) - FPoints[0].Y;
     const double k = 200000.0 / scale / std::max(std::abs(dx), std::abs(dy));
     const TRect d = DocRect();
-    const int32_t ox = MulDiv(d.Left, scale, 100000), oy = MulDiv(d.Top, scale, 100000);
+    const int32_t ox = ScaleValue(d.Left, scale), oy = ScaleValue(d.Top, scale);
     auto spread = [&](const TPoint& p) {
         const int32_t x = SaturateToInt32(RoundHalfEven64(cx + (p.X - cx) * k));
         const int32_t y = SaturateToInt32(RoundHalfEven64(cy + (p.Y - cy) * k));
-        return TPoint{paintRect.Left + MulDiv(SaturateToInt32(int64_t(x) + d.Left), scale, 100000) - ox,
-                      paintRect.Top + MulDiv(SaturateToInt32(int64_t(y) + d.Top), scale, 100000) - oy};
+        return TPoint{paintRect.Left + ScaleValue(SaturateToInt32(int64_t(x) + d.Left), scale) - ox,
+                      paintRect.Top + ScaleValue(SaturateToInt32(int64_t(y) + d.Top), scale) - oy};
     };
     start = spread(FPoints[0]);
     finish = spread(FPoints[1]);

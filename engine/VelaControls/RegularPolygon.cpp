@@ -2,6 +2,7 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelMetrics.h"
 #include "VelaControls/CurveCopy.h"
 #include "VelaControls/ShapeFill.h"
 #include "VelaPath/MiterReach.h"
@@ -153,7 +154,7 @@ void TVelaRegularPolygon::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& 
 bool TVelaRegularPolygon::ContainsPoint(int x, int y)
 {
     const TPoint p = ClientToLocal({x, y});
-    const int64_t t = int64_t(MulDiv(4, 100000, ViewScale())) + FPen->ActualWidth() / 2;
+    const int64_t t = int64_t(UnscaleValue(kHitTolerance, ViewScale())) + FPen->ActualWidth() / 2;
     if (p.X < -t || p.Y < -t || p.X > int64_t(Width()) + t || p.Y > int64_t(Height()) + t)
         return false;
     const bool fill = !FBrush->IsClear() || (Owner() && Owner()->SelectAsFilled);

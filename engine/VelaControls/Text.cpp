@@ -122,7 +122,7 @@ void TVelaText::PaintSelf(TCanvas* canvas, TRect& paintRect)
 {
     TVelaBox::PaintSelf(canvas, paintRect);
     TRect r = paintRect;
-    const int32_t pw = MulDiv(PenWidth(), ViewScale(), 100000);
+    const int32_t pw = ScaleValue(PenWidth(), ViewScale());
     if (pw == 0 && Roundness() == 0) {
         r.Right -= 1;
         r.Bottom -= 1;
@@ -148,7 +148,7 @@ double TVelaText::PrepareFormator(TCanvas* canvas)
             return 0;
         em = double(h) * FFormator->EmSquare() / FFormator->DesignHeight();
     }
-    if (em <= 0 || !FFormator->Prepare(canvas, em * ViewScale() / 100000.0, true, true))
+    if (em <= 0 || !FFormator->Prepare(canvas, em * ViewScale() / double(kScaleDivisor), true, true))
         return 0;
     return em;
 }
@@ -164,7 +164,7 @@ bool TVelaText::ClipToFrame(TCanvas& canvas, const TRect& r, std::optional<TClip
         return false;
     const int32_t pw = PenWidth();
     const int32_t radius =
-        Roundness() != 0 ? MulDiv(SaturateToInt32(int64_t(Roundness()) - (int64_t(pw) * 3) / 2), ViewScale(), 100000) : -1;
+        Roundness() != 0 ? ScaleValue(SaturateToInt32(int64_t(Roundness()) - (int64_t(pw) * 3) / 2), ViewScale()) : -1;
     const int grow = pw > 0 ? 1 : 0;
     TRegion rgn = radius >= 0 ? TRegion::FromRoundRect({r.Left, r.Top, r.Right + grow, r.Bottom + grow}, radius, radius)
                               : TRegion::FromRect(r);
@@ -181,10 +181,7 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
     FFont->Setup(canvas, scaled ? viewScale : 100);
     canvas->Brush.Style = bsClear;
     // Declared before the clip, so that the clip is restored first and the colour last.
-    struct TFontColorReset {
-        TCanvas* C;
-        ~TFontColorReset() { C->Font.Color = clBlack; }
-    } colorReset{canvas};
+    TScopeEnd colorReset([canvas] { canvas->Font.Color = clBlack; });
     TTextMetric tm;
     const bool rotated = Angle() != 0 && canvas->GetTextMetrics(tm) && tm.tmTrueType;
     std::optional<TClipRestorer> clip;
@@ -193,10 +190,7 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
     if (Precise()) {
         const double em = PrepareFormator(canvas);
         // The formatter keeps no canvas beyond this call: the canvas may be a temporary one.
-        struct TRelease {
-            TTextFormator* F;
-            ~TRelease() { F->Prepare(nullptr, 0, false, false); }
-        } release{FFormator.get()};
+        TScopeEnd release([f = FFormator.get()] { f->Prepare(nullptr, 0, false, false); });
         if (em <= 0) {
             if (calcRect)
                 r = {r.Left, r.Top, r.Left, r.Top};
@@ -229,7 +223,7 @@ void TVelaText::RenderText(TCanvas* canvas, TRect& r, bool calcRect, bool scaled
         if (!ClipToFrame(*canvas, r, clip, noClip))
             return;
         if (Layout() != tlTop) {
-            const int32_t h = MulDiv(size.Y, viewScale, 100000);
+            const int32_t h = ScaleValue(size.Y, viewScale);
             const int32_t dy = RectHeight(r) - h;
             r = OffsetRect(r, 0, Layout() == tlBottom ? dy : dy / 2);
             r.Bottom = r.Top + h;
@@ -376,7 +370,7 @@ void TVelaText::GetPaintBounds(int32_t paintX, int32_t paintY, TRect& r)
         TBitmap measure(1, 1);
         TCanvas& c = measure.Canvas();
         const int32_t pw = PenWidth();
-        TRect e{0, 0, MulDiv(SaturateToInt32(int64_t(Width()) - 2 * int64_t(pw)), scale, 100000), 0};
+        TRect e{0, 0, ScaleValue(SaturateToInt32(int64_t(Width()) - 2 * int64_t(pw)), scale), 0};
         PaintText(&c, e, true, true);
         // Pixels x 1000 at this scale, back to document units, and a pixel of antialiasing.
         int64_t left = 0, top = 0;

@@ -9,10 +9,44 @@
 #include <unordered_map>
 
 
+namespace {
+
+// The property allocated last, for the list that notes the sizes of a class's properties.
+const void* g_lastNew = nullptr;
+std::size_t g_lastNewSize = 0;
+
+}  // namespace
+
+void* TCustomProp::operator new(std::size_t size)
+{
+    if (void* p = TPropList::TakePlace(size))
+        return p;
+    char* block = static_cast<char*>(BlockPool::Allocate(size + kHeader));
+    *reinterpret_cast<TPropList**>(block) = nullptr;
+    g_lastNew = block + kHeader;
+    g_lastNewSize = size;
+    return block + kHeader;
+}
+
+void TCustomProp::operator delete(void* p, std::size_t size) noexcept
+{
+    // A property whose construction failed in its place in a block goes with the block.
+    if (!TPropList::InMadeBlock(p))
+        BlockPool::Free(static_cast<char*>(p) - kHeader, size + kHeader);
+}
+
+uint32_t TCustomProp::AllocatedSize(const TCustomProp* prop)
+{
+    return prop == g_lastNew ? uint32_t(g_lastNewSize) : 0;
+}
+
 TCustomProp::TCustomProp(TPropList* list, TPropName name)
 {
+    if (this == g_lastNew)
+        FHome = kHeader;
     if (list)
         list->Add(this, name);
+    g_lastNew = nullptr;
 }
 
 const TSubProp* FindSubProp(const TSubPropTable* table, const std::string& name)
@@ -99,10 +133,33 @@ TLinkTable& LinkTable()
     return *table;
 }
 
+// The lists of the properties made neither by the list's block nor by operator new (on the stack,
+// as members): few, kept aside.
+std::unordered_map<const TCustomProp*, TPropList*>& ListsAside()
+{
+    static auto* lists = new std::unordered_map<const TCustomProp*, TPropList*>;
+    return *lists;
+}
+
 }  // namespace
+
+void TCustomProp::SetListAside(TPropList* list)
+{
+    ListsAside()[this] = list;
+    FAside = true;
+}
+
+TPropList* TCustomProp::ListAside() const
+{
+    auto& lists = ListsAside();
+    auto it = lists.find(this);
+    return it == lists.end() ? nullptr : it->second;
+}
 
 TCustomProp::~TCustomProp()
 {
+    if (FAside)
+        ListsAside().erase(this);
     if (!FHasLink)
         return;
     // The link tells its partners before the property goes (it is still found then), and is
@@ -125,15 +182,15 @@ void TCustomProp::SetDisplayValue(const std::string& text) { SetPropValue("", TV
 
 void TCustomProp::DoBeforeChanged()
 {
-    if (FPropList) {
-        THistoryLink* history = NoHistory ? nullptr : FPropList->History();
+    if (TPropList* list = PropList()) {
+        THistoryLink* history = NoHistory ? nullptr : list->History();
         if (history && history->IsRecording()) {
             THistoryActionClass actionClass = &kPropHistoryAction;
-            FPropList->QueryHistoryAction(this, actionClass);
+            list->QueryHistoryAction(this, actionClass);
             if (actionClass)
                 history->RecordPropChange(this, actionClass);
         }
-        FPropList->PropChanging(this);
+        list->PropChanging(this);
     }
     if (FHasLink)
         FindNotifyLink()->NotifyProp(this, true);
@@ -141,8 +198,8 @@ void TCustomProp::DoBeforeChanged()
 
 void TCustomProp::DoChanged()
 {
-    if (FPropList)
-        FPropList->PropChanged(this);
+    if (TPropList* list = PropList())
+        list->PropChanged(this);
     if (FHasLink)
         FindNotifyLink()->NotifyProp(this, false);
 }
@@ -276,7 +333,7 @@ void TCustomProp::GetPublishedNames(std::vector<std::string>& strings) const
             strings.push_back(s.Name);
 }
 
-std::string TCustomProp::GetName() const { return FPropList ? std::string(Name()) : std::string(); }
+std::string TCustomProp::GetName() const { return std::string(Name()); }
 
 TNotifyLink* TCustomProp::GetNotifyLink()
 {

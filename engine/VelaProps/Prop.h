@@ -112,9 +112,14 @@ public:
     TCustomProp(const TCustomProp&) = delete;
     TCustomProp& operator=(const TCustomProp&) = delete;
 
-    // Properties come from the block pool, like the controls that own them.
-    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
+    // Properties come from the block pool, like the controls that own them; those a control makes
+    // for its class lie together in one block of its list (see TPropList::TClassScope).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // The size prop was allocated with, when it is the property allocated last; else 0.
+    static uint32_t AllocatedSize(const TCustomProp* prop);
+    // The header in front of a property allocated alone: the list it belongs to.
+    static constexpr uint16_t kHeader = 8;
 
     // The class name, as the display text of the base class shows it.
     virtual const char* ClassName() const { return "TCustomProp"; }
@@ -135,18 +140,19 @@ public:
     virtual const TSubPropTable* GetSubPropTable() const { return nullptr; }
     void GetPublishedNames(std::vector<std::string>& strings) const;
 
-    TPropList* PropList() const { return FPropList; }
+    // The list that holds the property; nullptr for none.
+    inline TPropList* PropList() const;
     std::string GetName() const;
     // The name under which the list holds the property; empty without a list.
-    std::string_view Name() const { return std::string_view(FName, FNameLength); }
+    inline std::string_view Name() const;
     TNotifyLink* GetNotifyLink();
     TNotifyLink* NotifyLink() const { return FHasLink ? FindNotifyLink() : nullptr; }
 
     TPropOptions Options = 0;
     bool HasOption(TPropOption o) const { return (Options & o) != 0; }
     TPropValueKind ValueKind = vkSimple;
-    bool HasValueList = false;
-    bool NoHistory = false;
+    bool HasValueList : 1 = false;
+    bool NoHistory : 1 = false;
 
 protected:
     // Whether the list forbids a change now (the setter protocol's second step).
@@ -168,10 +174,16 @@ private:
     inline bool GoesUnheard() const;
     // A link is made for few properties: it is kept aside (see GetNotifyLink) and marked here.
     TNotifyLink* FindNotifyLink() const;
-    bool FHasLink = false;
-    uint16_t FNameLength = 0;
-    TPropList* FPropList = nullptr;
-    const char* FName = "";
+    // The list of a property that lies neither in a block nor behind a header of its own.
+    TPropList* ListAside() const;
+    void SetListAside(TPropList* list);
+    bool FHasLink : 1 = false;
+    bool FInBlock : 1 = false;  // lies in its list's block
+    bool FAside : 1 = false;    // its list is kept aside (see ListAside)
+    uint16_t FIndex = 0;        // its place in the order of the list's adds
+    // How far in front of the property its list is written: in the block that holds it, or in the
+    // header in front of a property allocated alone; 0 when neither is there.
+    uint16_t FHome = 0;
 };
 
 // The inline members of TCustomProp that need the whole list are defined at the end of

@@ -113,19 +113,7 @@ bool IsReservedName(std::string_view name)
 
 }  // namespace
 
-const TPropLayout* TPropLayout::Empty()
-{
-    static const TPropLayout* empty = new TPropLayout;
-    return empty;
-}
-
-int TPropLayout::Find(std::string_view name) const
-{
-    auto at = [this](size_t i) { return Names[i]; };
-    if (Index.empty())
-        BuildNameIndex(Index, Names.size(), at);
-    return FindName(Index, name, at);
-}
+// --- the table of names ------------------------------------------------------------------------
 
 int CompareText(std::string_view a, std::string_view b)
 {
@@ -139,53 +127,24 @@ int CompareText(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-TPropList::TPropList(TVelaControl* owner, TPropListSink* sink)
-    : FOwner(owner), FSink(sink), FLayout(TPropLayout::Empty())
+int TPropTable::Find(std::string_view name, uint32_t* next) const
 {
+    if (next && *next < FSorted.size() && SameFolded(FNames[FSorted[*next]], name))
+        return int(FSorted[(*next)++]);
+    if (FIndex.empty())
+        return -1;
+    const int i = FindName(FIndex, name, [this](size_t k) { return FNames[k]; });
+    if (next && i >= 0)
+        *next = FPlaces[size_t(i)] + 1;
+    return i;
 }
 
-TPropList::~TPropList()
+size_t TPropTable::LowerBound(std::string_view name) const
 {
-    Clear();
-    if (FItems != FInline)
-        BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
-}
-
-void TPropList::Settle() const
-{
-    // Lists built along a layout take their properties in the order of the adds; the layout
-    // knows where each belongs.
-    FUnsorted = false;
-    TCustomProp* buffer[64];
-    std::unique_ptr<TCustomProp*[]> heap;
-    TCustomProp** added = buffer;
-    if (FCount > 64) {
-        heap.reset(new TCustomProp*[FCount]);
-        added = heap.get();
-    }
-    std::memcpy(added, FItems, FCount * sizeof(TCustomProp*));
-    const std::vector<uint32_t>& order = FLayout->Order;
-    for (uint32_t i = 0; i < FCount; ++i)
-        FItems[i] = added[order[i]];
-}
-
-size_t TPropList::CheckIndex(int index) const
-{
-    if (FUnsorted)
-        Settle();
-    if (index < 0 || uint32_t(index) >= FCount)
-        throw std::out_of_range("TPropList: index " + std::to_string(index) + " out of range");
-    return size_t(index);
-}
-
-size_t TPropList::LowerBound(std::string_view name) const
-{
-    if (FUnsorted)
-        Settle();
-    size_t lo = 0, hi = FCount;
+    size_t lo = 0, hi = FSorted.size();
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (CompareText(FItems[mid]->Name(), name) < 0)
+        if (CompareText(FNames[FSorted[mid]], name) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -193,185 +152,236 @@ size_t TPropList::LowerBound(std::string_view name) const
     return lo;
 }
 
-TCustomProp* TPropList::ByName(std::string_view name) const { return FindProp(name); }
-
-// The names are looked for in the layout, which every list of the class shares, so that a lookup
-// reads no property and a list still in the order of its adds needs no sorting. A document lists
-// a control's stored properties in the order of their names: the one after the property found
-// last is looked at first, every other name is found through the hash.
-[[gnu::always_inline]] inline TCustomProp* TPropList::FindProp(std::string_view name) const
+void TPropTable::BuildIndex()
 {
-    if (FLayout && FNextGuess < FCount && SameFolded(FLayout->Names[FNextGuess], name))
-        return SortedItem(FNextGuess++);
-    return FindPropHashed(name);
+    BuildNameIndex(FIndex, FNames.size(), [this](size_t i) { return FNames[i]; });
+    BuildPlaces();
 }
 
-TCustomProp* TPropList::FindPropHashed(std::string_view name) const
+void TPropTable::BuildPlaces()
 {
-    if (!FLayout)
-        return ByOwnIndex(name);
-    const int i = FLayout->Find(name);
-    if (i < 0)
-        return nullptr;
-    FNextGuess = uint32_t(i) + 1;
-    return SortedItem(uint32_t(i));
+    FPlaces.resize(FSorted.size());
+    for (size_t k = 0; k < FSorted.size(); ++k)
+        FPlaces[FSorted[k]] = uint32_t(k);
 }
 
-TCustomProp* TPropList::ByOwnIndex(std::string_view name) const
+void TPropTable::Append(std::string_view name)
 {
-    // Only a list that left the layouts gets here: it is always in order.
-    auto at = [this](size_t k) { return FItems[k]->Name(); };
-    if (!FOwnIndex) {
-        FOwnIndex = std::make_unique<std::vector<uint64_t>>();
-        BuildNameIndex(*FOwnIndex, FCount, at);
+    const uint32_t i = uint32_t(FNames.size());
+    const size_t place = LowerBound(name);
+    FNames.push_back(name);
+    FSorted.insert(FSorted.begin() + long(place), i);
+    // Four slots to a name; past two the index is made anew, twice the size.
+    if (FIndex.size() < FNames.size() * 2) {
+        BuildIndex();
+        return;
     }
-    const int i = FindName(*FOwnIndex, name, at);
-    if (i < 0)
-        return nullptr;
-    FNextGuess = uint32_t(i) + 1;
-    return FItems[i];
+    BuildPlaces();
+    const size_t mask = FIndex.size() - 1;
+    const uint32_t h = FoldHash(name);
+    size_t slot = h & mask;
+    while (FIndex[slot] != 0)
+        slot = (slot + 1) & mask;
+    FIndex[slot] = uint64_t(h) << 32 | uint64_t(i + 1);
+}
+
+void TPropTable::Remove(int index)
+{
+    FNames.erase(FNames.begin() + index);
+    FSorted.erase(std::find(FSorted.begin(), FSorted.end(), uint32_t(index)));
+    for (uint32_t& k : FSorted)
+        if (k > uint32_t(index))
+            --k;
+    BuildIndex();
+}
+
+void TPropTable::Share(const TPropList& made, const std::vector<uint32_t>& sizes)
+{
+    const TPropTable& t = made.FOwn->Table;
+    FNames = t.FNames;
+    FSorted = t.FSorted;
+    FIndex = t.FIndex;
+    FPlaces = t.FPlaces;
+    FSizes = sizes;
+    FOffsets.clear();
+    uint32_t at = sizeof(TPropList*);  // the block starts with its list
+    for (uint32_t size : sizes) {
+        FOffsets.push_back(at);
+        at += (size + 7) & ~7u;
+    }
+    FBlockSize = at;
+    FState = tsShared;
+}
+
+namespace {
+
+const TPropTable& NoProps()
+{
+    static const TPropTable* table = new TPropTable;
+    return *table;
+}
+
+}  // namespace
+
+// --- the list ----------------------------------------------------------------------------------
+
+TPropList* TPropList::FMade = nullptr;
+
+TPropList::TPropList(TVelaControl* owner, TPropListSink* sink) : FOwner(owner), FSink(sink), FTable(&NoProps()) {}
+
+TPropList::~TPropList() { Clear(); }
+
+TPropList::TClassScope::TClassScope(TPropList& list, TPropTable& table)
+    : FList(list), FTable(table), FSaved(FMade), FMaking(false)
+{
+    FMade = &list;
+    if (list.FCount != 0 || list.FOwn)
+        return;
+    if (table.FState == TPropTable::tsShared) {
+        list.FTable = &table;
+        list.FBlock = static_cast<char*>(BlockPool::Allocate(table.FBlockSize));
+        *reinterpret_cast<TPropList**>(list.FBlock) = &list;
+    } else if (table.FState == TPropTable::tsNew) {
+        table.FState = TPropTable::tsMaking;
+        FMaking = true;
+        list.MakeOwn();
+        list.FOwn->Making = true;
+    }
+}
+
+TPropList::TClassScope::~TClassScope()
+{
+    FMade = FSaved;
+    if (!FMaking)
+        return;
+    // The class's first control made its properties: every later one takes them in the same
+    // places, unless one of them could not be placed (a name that is not a literal, a property
+    // made elsewhere, a deletion, or an error on the way).
+    TOwn* own = FList.FOwn.get();
+    uint32_t blockSize = sizeof(TPropList*);
+    if (own)
+        for (uint32_t size : own->Sizes)
+            blockSize += (size + 7) & ~7u;
+    const bool sharable = std::uncaught_exceptions() == 0 && own && own->AllLiteral && blockSize <= UINT16_MAX &&
+                          own->Sizes.size() == FList.FCount && FList.FCount > 0 &&
+                          std::find(own->Sizes.begin(), own->Sizes.end(), 0u) == own->Sizes.end();
+    if (sharable)
+        FTable.Share(FList, own->Sizes);
+    else
+        FTable.FState = std::uncaught_exceptions() == 0 ? TPropTable::tsOwn : TPropTable::tsNew;
+    if (own) {
+        own->Making = false;
+        own->Sizes = {};
+    }
+}
+
+int TPropList::CheckIndex(int index) const
+{
+    if (index < 0 || uint32_t(index) >= FCount)
+        throw std::out_of_range("TPropList: index " + std::to_string(index) + " out of range");
+    return index;
 }
 
 int TPropList::IndexOf(const TCustomProp* prop) const
 {
-    if (!prop || prop->FPropList != this)
+    if (!prop || prop->PropList() != this)
         return -1;
     // Names are unique in a list: the property stands where its name sorts.
-    size_t i = LowerBound(prop->Name());
-    for (; i < FCount && CompareText(FItems[i]->Name(), prop->Name()) == 0; ++i)
-        if (FItems[i] == prop)
-            return int(i);
-    for (uint32_t k = 0; k < FCount; ++k)
-        if (FItems[k] == prop)
-            return int(k);
-    return -1;
+    return int(Table().FPlaces[prop->FIndex]);
 }
 
-bool TPropList::IsNameAvailable(std::string_view name) const
-{
-    if (IsReservedName(name))
-        return false;
-    size_t i = LowerBound(name);
-    return i >= FCount || CompareText(FItems[i]->Name(), name) != 0;
-}
+bool TPropList::IsNameAvailable(std::string_view name) const { return !IsReservedName(name) && Table().Find(name) < 0; }
 
-void TPropList::Grow(uint32_t cap)
+void TPropList::MakeOwn()
 {
-    auto** items = static_cast<TCustomProp**>(BlockPool::Allocate(cap * sizeof(TCustomProp*)));
-    if (FCount)
-        std::memcpy(items, FItems, FCount * sizeof(TCustomProp*));
-    if (FItems != FInline)
-        BlockPool::Free(FItems, FCapacity * sizeof(TCustomProp*));
-    FItems = items;
-    FCapacity = cap;
-}
-
-void TPropList::Insert(size_t pos, TCustomProp* prop)
-{
-    if (FCount == FCapacity)
-        Grow(FCapacity * 2);
-    for (size_t i = FCount; i > pos; --i)
-        FItems[i] = FItems[i - 1];
-    FItems[pos] = prop;
-    ++FCount;
-}
-
-const TPropLayout::TStep* TPropLayout::StepFor(std::string_view name) const
-{
-    // Literal names are shared: the step taken last mostly holds the very same bytes.
-    if (LastTaken && LastTaken->Name.data() == name.data() && LastTaken->Name.size() == name.size())
-        return LastTaken;
-    for (const TStep& st : Steps)
-        if (st.Name.size() == name.size() &&
-            (st.Name.data() == name.data() || std::memcmp(st.Name.data(), name.data(), name.size()) == 0))
-            return &st;
-    return nullptr;
-}
-
-void TPropList::AddAlong(TCustomProp* prop, TPropName name)
-{
-    // A property belongs to one list from its construction on, so "already listed" is a field test.
-    const TPropLayout::TStep* st =
-        prop->FPropList != this && FLayout && name.IsLiteral() ? FLayout->StepFor(name.Text()) : nullptr;
-    if (!st) {
-        AddNew(prop, name);
+    if (FOwn)
         return;
+    auto own = std::make_unique<TOwn>();
+    if (FCount > 0) {
+        own->Table.FNames = FTable->FNames;
+        own->Table.FNames.resize(FCount);
+        for (uint32_t i = 0; i < FCount; ++i)
+            own->Items.push_back(Item(int(i)));
+        own->Table.FSorted.reserve(FCount);
+        for (uint32_t k : FTable->FSorted)
+            if (k < FCount)
+                own->Table.FSorted.push_back(k);
+        own->Table.BuildIndex();
     }
-    // The way every control of a class goes: the place is known, and so is that the name is
-    // free (the layout was reached by the same adds before). A list that has only ever grown
-    // along layouts takes the property at its end and is put in order when it is next read.
-    if (FUnsorted || FCount == 0) {
-        Insert(FCount, prop);
-        FUnsorted = true;
-    } else {
-        Insert(st->Pos, prop);
-    }
-    prop->FName = st->Name.data();
-    prop->FNameLength = uint16_t(st->Name.size());
-    prop->FPropList = this;
-    FLayout->LastTaken = st;
-    FLayout = st->Next;
+    FOwn = std::move(own);
 }
 
-void TPropList::AddNew(TCustomProp* prop, TPropName name)
+void TPropList::AddOwn(TCustomProp* prop, TPropName name)
 {
     std::string_view text = name.Text();
-    if (prop->FPropList == this)
+    if (prop->PropList() == this)
         throw Exception("Property " + std::string(text) + " already exist");
-    if (FUnsorted)
-        Settle();
     if (text.size() > UINT16_MAX)
         throw Exception("Property name too long: " + std::string(text.substr(0, 64)) + "...");
-    bool reserved = IsReservedName(text);
-    size_t pos = reserved ? FCount : LowerBound(text);
-    if (reserved || (pos < FCount && CompareText(FItems[pos]->Name(), text) == 0))
+    if (FCount >= UINT16_MAX)
+        throw Exception("Too many properties");
+    if (IsReservedName(text) || Table().Find(text) >= 0)
         throw Exception("Property " + std::string(text) + " already exist");
+    // A property whose place in the block was taken before the list left its class's way.
+    const bool inBlock = FBlock && reinterpret_cast<char*>(prop) >= FBlock &&
+                         reinterpret_cast<char*>(prop) < FBlock + FTable->FBlockSize;
+    MakeOwn();
     std::string_view stored = text;
     if (!name.IsLiteral()) {
-        if (!FOwnedNames)
-            FOwnedNames = std::make_unique<std::deque<std::string>>();
-        stored = FOwnedNames->emplace_back(text);
+        stored = FOwn->Table.FOwnedNames.emplace_back(text);
+        FOwn->AllLiteral = false;
     }
-    Insert(pos, prop);
-    prop->FName = stored.data();
-    prop->FNameLength = uint16_t(stored.size());
-    prop->FPropList = this;
-    FOwnIndex.reset();
-    if (FLayout && name.IsLiteral()) {
-        auto* next = new TPropLayout;
-        next->Names = FLayout->Names;
-        next->Names.insert(next->Names.begin() + long(pos), text);
-        next->Order = FLayout->Order;
-        next->Order.insert(next->Order.begin() + long(pos), uint32_t(FLayout->Names.size()));
-        FLayout->Steps.push_back({text, next, uint32_t(pos)});
-        FLayout->LastTaken = &FLayout->Steps.back();
-        FLayout = next;
-    } else {
-        FLayout = nullptr;
-    }
+    FOwn->Items.push_back(prop);
+    FOwn->Table.Append(stored);
+    if (FOwn->Making)
+        FOwn->Sizes.push_back(TCustomProp::AllocatedSize(prop));
+    prop->FIndex = uint16_t(FCount++);
+    prop->FInBlock = inBlock;
+    if (inBlock)
+        prop->FHome = uint16_t(reinterpret_cast<char*>(prop) - FBlock);
+    else if (prop->FHome == TCustomProp::kHeader)
+        *reinterpret_cast<TPropList**>(reinterpret_cast<char*>(prop) - TCustomProp::kHeader) = this;
+    else
+        prop->SetListAside(this);
+}
+
+void TPropList::Destroy(TCustomProp* prop)
+{
+    if (prop->FInBlock)
+        prop->~TCustomProp();
+    else
+        delete prop;
 }
 
 void TPropList::Delete(int index)
 {
-    size_t i = CheckIndex(index);
-    TCustomProp* p = FItems[i];
-    std::memmove(FItems + i, FItems + i + 1, (FCount - i - 1) * sizeof(TCustomProp*));
+    const int i = Table().Sorted(CheckIndex(index));
+    MakeOwn();
+    TCustomProp* p = FOwn->Items[size_t(i)];
+    FOwn->Items.erase(FOwn->Items.begin() + i);
+    FOwn->Table.Remove(i);
+    FOwn->AllLiteral = false;
     --FCount;
-    FLayout = FCount == 0 ? TPropLayout::Empty() : nullptr;
-    FOwnIndex.reset();
-    delete p;
+    for (size_t k = size_t(i); k < FOwn->Items.size(); ++k)
+        FOwn->Items[k]->FIndex = uint16_t(k);
+    Destroy(p);
 }
 
 void TPropList::Clear()
 {
-    if (FUnsorted)
-        Settle();
-    FOwnIndex.reset();
+    // The last added first; the names stay until all are gone.
     while (FCount > 0) {
-        TCustomProp* p = FItems[--FCount];
-        FLayout = FCount == 0 ? TPropLayout::Empty() : nullptr;
-        delete p;
+        TCustomProp* p = Item(int(FCount - 1));
+        --FCount;
+        if (FOwn)
+            FOwn->Items.pop_back();
+        Destroy(p);
     }
+    if (FBlock)
+        BlockPool::Free(FBlock, FTable->FBlockSize);
+    FBlock = nullptr;
+    FTable = &NoProps();
+    FOwn.reset();
 }
 
 bool TPropList::AskReadOnly(TCustomProp* prop)
@@ -397,14 +407,6 @@ void TPropList::QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actio
         OnPropHistoryAction(this, prop, actionClass);
     else if (FSink && FSink->OverridesHistoryAction())
         FSink->QueryPropHistoryAction(this, prop, actionClass);
-}
-
-TCustomProp* TPropList::GetSubProp(TCustomProp* prop, const std::string& propName)
-{
-    // No property class reports a sub-property that is itself a property object.
-    (void)prop;
-    (void)propName;
-    return nullptr;
 }
 
 void TPropList::BeginLoading()
@@ -458,13 +460,13 @@ private:
 
 void TPropList::SaveProps(TVelaFiler& filer, bool saveAll)
 {
-    // In the order of the names, read through the layout while the list is still in the order
-    // of its adds (saving does not put it in order).
+    // In the order of the names.
     TModeScope saving(*this, lmSaving);
     TVelaFiler::TWriteScope batch(filer);
+    const TPropTable& t = Table();
     for (uint32_t i = 0; i < FCount; ++i) {
-        TCustomProp* prop = SortedItem(i);
-        WriteProp(filer, prop, saveAll, prop->Name());
+        const int k = t.Sorted(int(i));
+        WriteProp(filer, Item(k), saveAll, t.Name(k));
     }
 }
 
@@ -508,11 +510,8 @@ void TPropList::WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll,
 void TPropList::WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name)
 {
     TPropValueKind kind = prop->GetPropKind(sub);
-    if (kind == vkComplex) {
-        if (TCustomProp* subProp = GetSubProp(prop, sub))
-            WriteComplex(filer, subProp, false, sub);
-        return;
-    }
+    if (kind == vkComplex)
+        return;  // sub-values are plain values
     TVariant value = prop->GetPropValue(sub);
     switch (kind) {
     case vkStrList:
@@ -540,9 +539,9 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
     TModeScope loading(*this, lmLoading, !inLoad);
     switch (st.Kind) {
     case skProperty:
-        return LoadPropBlock(filer, st);
+        return LoadPropBlock(filer, st, nullptr);
     case skValue:
-        return LoadValue(filer, nullptr, st);
+        return LoadValue(filer, st, nullptr);
     case skObject:
         filer.SkipBlock();  // objects are not properties: the block goes with everything in it
         return nullptr;
@@ -553,16 +552,19 @@ TCustomProp* TPropList::LoadProp(TVelaFiler& filer, const TVelaStatement& st, bo
 
 void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
 {
+    // A block lists its properties in the order of their names: each is looked for first where
+    // the one before it was found.
+    uint32_t next = 0;
     TVelaStatement st;
     while (filer.ReadStatement(st)) {
         switch (st.Kind) {
         case skEnd:
             return;
         case skValue:
-            LoadValue(filer, nullptr, st);
+            LoadValue(filer, st, &next);
             break;
         case skProperty:
-            LoadPropBlock(filer, st);
+            LoadPropBlock(filer, st, &next);
             break;
         case skObject:
             if (objects)
@@ -576,9 +578,9 @@ void TPropList::ReadStatements(TVelaFiler& filer, TObjectReader* objects)
     }
 }
 
-TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st)
+TCustomProp* TPropList::LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next)
 {
-    TCustomProp* prop = ByName(st.Name);
+    TCustomProp* prop = Find(st.Name, next);
     if (!prop) {
         filer.SkipBlock();
         return nullptr;
@@ -596,10 +598,10 @@ void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
             return;
         case skObject:
         case skProperty:
-            LoadSubBlock(filer, st, prop);
+            filer.SkipBlock();  // sub-values are plain values: a block among them is passed by whole
             break;
         case skValue:
-            LoadValue(filer, prop, st);
+            LoadSubValue(filer, prop, st);
             break;
         default:
             break;
@@ -607,23 +609,11 @@ void TPropList::ReadBlock(TVelaFiler& filer, TCustomProp* prop)
     }
 }
 
-void TPropList::LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner)
-{
-    TCustomProp* sub = owner->ValueKind == vkComplex && st.Kind == skProperty ? GetSubProp(owner, std::string(st.Name))
-                                                                               : nullptr;
-    if (sub)
-        ReadBlock(filer, sub);
-    else
-        filer.SkipBlock();
-}
-
-[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st)
+[[gnu::always_inline]] inline TCustomProp* TPropList::LoadValue(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next)
 {
     // The statement's texts lie in the filer's buffer: what is needed of them is taken before the
     // value is read (a list or data value reads further lines).
-    if (owner)
-        return LoadSubValue(filer, owner, st);
-    TCustomProp* target = FindProp(st.Name);
+    TCustomProp* target = Find(st.Name, next);
     if (!target) {
         filer.ReadValue(st);  // an unknown property's value is passed by whole
         return nullptr;

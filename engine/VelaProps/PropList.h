@@ -7,6 +7,7 @@
 #include "VelaHistory/HistoryLink.h"
 #include "VelaProps/Prop.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -40,30 +41,59 @@ protected:
     ~TPropListSink() = default;
 };
 
-// The names of a list made only of literal names, in sorted order, and what adding each next
-// name leads to. Layouts are made once per sequence of adds and never freed: their number is
-// bounded by the property sets the program's classes make.
-struct TPropLayout {
-    std::vector<std::string_view> Names;
-    // For each sorted place, the place of that name in the order of the adds.
-    std::vector<uint32_t> Order;
-    struct TStep {
-        std::string_view Name;
-        const TPropLayout* Next;
-        uint32_t Pos;
-    };
-    // A deque: steps keep their places as more are added.
-    mutable std::deque<TStep> Steps;
-    // The step taken from here last: the one almost every add takes (controls of a class add
-    // their properties in the same order, and classes that share a start take turns).
-    mutable const TStep* LastTaken = nullptr;
-    mutable std::vector<uint64_t> Index;  // built on the first lookup
+// The names of a list's properties, and how to find them: in the order the properties were added
+// (a property keeps its place there as its index), in the order of the names without regard to
+// case, and a hash of the folded names. Every control of a class makes the same properties under
+// the same literal names in the same order, so each class has one table of its own (ForClass),
+// made from its first control and read-only after that: it also says where each property lies
+// in the block that holds a control's properties together. A list that leaves its class's way (a
+// name that is not a literal, a deletion, a property added later) or has no class keeps a table
+// of its own.
+class TPropTable {
+public:
+    TPropTable() = default;
+    template <class T>
+    static TPropTable& ForClass()
+    {
+        // One per class, made once and kept: properties may still go while static objects are
+        // destroyed.
+        static TPropTable* table = new TPropTable(tsNew);
+        return *table;
+    }
+    int Count() const { return int(FNames.size()); }
+    // The name of the property added as the index-th.
+    std::string_view Name(int index) const { return FNames[size_t(index)]; }
+    // The index of the property whose name is name without regard to case, or -1. With next, a
+    // reader that goes through names in their order: the place to look first, moved on past the
+    // name found.
+    int Find(std::string_view name, uint32_t* next = nullptr) const;
+    // The index of the property at a place in the order of the names.
+    int Sorted(int place) const { return int(FSorted[size_t(place)]); }
+    // The first place in the order of the names whose name is not below name.
+    size_t LowerBound(std::string_view name) const;
 
-    static const TPropLayout* Empty();
-    // The step that adding name leads along, or nullptr when no list has taken it from here.
-    const TStep* StepFor(std::string_view name) const;
-    // The sorted place of name without regard to case, or -1.
-    int Find(std::string_view name) const;
+private:
+    friend class TPropList;
+    enum TState : uint8_t { tsNew, tsMaking, tsShared, tsOwn };
+    explicit TPropTable(TState state) : FState(state) {}
+    void Append(std::string_view name);
+    void Remove(int index);
+    void BuildIndex();
+    void BuildPlaces();
+    // A class table made from the list of the class's first control.
+    void Share(const class TPropList& made, const std::vector<uint32_t>& sizes);
+
+    TState FState = tsOwn;
+    std::vector<std::string_view> FNames;
+    std::vector<uint32_t> FSorted;
+    std::vector<uint32_t> FPlaces;  // the place of each index in FSorted
+    std::vector<uint64_t> FIndex;  // slot: hash << 32 | index + 1; 0 is free
+    // A class table: the place and size of each property in a control's block, and the block's size.
+    std::vector<uint32_t> FOffsets;
+    std::vector<uint32_t> FSizes;
+    uint32_t FBlockSize = 0;
+    // An own table: names that are not literals, copied.
+    std::deque<std::string> FOwnedNames;
 };
 
 using TPropChangedEvent = std::function<void(TPropList* sender, TCustomProp* prop)>;
@@ -84,29 +114,27 @@ public:
     TPropListSink* Sink() const { return FSink; }
     void SetSink(TPropListSink* sink) { FSink = sink; }
     int Count() const { return int(FCount); }
-    TCustomProp* Props(int index) const { return FItems[CheckIndex(index)]; }
-    std::string_view Names(int index) const { return FItems[CheckIndex(index)]->Name(); }
-    TCustomProp* ByName(std::string_view name) const;
+    // By place in the order of the names.
+    TCustomProp* Props(int index) const { return Item(Table().Sorted(CheckIndex(index))); }
+    std::string_view Names(int index) const { return Table().Name(Table().Sorted(CheckIndex(index))); }
+    TCustomProp* ByName(std::string_view name) const { return Find(name, nullptr); }
     int IndexOf(const TCustomProp* prop) const;
+    // The property added as the index-th (an owner's accessors of the properties it made first).
+    TCustomProp* Added(int index) const { return Item(index); }
 
-    // Called by the property's constructor. Every control of a class adds the same literal names
-    // in the same order: the next name of the sequence is taken here at once, into room at the
-    // end of a list that is put in order when it is next read (see Settle); anything else goes
-    // along the layout (AddAlong).
+    // Called by the property's constructor: the list takes the property under name (which may
+    // raise "Property %s already exist"). A control of a class whose table is made takes the
+    // class's next property, already in its place in the control's block, at once.
     void Add(TCustomProp* prop, TPropName name)
     {
-        const TPropLayout::TStep* st = FLayout ? FLayout->LastTaken : nullptr;
-        if (st && st->Name.data() == name.Text().data() && st->Name.size() == name.Text().size() &&
-            name.IsLiteral() && (FUnsorted || FCount == 0) && FCount < FCapacity && prop->FPropList != this) {
-            FItems[FCount++] = prop;
-            FUnsorted = true;
-            prop->FName = st->Name.data();
-            prop->FNameLength = uint16_t(st->Name.size());
-            prop->FPropList = this;
-            FLayout = st->Next;
+        if (FBlock && FCount < FTable->FNames.size() && name.Text().data() == FTable->FNames[FCount].data() &&
+            name.IsLiteral() && reinterpret_cast<char*>(prop) == FBlock + FTable->FOffsets[FCount]) {
+            prop->FIndex = uint16_t(FCount++);
+            prop->FHome = uint16_t(FTable->FOffsets[prop->FIndex]);
+            prop->FInBlock = true;
             return;
         }
-        AddAlong(prop, name);
+        AddOwn(prop, name);
     }
     void Delete(int index);
     void Clear();
@@ -126,7 +154,6 @@ public:
         return result;
     }
     bool IsStored(TCustomProp* prop, const std::string& propName);
-    TCustomProp* GetSubProp(TCustomProp* prop, const std::string& propName);
 
     void BeginLoading();
     void BeginSaving();
@@ -178,6 +205,38 @@ public:
         TPropRefList* FSaved;
     };
 
+    // Holds the list open for the properties its control makes for its class (the control's
+    // MakeProps): the first control of a class makes the class's table, every later one finds
+    // its properties' places in one block.
+    class TClassScope {
+    public:
+        TClassScope(TPropList& list, TPropTable& table);
+        ~TClassScope();
+        TClassScope(const TClassScope&) = delete;
+        TClassScope& operator=(const TClassScope&) = delete;
+
+    private:
+        TPropList& FList;
+        TPropTable& FTable;
+        TPropList* FSaved;
+        bool FMaking;
+    };
+    // The place for a new property of size bytes in the block of the list being made, or nullptr.
+    static void* TakePlace(std::size_t size)
+    {
+        TPropList* l = FMade;
+        if (!l || !l->FBlock || l->FOwn || l->FCount >= l->FTable->FSizes.size() || l->FTable->FSizes[l->FCount] != size)
+            return nullptr;
+        return l->FBlock + l->FTable->FOffsets[l->FCount];
+    }
+    // Whether p lies in the block of the list being made (a property whose construction failed).
+    // A block starts with the list it belongs to, for its properties to find.
+    static bool InMadeBlock(const void* p)
+    {
+        TPropList* l = FMade;
+        const char* c = static_cast<const char*>(p);
+        return l && l->FBlock && c >= l->FBlock && c < l->FBlock + l->FTable->FBlockSize;
+    }
     // A quiet load of the list (see TVelaControl::TQuietLoad, which opens it): properties marked
     // poQuietLoad store their values without the setter's announcements; Stored tells the owner
     // whether one did, so that it settles what its hooks would have done.
@@ -251,66 +310,64 @@ public:
 
 private:
     friend class TCustomProp;
+    friend class TPropTable;
     class TModeScope;
-    size_t CheckIndex(int index) const;
+    int CheckIndex(int index) const;
+    const TPropTable& Table() const { return FOwn ? FOwn->Table : *FTable; }
+    TCustomProp* Find(std::string_view name, uint32_t* next) const
+    {
+        const int i = Table().Find(name, next);
+        return i < 0 || uint32_t(i) >= FCount ? nullptr : Item(i);
+    }
+    // The property added as the index-th.
+    TCustomProp* Item(int index) const
+    {
+        return FOwn ? FOwn->Items[size_t(index)] : reinterpret_cast<TCustomProp*>(FBlock + FTable->FOffsets[size_t(index)]);
+    }
     // The read-only question put to the event.
     bool AskReadOnly(TCustomProp* prop);
-    void Settle() const;
-    // The property at a place in the order of the names, sorted or not.
-    TCustomProp* SortedItem(uint32_t k) const { return FUnsorted ? FItems[FLayout->Order[k]] : FItems[k]; }
-    // ByName: the place after the last one found, else FindPropHashed.
-    TCustomProp* FindProp(std::string_view name) const;
-    [[gnu::noinline]] TCustomProp* FindPropHashed(std::string_view name) const;
-    // ByName for a list that keeps its own hash of the names.
-    [[gnu::noinline]] TCustomProp* ByOwnIndex(std::string_view name) const;
-    // Index of the first item whose name is not below name (case-insensitive order).
-    size_t LowerBound(std::string_view name) const;
-    void Insert(size_t pos, TCustomProp* prop);
-    // Moves the items to an array of cap places.
-    void Grow(uint32_t cap);
-    // Add for any other name: along a step of the layout taken before, else a new one.
-    void AddAlong(TCustomProp* prop, TPropName name);
-    void AddNew(TCustomProp* prop, TPropName name);
+    // Add for a list with a table of its own (made here from the class's when the list leaves it).
+    void AddOwn(TCustomProp* prop, TPropName name);
+    void MakeOwn();
+    void Destroy(TCustomProp* prop);
     bool WriteProp(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name);
     void WriteComplex(TVelaFiler& filer, TCustomProp* prop, bool saveAll, std::string_view name);
     void WriteValue(TVelaFiler& filer, TCustomProp* prop, const std::string& sub, std::string_view name);
     void ReadBlock(TVelaFiler& filer, TCustomProp* prop);
     // A property block whose header st was read: its statements, or the whole block skipped
     // when no property has its name.
-    TCustomProp* LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st);
-    void LoadSubBlock(TVelaFiler& filer, const TVelaStatement& st, TCustomProp* owner);
-    TCustomProp* LoadValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
+    // next: as TPropTable::Find takes it.
+    TCustomProp* LoadPropBlock(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next);
+    TCustomProp* LoadValue(TVelaFiler& filer, const TVelaStatement& st, uint32_t* next);
     TCustomProp* LoadSubValue(TVelaFiler& filer, TCustomProp* owner, const TVelaStatement& st);
     // A value read for a property (subName: one of its sub-values, or empty for its own value):
     // kept for the end of the load when the property is deferred, set now otherwise.
     void TakeLoadedValue(TCustomProp* target, const std::string& subName, TVariant&& value);
 
+    // The list whose class properties are being made (see TClassScope).
+    static TPropList* FMade;
+
     TVelaControl* FOwner;
     TPropListSink* FSink;
-    // The properties sorted by name: in the list itself while they fit (most controls make
-    // fewer), else in an array from the block pool.
-    static constexpr uint32_t kInlineItems = 16;
-    TCustomProp** FItems = FInline;
+    // The class's table and the block that holds the properties in its places; or, for a list
+    // that keeps its own table, the table and the properties in the order of their adds (FOwn).
+    const TPropTable* FTable = nullptr;
+    char* FBlock = nullptr;
+    struct TOwn {
+        TPropTable Table;
+        std::vector<TCustomProp*> Items;
+        // While the class's first control makes its properties: the size of each.
+        std::vector<uint32_t> Sizes;
+        bool Making = false;
+        bool AllLiteral = true;
+    };
+    std::unique_ptr<TOwn> FOwn;
     uint32_t FCount = 0;
-    uint32_t FCapacity = kInlineItems;
     bool FQuietLoading = false;  // see TQuietLoad
     bool FQuietStored = false;
-    // The items are in the order of their adds, not yet sorted (see Settle).
-    mutable bool FUnsorted = false;
     TPropListMode FMode = lmNone;
     int FModeCount = 0;
     int FResolveCount = 0;
-    // Where ByName looks first: after the property it found last.
-    mutable uint32_t FNextGuess = 0;
-    // Every control of a class makes the same properties under the same literal names in the same
-    // order: such lists share one immutable layout (the sorted names, where each next name goes,
-    // and a hash of the names for lookups). A list that leaves that path (a deletion, a name that
-    // is not a literal) keeps its own hash instead.
-    const TPropLayout* FLayout;
-    mutable std::unique_ptr<std::vector<uint64_t>> FOwnIndex;
-    // Names that are not literals, copied for the properties that carry them.
-    std::unique_ptr<std::deque<std::string>> FOwnedNames;
-    TCustomProp* FInline[kInlineItems];
 };
 
 // Compares two names without regard to case, as the list orders them: <0, 0 or >0.
@@ -318,14 +375,31 @@ int CompareText(std::string_view a, std::string_view b);
 
 // --- TCustomProp members that need the list ----------------------------------------------------
 
+inline TPropList* TCustomProp::PropList() const
+{
+    if (FHome)
+        return *reinterpret_cast<TPropList* const*>(reinterpret_cast<const char*>(this) - FHome);
+    return FAside ? ListAside() : nullptr;
+}
+
+inline std::string_view TCustomProp::Name() const
+{
+    const TPropList* list = PropList();
+    return list ? list->Table().Name(FIndex) : std::string_view();
+}
+
 inline bool TCustomProp::IsReadOnlyNow()
 {
-    return FPropList ? FPropList->IsReadOnly(this) : HasOption(poReadOnly);
+    TPropList* list = PropList();
+    return list ? list->IsReadOnly(this) : HasOption(poReadOnly);
 }
 
 inline bool TCustomProp::GoesUnheard() const
 {
-    return HasOption(poQuietLoad) && !FHasLink && FPropList && FPropList->FQuietLoading;
+    if (!HasOption(poQuietLoad) || FHasLink)
+        return false;
+    const TPropList* list = PropList();
+    return list && list->FQuietLoading;
 }
 
 template <class Store>
@@ -333,7 +407,7 @@ void TCustomProp::Change(Store&& store)
 {
     if (GoesUnheard()) {
         store();
-        FPropList->FQuietStored = true;
+        PropList()->FQuietStored = true;
         return;
     }
     DoBeforeChanged();

@@ -1,6 +1,7 @@
 #include "VelaProps/PropRefList.h"
 
 #include "VelaProps/PropList.h"
+#include "VelaUtils/FlagScope.h"
 
 #include <algorithm>
 
@@ -74,10 +75,10 @@ void TPropRefList::ResolveAll()
         TPropList* list = e.Prop->PropList();
         if (list)
             list->BeginResolve(this);
-        struct Guard {
-            TPropList* L;
-            ~Guard() { if (L) L->EndResolve(); }
-        } guard{list};
+        TScopeEnd endResolve([list] {
+            if (list)
+                list->EndResolve();
+        });
         // An error leaves this entry and the ones not yet applied in the queue.
         e.Prop->SetPropValue(e.PropName, e.Value);
         if (FQueued) {

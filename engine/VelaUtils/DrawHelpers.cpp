@@ -1,5 +1,6 @@
 #include "VelaUtils/DrawHelpers.h"
 
+#include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
 #include <algorithm>
@@ -110,13 +111,7 @@ void PaintGradient(TCanvas& canvas, const TRect& r, TGradientStyle style, TColor
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Bitmap = nullptr;
     canvas.Pen.Style = psClear;
-    const TPenMode oldMode = canvas.Pen.Mode;
-    canvas.Pen.Mode = penMode;
-    struct TRestoreMode {
-        TCanvas& C;
-        TPenMode M;
-        ~TRestoreMode() { C.Pen.Mode = M; }
-    } restore{canvas, oldMode};
+    TValueScope<TPenMode> mode(canvas.Pen.Mode, penMode);
     for (int i = 0; i < n; ++i) {
         if (n == 1)
             canvas.Brush.Color = c1;

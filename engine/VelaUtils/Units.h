@@ -27,8 +27,17 @@ int32_t TruncToInt(double v);
 // values, widths of very long texts and huge pens saturate instead of wrapping round.
 inline int32_t SaturateToInt32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
-inline int32_t ScaleValue(int32_t value, int32_t scale) { return MulDiv(value, scale, 100000); }
-inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value, 100000, scale); }
+// A length in document units times a scale in percent, over this, is a length in pixels.
+constexpr int32_t kScaleDivisor = 100 * 1000;
+// A document length in pixels at a scale and back, rounded as MulDiv (-1 when the result leaves
+// 32 bits).
+inline int32_t ScaleValue(int32_t value, int32_t scale) { return MulDiv(value, scale, kScaleDivisor); }
+inline int32_t UnscaleValue(int32_t value, int32_t scale) { return MulDiv(value, kScaleDivisor, scale); }
+// The same as 64-bit values, for callers that saturate or go on in 64 bits; a 64-bit length
+// scales through MulDiv64.
+inline int64_t ScaleValueWide(int32_t value, int32_t scale) { return MulDivWide(value, scale, kScaleDivisor); }
+inline int64_t ScaleValueWide(int64_t value, int32_t scale) { return MulDiv64(value, scale, kScaleDivisor); }
+inline int64_t UnscaleValueWide(int32_t value, int32_t scale) { return MulDivWide(value, kScaleDivisor, scale); }
 inline int32_t PixelToDoc(int32_t value) { return SaturateToInt32(int64_t(value) * 1000); }  // held in 32 bits
 inline int32_t DocToPixel(int32_t value) { return value / 1000; }
 

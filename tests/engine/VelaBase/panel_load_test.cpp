@@ -370,8 +370,8 @@ TEST_F(PanelLoad, AMisplacedSchemeDoesNotStayActive)
 
 TEST_F(PanelLoad, ValuesLoadAlikeWhetherOrNotAnyoneListens)
 {
-    // With nothing listening, loaded values are not announced one by one (the quiet ones are
-    // stored straight and settled once); with an event set they are. What the document becomes
+    // With nothing listening, loaded values are not announced one by one (the hooks only note
+    // them); with an event set they are. What the document becomes
     // must not differ: sizes mended, IDs renumbered, read-only values kept, the selection kept
     // in step, the view and the modified flag told.
     const std::string doc = "document\n"

@@ -476,6 +476,52 @@ TEST(PropList, ListsOfTheSameNamesShareNothingButTheirOrder)
         }
 }
 
+TEST(PropList, ListsMadeForAClassShareItsTableAndStillGoTheirOwnWay)
+{
+    // The first list made for a class makes the class's table; the later ones take the same
+    // properties in their places. However a list leaves that way (a property added later, a name
+    // that is not a literal, a deletion, an error), it answers as before, and the others too.
+    struct TClass;
+    TPropTable& table = TPropTable::ForClass<TClass>();
+    std::vector<std::unique_ptr<TPropList>> lists;
+    auto make = [&](bool spoilt) {
+        auto& l = *lists.emplace_back(std::make_unique<TPropList>(nullptr));
+        TPropList::TClassScope making(l, table);
+        new TIntProp(&l, "Width");
+        if (spoilt)
+            EXPECT_THROW(new TStrProp(&l, "width"), Exception);
+        new TStrProp(&l, "Name");
+        new TBoolProp(&l, spoilt ? std::string("Visible") : "Visible");
+        return &l;
+    };
+    for (bool spoilt : {false, false, true, false})
+        make(spoilt);
+    new TIntProp(lists[1].get(), "Alpha");  // after the making: the list leaves the table
+    lists[2]->Delete(lists[2]->IndexOf(lists[2]->ByName("name")));
+    for (size_t k = 0; k < lists.size(); ++k) {
+        TPropList& l = *lists[k];
+        auto* width = dynamic_cast<TIntProp*>(l.ByName("WIDTH"));
+        ASSERT_NE(width, nullptr) << k;
+        width->SetValue(int32_t(100 + k));
+        std::vector<std::string_view> names;
+        for (int i = 0; i < l.Count(); ++i) {
+            names.push_back(l.Names(i));
+            EXPECT_EQ(l.IndexOf(l.Props(i)), i) << k;
+            EXPECT_EQ(l.Props(i)->PropList(), &l) << k;
+            EXPECT_EQ(l.Props(i)->Name(), l.Names(i)) << k;
+        }
+        std::vector<std::string_view> want = {"Name", "Visible", "Width"};
+        if (k == 1)
+            want.insert(want.begin(), "Alpha");
+        if (k == 2)
+            want.erase(want.begin());
+        EXPECT_EQ(names, want) << k;
+    }
+    for (size_t k = 0; k < lists.size(); ++k)
+        EXPECT_EQ(dynamic_cast<TIntProp*>(lists[k]->ByName("Width"))->Value(), int32_t(100 + k));
+    lists.clear();  // every property goes with its list, in a block or not (the sanitizers watch)
+}
+
 TEST(PropList, PlainValuesLoadAsTheirTextWouldConvert)
 {
     // Every text gives what the conversion of its variant gives, errors included.
