@@ -22,6 +22,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ inline std::string HistoryState(TVelaPanel& panel)
     static const std::regex link(R"((= "?\\[0-9]+):[^\\\n]*)");
     const std::string text = doc.Data() + "\n-- every property --\n" + all.Data();
     return std::regex_replace(text, link, "$1:") + "\n-- IDs --\n" + ids;
+}
+
+// Where two states differ: the first differing line of each, after the lines before it that
+// name the block; empty when they are equal.
+inline std::string StateDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return {};
+    std::istringstream x(a), y(b);
+    std::string lx, ly, context;
+    std::vector<std::string> recent;
+    while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) {
+        recent.push_back(lx);
+        if (recent.size() > 8)
+            recent.erase(recent.begin());
+    }
+    for (const std::string& r : recent)
+        context += r + "\n";
+    return "\n" + context + "--- got:    " + lx + "\n--- wanted: " + ly;
 }
 
 class THistoryScript {

@@ -121,12 +121,48 @@ TEST(NestedGroupHistory, EachStepUndoesAndRedoesExactly)
         }
         for (size_t i = states.size() - 1; i-- > 0;) {
             ASSERT_TRUE(h.Undo());
-            EXPECT_EQ(HistoryState(d.Panel), states[i]) << "undo of step " << i;
+            EXPECT_EQ(StateDifference(HistoryState(d.Panel), states[i]), "") << "undo of step " << i;
         }
         EXPECT_FALSE(h.Undo());
         for (size_t i = 1; i < states.size(); ++i) {
             ASSERT_TRUE(h.Redo());
-            EXPECT_EQ(HistoryState(d.Panel), states[i]) << "redo of step " << i - 1;
+            EXPECT_EQ(StateDifference(HistoryState(d.Panel), states[i]), "") << "redo of step " << i - 1;
         }
     }
+}
+
+TEST(NestedGroupHistory, UngroupingMovesNothingLinkedInsideTheMembersAndUndoesExactly)
+{
+    // A connector to the arc two groups inside a member of the outer group: the members keep
+    // their places on the page as they leave it, and so does what is linked to them.
+    TNestedDocument d;
+    TVelaPanelHistory& h = *d.Panel.History();
+    TVelaConnector* k = nullptr;
+    {
+        THistorySuspension quiet(&h);
+        k = d.Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        k->LinkA()->SetLinkedControl(d.Anchor);
+        k->LinkA()->SetLinkPoint({110000, 100000});
+        k->LinkB()->SetLinkedControl(d.Ellipse);
+        k->LinkB()->SetLinkPoint({52150, 61364});
+    }
+    const auto points = [k] {
+        std::vector<TPoint> p(size_t(k->PointTotal()));
+        for (int i = 0; i < k->PointTotal(); ++i)
+            k->ReadPoint(i, p[size_t(i)]);
+        return p;
+    };
+    const std::vector<TPoint> route = points();
+    const std::string before = HistoryState(d.Panel);
+    const TRect ellipse = d.Ellipse->DocRect();
+    d.Panel.UnselectAll();
+    d.Panel.Select(d.Outer);
+    ASSERT_TRUE(d.Panel.Commands().UngroupSelected());
+    EXPECT_EQ(d.Ellipse->DocRect(), ellipse);
+    EXPECT_EQ(points(), route);
+    const std::string after = HistoryState(d.Panel);
+    ASSERT_TRUE(h.Undo());
+    EXPECT_EQ(StateDifference(HistoryState(d.Panel), before), "");
+    ASSERT_TRUE(h.Redo());
+    EXPECT_EQ(StateDifference(HistoryState(d.Panel), after), "");
 }
