@@ -121,14 +121,15 @@ bool IsAncestorOf(const TVelaControl* ancestor, const TVelaControl* c)
     return false;
 }
 
-// Whether target's geometry changes when connector's does: it is the connector or holds it (a
-// group re-fits to its children), or it holds a connector with an end on something that does, or
-// a clone that takes its size from something that does.
+// Whether target's geometry changes when connector's does: it is the connector, holds it (a
+// group re-fits to its children) or is held by it (a child moves with its parent), or it holds a
+// connector with an end on something that does, or a clone that takes its size from something
+// that does.
 bool FollowsConnector(TVelaControl* target, const TVelaControl* connector, std::unordered_set<TVelaControl*>& seen)
 {
     if (!seen.insert(target).second)
         return false;
-    if (target == connector || IsAncestorOf(target, connector))
+    if (target == connector || IsAncestorOf(target, connector) || IsAncestorOf(connector, target))
         return true;
     TPassControlRec pass;
     TScopeEnd close([&pass] { ClosePass(pass); });

@@ -40,8 +40,19 @@ const TSubPropTable* TPictureProp::GetSubPropTable() const
                         [](P& p, int64_t v) { p.SetRows(int32_t(v)); }, 1),
         OrdSubPropFn<P>("Masked", sptBoolean, [](const P& p) { return p.Masked(); },
                         [](P& p, int64_t v) { p.SetMasked(v != 0); }, 0),
-        OrdSubPropFn<P>("MaskColor", sptColor, [](const P& p) { return p.MaskColor(); },
-                        [](P& p, int64_t v) { p.SetMaskColor(TColor(v)); }, 0),
+        [] {
+            TSubProp s = OrdSubPropFn<P>("MaskColor", sptColor, [](const P& p) { return p.MaskColor(); },
+                                         [](P& p, int64_t v) { p.SetMaskColor(TColor(v)); });
+            // Black is a mask colour like any other: one the bitmap was given is kept whatever it
+            // is, and one it finds itself only when it is not black.
+            s.Stored = spsTest;
+            s.StoredTest = [](const TCustomProp& prop) {
+                const auto& p = static_cast<const P&>(prop);
+                const auto* bmp = dynamic_cast<const TBitmap*>(p.Graphic());
+                return p.MaskColor() != 0 || (bmp && bmp->TransparentColorValue() != clDefault);
+            };
+            return s;
+        }(),
         StrSubPropFn<P>("LinkName", [](const P& p) { return p.LinkName(); },
                         [](P& p, const std::string& v) { p.SetLinkName(v); }),
         OrdSubPropFn<P>("FastBuffer", sptBoolean, [](const P& p) { return p.FastBuffer(); },

@@ -205,6 +205,13 @@ TEST(Connector, RefusesTargetsThatWouldRerouteInALoop)
     other->SetParent(g);
     d.c->LinkB()->SetLinkedControl(g);
     EXPECT_EQ(d.c->LinkB()->LinkedControl(), d.b);
+    // A control the connector holds moves with it: an end on it would be carried by every route.
+    auto* child = TVelaControl::Create<TVelaBox>(&d.panel, d.c, d.panel.ActiveLayer());
+    auto* grandChild = TVelaControl::Create<TVelaBox>(&d.panel, child, d.panel.ActiveLayer());
+    for (TVelaControl* held : {child, grandChild}) {
+        d.c->LinkB()->SetLinkedControl(held);
+        EXPECT_EQ(d.c->LinkB()->LinkedControl(), d.b);
+    }
 }
 
 TEST(Connector, AndACloneSizedByItNeverEndOnEachOther)

@@ -241,6 +241,25 @@ TEST_F(PictureFixture, CorruptPictureDataRaisesAClearErrorAndLeavesNoGraphic)
     EXPECT_FALSE(pic->HasGraphic());
 }
 
+TEST_F(PictureFixture, ABlackMaskColourGivenToTheBitmapIsSavedLikeAnyOther)
+{
+    // Black is the value a mask colour shows when nothing is stored: one the bitmap was given
+    // must be stored, or the load finds the bitmap's own colour in its place.
+    std::unique_ptr<TBitmap> r = Ring();
+    pic->SetGraphic(r.get());
+    ASSERT_NE(pic->MaskColor(), clBlack);
+    pic->SetMaskColor(clBlack);
+    pic->SetMasked(true);
+    const std::string text = Save(list);
+    EXPECT_NE(text.find("  MaskColor = 0\r\n"), std::string::npos);
+    TList back;
+    auto* p2 = new TPictureProp(&back, "Picture");
+    Load(back, text);
+    EXPECT_EQ(p2->MaskColor(), clBlack);
+    EXPECT_EQ(static_cast<TBitmap*>(p2->Graphic())->TransparentColor(), clBlack);
+    EXPECT_EQ(Save(back), text);
+}
+
 TEST_F(PictureFixture, LinkedPictures)
 {
     const std::string good = OutDir() + "/picture_link.bmp", junk = OutDir() + "/picture_junk.jpg";
