@@ -395,6 +395,10 @@ void TVelaDocumentHistory::RecordBounds(TVelaControl* control, const TRect& befo
     while (!stack.empty()) {
         TVelaControl* c = stack.back();
         stack.pop_back();
+        // A descendant in a geometry update of its own did not only move with the parent: that
+        // update records it and its subtree as it ends, from where it stood as it began.
+        if (InGeometryUpdate(c))
+            continue;
         const TRect r = c->DocRect();
         RecordGeometry(c, OffsetRect(r, -dx, -dy));
         for (int i = 0; i < c->ChildCount(); ++i)

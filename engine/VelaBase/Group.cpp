@@ -17,12 +17,10 @@ void TVelaGroup::AfterCreate()
 
 bool TVelaGroup::IsRestoringSelf() const { return IsRestoredByHistory(); }
 
-bool TVelaGroup::IsRestoringChild() const
+bool TVelaGroup::IsReplayedByHistory() const
 {
-    for (int i = 0; i < ChildCount(); ++i)
-        if (Children(i)->IsRestoredByHistory())
-            return true;
-    return false;
+    const TVelaHistoryState s = Owner() ? Owner()->History()->State() : hsIdle;
+    return s == hsUndo || s == hsRedo;
 }
 
 bool TVelaGroup::IsRebasing() const
@@ -91,12 +89,12 @@ void TVelaGroup::FitToChildren()
         FFitDeferred = true;
         return;
     }
-    if (IsRestoringSelf())
+    // A step recorded the bounds of every group it changed, and undo and redo put each back once:
+    // a fit on the way would move a group already put back (a clone in it follows the size of a
+    // box restored after it, in another subtree) or one yet to be.
+    if (IsReplayedByHistory())
         return;
     TFlagScope fitting(FFitting);
-    // The history puts back each control it restores, the group's bounds included.
-    if (IsRestoringChild())
-        return;
     TRect u = ChildrenUnion();
     // The children are re-based against a group that moves the other way; a group that may not
     // move cannot do that.
@@ -126,13 +124,10 @@ bool TVelaGroup::UnlockGroupFit()
 
 void TVelaGroup::DropChild(int index)
 {
-    // The history puts back the bounds of a group whose child it takes out, as it does while
-    // the child is in the group.
-    const bool restoring = index >= 0 && index < ChildCount() && Children(index)->IsRestoredByHistory();
     TVelaControl::DropChild(index);
     // A group that loses a child fits the rest (none: 1 x 1 where it stands). A group being
     // freed or loaded does not.
-    if (!restoring && !HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
+    if (!HasState(csDestroying) && !(Owner() && Owner()->IsLoading()))
         FitToChildren();
 }
 

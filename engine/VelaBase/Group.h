@@ -18,7 +18,8 @@ public:
     const char* ClassName() const override { return "TVelaGroup"; }
 
     // Fits the group to its children: its top-left becomes that of their union, its size the
-    // union's, and the children keep their page positions. Deferred while the fit is locked.
+    // union's, and the children keep their page positions. Deferred while the fit is locked;
+    // none while the history undoes or redoes (it puts back the groups' bounds as recorded).
     void FitToChildren();
 
     void PlaceAt(const TRect& docRect) override;
@@ -62,7 +63,8 @@ private:
     void FollowGroup();
     // The end of a Width or Height change: the snapshot taken for it ends with it.
     void EndScaling();
-    bool IsRestoringChild() const;
+    // Whether the history undoes or redoes a step: it puts back the groups' bounds itself.
+    bool IsReplayedByHistory() const;
 
     bool FScaling = false;         // a Width or Height change is on; the descendants follow it
     bool FMovingChildren = false;  // the linked points of the descendants are being moved

@@ -233,14 +233,18 @@ void TVelaCommands::TransformSelected(const TVelaTransform& t)
 
 namespace {
 
-// Moves c to newParent keeping its place on the page.
+// Moves c to newParent keeping its place on the page. The locks span the move and the re-basing,
+// so that what follows c's bounds (the history, which records c's subtree from there, the points
+// linked to c's descendants, the parent's fit) sees only where c stood before and stands after,
+// never the place between; under the parent's locked fit a group takes the re-basing for no move.
 void Reparent(TVelaControl* c, TVelaControl* newParent)
 {
+    TControlGroupFitLock fit(*newParent);
+    TControlUpdateLock lock(*c);
     const TRect before = c->DocRect();
     c->SetParent(newParent);
     const TRect after = c->DocRect();
     if (before.Left != after.Left || before.Top != after.Top) {
-        TControlUpdateLock lock(*c);
         c->SetLeft(c->Left() + before.Left - after.Left);
         c->SetTop(c->Top() + before.Top - after.Top);
     }

@@ -22,8 +22,56 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// The saved document, every control's full dump (all properties) and the ID pool: what undo
+// must give back exactly. A link's text names its control by ID and by a name that is only
+// informational (the name cached when the link was made, or the present one once the link is set
+// again, as undo does): the name is left out.
+inline std::string HistoryState(TVelaPanel& panel)
+{
+    TMemoryStream doc;
+    {
+        auto f = panel.CreateFiler(&doc, fpSaving, false);
+        panel.SaveToFiler(*f, false);
+    }
+    TMemoryStream all;
+    {
+        TVelaFiler f(&all);
+        f.SaveAllProps = true;
+        panel.Schemes()->WriteToFiler(f);
+        panel.Layers()->WriteToFiler(f);
+        for (TVelaControl* r : panel.RootList())
+            r->WriteToFiler(f);
+    }
+    std::string ids;
+    for (const auto& [lo, hi] : panel.IdPool().Ranges())
+        ids += std::to_string(lo) + "-" + std::to_string(hi) + " ";
+    static const std::regex link(R"((= "?\\[0-9]+):[^\\\n]*)");
+    const std::string text = doc.Data() + "\n-- every property --\n" + all.Data();
+    return std::regex_replace(text, link, "$1:") + "\n-- IDs --\n" + ids;
+}
+
+// Where two states differ: the first differing line of each, after the lines before it that
+// name the block; empty when they are equal.
+inline std::string StateDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return {};
+    std::istringstream x(a), y(b);
+    std::string lx, ly, context;
+    std::vector<std::string> recent;
+    while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) {
+        recent.push_back(lx);
+        if (recent.size() > 8)
+            recent.erase(recent.begin());
+    }
+    for (const std::string& r : recent)
+        context += r + "\n";
+    return "\n" + context + "--- got:    " + lx + "\n--- wanted: " + ly;
+}
 
 class THistoryScript {
 public:
@@ -57,36 +105,8 @@ public:
 
     TVelaPanel Panel;
 
-    // The saved document, every control's full dump (all properties) and the ID pool.
-    std::string State()
-    {
-        TMemoryStream doc;
-        {
-            auto f = Panel.CreateFiler(&doc, fpSaving, false);
-            Panel.SaveToFiler(*f, false);
-        }
-        TMemoryStream all;
-        {
-            TVelaFiler f(&all);
-            f.SaveAllProps = true;
-            Panel.Schemes()->WriteToFiler(f);
-            Panel.Layers()->WriteToFiler(f);
-            for (TVelaControl* r : Panel.RootList())
-                r->WriteToFiler(f);
-        }
-        std::string ids;
-        for (const auto& [lo, hi] : Panel.IdPool().Ranges())
-            ids += std::to_string(lo) + "-" + std::to_string(hi) + " ";
-        return WithoutLinkNames(doc.Data() + "\n-- every property --\n" + all.Data()) + "\n-- IDs --\n" + ids;
-    }
-
-    // A link's text names its control by ID and by a name that is only informational: the name
-    // cached when the link was made, or the present one once the link is set again (as undo does).
-    static std::string WithoutLinkNames(const std::string& text)
-    {
-        static const std::regex link(R"((= "?\\[0-9]+):[^\\\n]*)");
-        return std::regex_replace(text, link, "$1:");
-    }
+    // What undo must give back exactly: see HistoryState.
+    std::string State() { return HistoryState(Panel); }
 
     // The groups and their rectangles, for tracing a script.
     std::string Trace()

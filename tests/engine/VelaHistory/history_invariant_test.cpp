@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,25 +19,6 @@ int EnvInt(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
-}
-
-// Where two states differ: the first differing line of each, after the lines before it that
-// name the block; empty when they are equal.
-std::string Difference(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return {};
-    std::istringstream x(a), y(b);
-    std::string lx, ly, context;
-    std::vector<std::string> recent;
-    while (std::getline(x, lx) && std::getline(y, ly) && lx == ly) {
-        recent.push_back(lx);
-        if (recent.size() > 8)
-            recent.erase(recent.begin());
-    }
-    for (const std::string& r : recent)
-        context += r + "\n";
-    return "\n" + context + "--- got:    " + lx + "\n--- wanted: " + ly;
 }
 
 // Runs one script and checks every undo and redo; returns the number of steps that recorded one.
@@ -63,7 +43,7 @@ int CheckScript(uint32_t seed, int steps, int limit)
                         (script.Trace() + script.LastStep()).c_str());
         if (mark() == was) {
             // Nothing recorded: nothing may have changed.
-            const std::string d = Difference(now, states.back());
+            const std::string d = StateDifference(now, states.back());
             if (!d.empty()) ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << ") changed unrecorded" << d;
             if (!d.empty())
                 return 0;
@@ -81,7 +61,7 @@ int CheckScript(uint32_t seed, int steps, int limit)
     for (int k = 0; k < undoable; ++k) {
         EXPECT_TRUE(h.Undo()) << "seed " << seed << " undo " << k;
         EXPECT_EQ(h.LastOutcome(), hoDone) << "seed " << seed << " undo of " << done[size_t(last - 1 - k)];
-        const std::string d = Difference(script.State(), states[size_t(last - 1 - k)]);
+        const std::string d = StateDifference(script.State(), states[size_t(last - 1 - k)]);
         if (!d.empty()) ADD_FAILURE() << "seed " << seed << " undo of step " << last - 1 - k << " (" << done[size_t(last - 1 - k)]
                          << ")" << d;
         if (!d.empty())
@@ -90,7 +70,7 @@ int CheckScript(uint32_t seed, int steps, int limit)
     EXPECT_FALSE(h.Undo()) << "seed " << seed;
     for (int k = undoable; k > 0; --k) {
         EXPECT_TRUE(h.Redo()) << "seed " << seed;
-        const std::string d = Difference(script.State(), states[size_t(last - k + 1)]);
+        const std::string d = StateDifference(script.State(), states[size_t(last - k + 1)]);
         if (!d.empty()) ADD_FAILURE() << "seed " << seed << " redo of step " << last - k << " (" << done[size_t(last - k)] << ")" << d;
         if (!d.empty())
             return 0;
