@@ -17,7 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TPropList list(nullptr);
-    list.OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
+    list.Events().OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
         if (!sub.empty())
             stored = p->IsSubPropStored(sub);
     };

@@ -29,7 +29,7 @@ void TVelaControlDeleter::operator()(TVelaControl* c) const
         c->Free();
 }
 
-TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this, this)
+TVelaControl::TVelaControl(TVelaPanel* owner) : FOwner(owner), FProps(this)
 {
     FState = csCreating;
 }

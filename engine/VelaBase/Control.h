@@ -217,6 +217,7 @@ public:
     virtual void PaintTree(TCanvas* canvas, int32_t paintX, int32_t paintY);
     virtual void BeginResizeSnapshot(TPoint origin);
     virtual void EndResizeSnapshot();
+    TVelaControl* PropOwner() override { return this; }
     void PropChanging(TPropList* sender, TCustomProp* prop) override;
     void PropUpdated(TPropList* sender, TCustomProp* prop) override;
     void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) override;

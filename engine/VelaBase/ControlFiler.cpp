@@ -10,7 +10,7 @@ void TVelaControl::WriteToFiler(TVelaFiler& filer)
 {
     TVelaFiler::TWriteScope batch(filer);
     std::string computed;
-    const std::string& name = NameProp()->OnGetValue ? (computed = Name()) : NameProp()->StoredValue();
+    const std::string_view name = NameProp()->HasOnGetValue() ? (computed = Name()) : NameProp()->StoredValue();
     filer.BeginObject(name, ClassName());
     FProps.SaveProps(filer, filer.SaveAllProps);
     for (TVelaControl* c : FChildren)
@@ -94,7 +94,7 @@ bool TVelaControl::TakeDeferredValue(TPropList*, TCustomProp* prop, const TVaria
     if (FLayerTakenQuietly)
         return true;  // the first Layer line of the block stands
     TVelaLayers* layers = FOwner ? FOwner->Layers() : nullptr;
-    if (FLayer || LayerProp()->OnGetValue || !layers)
+    if (FLayer || LayerProp()->HasOnGetValue() || !layers)
         return false;
     TVelaLayer* layer = layers->LayerByName(value.Type() == TVarType::varString ? value.StringRef() : value.AsString());
     if (!layer || layer->ReadOnly() || !layer->Moveable() || !layer->Resizable())

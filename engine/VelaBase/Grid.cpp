@@ -12,8 +12,8 @@ void TVelaGrid::MakeProps()
     for (TCustomProp* p : {(TCustomProp*)LeftProp(), (TCustomProp*)TopProp(), (TCustomProp*)WidthProp(),
                            (TCustomProp*)HeightProp(), (TCustomProp*)LayerProp(), (TCustomProp*)ReferenceProp()})
         FixProp(p);
-    WidthProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); };
-    HeightProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); };
+    WidthProp()->SetOnGetValue([this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); });
+    HeightProp()->SetOnGetValue([this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); });
 }
 
 void TVelaGrid::AfterCreate()

@@ -88,7 +88,7 @@ TVelaListItem* TVelaItemList::ItemByName(std::string_view name) const
 {
     for (int i = 0; i < ChildCount(); ++i) {
         const TStrProp* n = Children(i)->NameProp();
-        if (n->OnGetValue ? n->GetValue() == name : std::string_view(n->StoredValue()) == name)
+        if (n->HasOnGetValue() ? n->GetValue() == name : std::string_view(n->StoredValue()) == name)
             return static_cast<TVelaListItem*>(Children(i));
     }
     return nullptr;

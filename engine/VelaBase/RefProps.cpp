@@ -64,7 +64,7 @@ TLayerProp::TLayerProp(TPropList* list, TPropName name) : TStrProp(list, name)
 std::string TLayerProp::GetValue() const
 {
     TVelaControl* c = PropList() ? PropList()->Owner() : nullptr;
-    if (!c || OnGetValue)
+    if (!c || HasOnGetValue())
         return TStrProp::GetValue();
     return c->Layer() ? c->Layer()->Name() : std::string();
 }

@@ -20,8 +20,8 @@ void TVelaCustomScheme::MakeProps()
     FDefault->Options |= poNoRepaint;
     FixProp(TransparencyProp());
     // Width and Height are the document's size.
-    WidthProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); };
-    HeightProp()->OnGetValue = [this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); };
+    WidthProp()->SetOnGetValue([this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocWidth(); });
+    HeightProp()->SetOnGetValue([this](TIntProp*, int32_t& v) { if (Owner()) v = Owner()->DocHeight(); });
 }
 
 void TVelaCustomScheme::AfterCreate()
@@ -188,7 +188,7 @@ void TVelaSchemes::MakeProps()
                            (TCustomProp*)LayerProp(), (TCustomProp*)ReferenceProp(), (TCustomProp*)TransparencyProp()})
         FixProp(p);
     // The version is the engine's, whatever a document says.
-    FVersion->OnGetValue = [](TIntProp*, int32_t& v) { v = kVersion; };
+    FVersion->SetOnGetValue([](TIntProp*, int32_t& v) { v = kVersion; });
 }
 
 void TVelaSchemes::AfterCreate()

@@ -55,7 +55,7 @@ void TVelaEllipse::MakeProps()
     FEndAngle = new TIntProp(&Props(), "EndAngle");
     FEndAngle->Options |= poDocUnits;
     FArcAxes = new TArcAxesProp(&Props(), "ArcAxes");
-    FArcAxes->OnGetValue = [this](TStrProp*, std::string& text) { GetArcAxesText(text); };
+    FArcAxes->SetOnGetValue([this](TStrProp*, std::string& text) { GetArcAxesText(text); });
     FPoints.assign(2, TPoint{});
     FTypes = {ptNode, ptEndNode};
     BuildPathInfo(FPoints, FTypes, FPathInfo);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 
 namespace {
@@ -141,7 +142,31 @@ std::unordered_map<const TCustomProp*, TPropList*>& ListsAside()
     return *lists;
 }
 
+// The events kept aside (see TCustomProp::SetAsideEvent), by property.
+std::unordered_map<const TCustomProp*, std::unique_ptr<TPropAsideEvent>>& EventsAside()
+{
+    static auto* events = new std::unordered_map<const TCustomProp*, std::unique_ptr<TPropAsideEvent>>;
+    return *events;
+}
+
 }  // namespace
+
+void TCustomProp::KeepAsideEvent(std::unique_ptr<TPropAsideEvent> event)
+{
+    auto& events = EventsAside();
+    std::unique_ptr<TPropAsideEvent> old;  // freed once out of the table
+    if (event) {
+        old = std::exchange(events[this], std::move(event));
+        FHasEvent = true;
+    } else if (FHasEvent) {
+        auto it = events.find(this);
+        old = std::move(it->second);
+        events.erase(it);
+        FHasEvent = false;
+    }
+}
+
+const TPropAsideEvent* TCustomProp::FindAsideEvent() const { return EventsAside().find(this)->second.get(); }
 
 void TCustomProp::SetListAside(TPropList* list)
 {
@@ -160,6 +185,8 @@ TCustomProp::~TCustomProp()
 {
     if (FAside)
         ListsAside().erase(this);
+    if (FHasEvent)
+        KeepAsideEvent(nullptr);
     if (!FHasLink)
         return;
     // The link tells its partners before the property goes (it is still found then), and is

@@ -19,7 +19,7 @@ class TPropList;
 class TNotifyLink;
 class TCanvas;
 
-enum TPropValueKind : uint8_t { vkSimple, vkComplex, vkStrList, vkData };
+enum TPropValueKind { vkSimple, vkComplex, vkStrList, vkData };
 
 // The name a property is created under. A string literal is kept by reference (every control of a
 // class shares the same bytes); any other text is copied by the list that takes the property.
@@ -104,6 +104,11 @@ enum TPropOption : uint8_t {
 };
 using TPropOptions = uint8_t;
 
+// An event kept aside for a property (see TCustomProp::SetAsideEvent).
+struct TPropAsideEvent {
+    virtual ~TPropAsideEvent() = default;
+};
+
 class TCustomProp {
 public:
     // With a list, the property adds itself under name (which may raise "Property %s already exist").
@@ -150,7 +155,9 @@ public:
 
     TPropOptions Options = 0;
     bool HasOption(TPropOption o) const { return (Options & o) != 0; }
-    TPropValueKind ValueKind = vkSimple;
+    // With the flags below in one byte: the header ends two bytes before its size, where a
+    // class's own small value fits (TBoolProp's).
+    TPropValueKind ValueKind : 2 = vkSimple;
     bool HasValueList : 1 = false;
     bool NoHistory : 1 = false;
 
@@ -168,7 +175,32 @@ protected:
     template <class Store>
     void Change(Store&& store);
 
+    // An event that few properties carry (a value the owner computes): kept aside by property,
+    // with a flag here instead of a slot in every instance, and freed with the property. F is the
+    // event's type, the same for every call on one property class.
+    template <class F>
+    void SetAsideEvent(F fn)
+    {
+        if (fn)
+            KeepAsideEvent(std::make_unique<TAsideEventOf<F>>(std::move(fn)));
+        else
+            KeepAsideEvent(nullptr);
+    }
+    template <class F>
+    const F* AsideEvent() const
+    {
+        return FHasEvent ? &static_cast<const TAsideEventOf<F>*>(FindAsideEvent())->Fn : nullptr;
+    }
+    bool HasAsideEvent() const { return FHasEvent; }
+
 private:
+    template <class F>
+    struct TAsideEventOf final : TPropAsideEvent {
+        explicit TAsideEventOf(F fn) : Fn(std::move(fn)) {}
+        F Fn;
+    };
+    void KeepAsideEvent(std::unique_ptr<TPropAsideEvent> event);
+    const TPropAsideEvent* FindAsideEvent() const;
     friend class TPropList;
     // Whether a change of this property goes without announcements now (a quiet load).
     inline bool GoesUnheard() const;
@@ -180,6 +212,7 @@ private:
     bool FHasLink : 1 = false;
     bool FInBlock : 1 = false;  // lies in its list's block
     bool FAside : 1 = false;    // its list is kept aside (see ListAside)
+    bool FHasEvent : 1 = false;  // an event is kept aside (see SetAsideEvent)
     uint16_t FIndex = 0;        // its place in the order of the list's adds
     // How far in front of the property its list is written: in the block that holds it, or in the
     // header in front of a property allocated alone; 0 when neither is there.

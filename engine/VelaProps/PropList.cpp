@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -227,9 +228,35 @@ const TPropTable& NoProps()
 
 TPropList* TPropList::FMade = nullptr;
 
-TPropList::TPropList(TVelaControl* owner, TPropListSink* sink) : FOwner(owner), FSink(sink), FTable(&NoProps()) {}
+namespace {
 
-TPropList::~TPropList() { Clear(); }
+// The events of the lists that have any (see TPropList::Events), by list. The engine runs on one
+// thread, as every document object does.
+std::unordered_map<const TPropList*, TPropListEvents>& ListEvents()
+{
+    // Never destroyed: lists may still go while static objects are destroyed.
+    static auto* events = new std::unordered_map<const TPropList*, TPropListEvents>;
+    return *events;
+}
+
+}  // namespace
+
+TPropList::TPropList(TPropListSink* sink) : FSink(sink), FTable(&NoProps()) {}
+
+TPropList::~TPropList()
+{
+    Clear();
+    if (FHasEvents)
+        ListEvents().erase(this);
+}
+
+TPropListEvents& TPropList::Events()
+{
+    FHasEvents = true;
+    return ListEvents()[this];
+}
+
+const TPropListEvents* TPropList::EventsAside() const { return &ListEvents().find(this)->second; }
 
 TPropList::TClassScope::TClassScope(TPropList& list, TPropTable& table)
     : FList(list), FTable(table), FSaved(FMade), FMaking(false)
@@ -387,15 +414,18 @@ void TPropList::Clear()
 bool TPropList::AskReadOnly(TCustomProp* prop)
 {
     bool result = false;
-    OnPropReadOnly(this, prop, result);
+    if (const TPropListEvents* e = FindEvents(); e && e->OnPropReadOnly)
+        e->OnPropReadOnly(this, prop, result);
+    else if (FSink)
+        FSink->QueryPropReadOnly(this, prop, result);
     return result;
 }
 
 bool TPropList::IsStored(TCustomProp* prop, const std::string& propName)
 {
     bool result = true;
-    if (OnPropStored)
-        OnPropStored(this, prop, propName, result);
+    if (const TPropListEvents* e = FindEvents(); e && e->OnPropStored)
+        e->OnPropStored(this, prop, propName, result);
     else if (FSink)
         FSink->QueryPropStored(this, prop, propName, result);
     return result;
@@ -403,8 +433,8 @@ bool TPropList::IsStored(TCustomProp* prop, const std::string& propName)
 
 void TPropList::QueryHistoryAction(TCustomProp* prop, THistoryActionClass& actionClass)
 {
-    if (OnPropHistoryAction)
-        OnPropHistoryAction(this, prop, actionClass);
+    if (const TPropListEvents* e = FindEvents(); e && e->OnPropHistoryAction)
+        e->OnPropHistoryAction(this, prop, actionClass);
     else if (FSink && FSink->OverridesHistoryAction())
         FSink->QueryPropHistoryAction(this, prop, actionClass);
 }

@@ -23,6 +23,8 @@ class TPropRefList;
 // A list with an event assigned calls the event instead.
 class TPropListSink {
 public:
+    // The control whose list it is (the list's Owner); nullptr for none.
+    virtual TVelaControl* PropOwner() { return nullptr; }
     virtual void PropChanging(TPropList* sender, TCustomProp* prop) = 0;
     virtual void PropUpdated(TPropList* sender, TCustomProp* prop) = 0;
     virtual void QueryPropStored(TPropList* sender, TCustomProp* prop, const std::string& propName, bool& isStored) = 0;
@@ -101,16 +103,27 @@ using TPropStoredEvent = std::function<void(TPropList* sender, TCustomProp* prop
 using TPropReadOnlyEvent = std::function<void(TPropList* sender, TCustomProp* prop, bool& isReadOnly)>;
 using TPropHistoryActionEvent = std::function<void(TPropList* sender, TCustomProp* prop, THistoryActionClass& actionClass)>;
 
-enum TPropListMode { lmNone, lmLoading, lmSaving };
+enum TPropListMode : uint8_t { lmNone, lmLoading, lmSaving };
+
+// The events of a list; when one is assigned it is called instead of the sink. A list that is no
+// control's (a test's, a tool's) may hear its changes this way; a control's list has none.
+struct TPropListEvents {
+    TEventSlot<TPropChangedEvent> OnPropChanged;
+    TEventSlot<TPropChangedEvent> OnPropChanging;
+    TEventSlot<TPropStoredEvent> OnPropStored;
+    TEventSlot<TPropReadOnlyEvent> OnPropReadOnly;
+    TEventSlot<TPropHistoryActionEvent> OnPropHistoryAction;
+};
 
 class TPropList {
 public:
-    explicit TPropList(TVelaControl* owner, TPropListSink* sink = nullptr);
+    explicit TPropList(TPropListSink* sink = nullptr);
     ~TPropList();
     TPropList(const TPropList&) = delete;
     TPropList& operator=(const TPropList&) = delete;
 
-    TVelaControl* Owner() const { return FOwner; }
+    // The control the properties belong to: the sink's.
+    TVelaControl* Owner() const { return FSink ? FSink->PropOwner() : nullptr; }
     TPropListSink* Sink() const { return FSink; }
     void SetSink(TPropListSink* sink) { FSink = sink; }
     int Count() const { return int(FCount); }
@@ -146,7 +159,7 @@ public:
             return false;  // a history action may always restore a value
         if (prop->HasOption(poReadOnly))
             return true;
-        if (OnPropReadOnly)
+        if (FHasEvents)
             return AskReadOnly(prop);
         bool result = false;
         if (FSink)
@@ -268,41 +281,36 @@ public:
     void EndResolve();
     bool IsResolving() const { return FResolveCount > 0; }
 
-    TPropRefList* RefList = nullptr;
     // The history that records the changes: the sink's (the control's panel's); nullptr for none.
     THistoryLink* History() const { return FSink ? FSink->PropHistory() : nullptr; }
-    bool LoadingValue = false;
     // No event of the list and no history wants to hear of the changes.
     bool CanLoadQuietly() const
     {
-        if (OnPropChanging || OnPropChanged)
+        if (const TPropListEvents* e = FindEvents(); e && (e->OnPropChanging || e->OnPropChanged))
             return false;
         THistoryLink* h = History();
         return !h || !h->IsRecording();
     }
     // Inside a quiet load (see TQuietLoad).
     bool IsLoadingQuietly() const { return FQuietLoading; }
-    TVelaHistoryState HistoryState = hsIdle;
 
-    // The events; when one is assigned it is called instead of the sink.
-    TEventSlot<TPropChangedEvent> OnPropChanged;
-    TEventSlot<TPropChangedEvent> OnPropChanging;
-    TEventSlot<TPropStoredEvent> OnPropStored;
-    TEventSlot<TPropReadOnlyEvent> OnPropReadOnly;
-    TEventSlot<TPropHistoryActionEvent> OnPropHistoryAction;
+    // The list's events, made on first use and kept aside (few lists have any) until the list goes.
+    TPropListEvents& Events();
+    // The events, or nullptr when none were made.
+    const TPropListEvents* FindEvents() const { return FHasEvents ? EventsAside() : nullptr; }
 
     // The hooks of the setter protocol (events, else the sink).
     void PropChanging(TCustomProp* prop)
     {
-        if (OnPropChanging)
-            OnPropChanging(this, prop);
+        if (const TPropListEvents* e = FindEvents(); e && e->OnPropChanging)
+            e->OnPropChanging(this, prop);
         else if (FSink)
             FSink->PropChanging(this, prop);
     }
     void PropChanged(TCustomProp* prop)
     {
-        if (OnPropChanged)
-            OnPropChanged(this, prop);
+        if (const TPropListEvents* e = FindEvents(); e && e->OnPropChanged)
+            e->OnPropChanged(this, prop);
         else if (FSink)
             FSink->PropUpdated(this, prop);
     }
@@ -324,8 +332,9 @@ private:
     {
         return FOwn ? FOwn->Items[size_t(index)] : reinterpret_cast<TCustomProp*>(FBlock + FTable->FOffsets[size_t(index)]);
     }
-    // The read-only question put to the event.
+    // The read-only question put to the event, else to the sink.
     bool AskReadOnly(TCustomProp* prop);
+    const TPropListEvents* EventsAside() const;
     // Add for a list with a table of its own (made here from the class's when the list leaves it).
     void AddOwn(TCustomProp* prop, TPropName name);
     void MakeOwn();
@@ -347,7 +356,6 @@ private:
     // The list whose class properties are being made (see TClassScope).
     static TPropList* FMade;
 
-    TVelaControl* FOwner;
     TPropListSink* FSink;
     // The class's table and the block that holds the properties in its places; or, for a list
     // that keeps its own table, the table and the properties in the order of their adds (FOwn).
@@ -362,12 +370,22 @@ private:
         bool AllLiteral = true;
     };
     std::unique_ptr<TOwn> FOwn;
-    uint32_t FCount = 0;
-    bool FQuietLoading = false;  // see TQuietLoad
-    bool FQuietStored = false;
+
+    // Every control has a list: the small fields lie together, the public ones among them.
+public:
+    TPropRefList* RefList = nullptr;
+    TVelaHistoryState HistoryState = hsIdle;
+    bool LoadingValue = false;
+
+private:
     TPropListMode FMode = lmNone;
-    int FModeCount = 0;
-    int FResolveCount = 0;
+    bool FQuietLoading : 1 = false;  // see TQuietLoad
+    bool FQuietStored : 1 = false;
+    bool FHasEvents : 1 = false;  // see Events
+    // Nesting counts of BeginLoading/BeginSaving and of BeginResolve.
+    uint16_t FModeCount = 0;
+    uint16_t FResolveCount = 0;
+    uint32_t FCount = 0;
 };
 
 // Compares two names without regard to case, as the list orders them: <0, 0 or >0.

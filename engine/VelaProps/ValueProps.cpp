@@ -27,7 +27,6 @@ int32_t TextToDocUnits(const std::string& text)
 // --- TEnumProp -----------------------------------------------------------------------------
 
 const std::vector<std::string> TEnumProp::NoNames;
-const std::vector<std::string> TEnumProp::BoolNames = {"False", "True"};
 
 TEnumProp::~TEnumProp()
 {
@@ -73,15 +72,25 @@ void TEnumProp::GetEnumList(std::vector<std::string>& strings) { strings = *FNam
 
 // --- TBoolProp -----------------------------------------------------------------------------
 
+void TBoolProp::SetDisplayValue(const std::string& text)
+{
+    if (SameText(text, "True"))
+        SetValue(true);
+    else if (SameText(text, "False"))
+        SetValue(false);
+}
+
 TVariant TBoolProp::GetPropValue(const std::string&) { return TVariant(Value()); }
 
-void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
+void TBoolProp::SetPropValue(const std::string&, const TVariant& value)
 {
     if (value.Type() == TVarType::varBoolean)
-        SetEnumIndex(value.AsBoolean() ? 1 : 0);
+        SetValue(value.AsBoolean());
     else
-        TEnumProp::SetPropValue(propName, value);
+        SetDisplayValue(value.AsString());
 }
+
+void TBoolProp::GetEnumList(std::vector<std::string>& strings) { strings = {"False", "True"}; }
 
 
 // --- TIntProp ------------------------------------------------------------------------------
@@ -89,8 +98,8 @@ void TBoolProp::SetPropValue(const std::string& propName, const TVariant& value)
 int32_t TIntProp::ComputedValue() const
 {
     int32_t v = FValue;
-    if (OnGetValue)
-        OnGetValue(const_cast<TIntProp*>(this), v);
+    if (const TGetValueEvent* event = AsideEvent<TGetValueEvent>())
+        (*event)(const_cast<TIntProp*>(this), v);
     return v;
 }
 
@@ -139,12 +148,12 @@ void TLongWordProp::SetPropValue(const std::string&, const TVariant& value) { Se
 
 std::string TStrProp::GetValue() const
 {
-    if (OnGetValue) {
+    if (const TGetValueEvent* event = AsideEvent<TGetValueEvent>()) {
         std::string v;
-        OnGetValue(const_cast<TStrProp*>(this), v);
+        (*event)(const_cast<TStrProp*>(this), v);
         return v;
     }
-    return FValue;
+    return FValue.Str();
 }
 
 void TStrProp::SetValue(const std::string& s) { Assign(FValue, s); }

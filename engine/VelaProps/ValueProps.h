@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VelaProps/Prop.h"
+#include "VelaUtils/CompactString.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,14 +28,13 @@ public:
     void GetEnumList(std::vector<std::string>& strings) override;
 
 protected:
-    // With names shared by every property of a class (the Boolean names), not copied per instance.
+    // With names shared by every property of a class, not copied per instance.
     TEnumProp(TPropList* list, TPropName name, const std::vector<std::string>* names)
         : TCustomProp(list, name), FNames(names)
     {
         HasValueList = true;
     }
     static const std::vector<std::string> NoNames;
-    static const std::vector<std::string> BoolNames;
     void SetByName(const std::string& name);
 
 public:
@@ -46,15 +46,23 @@ private:
     const std::vector<std::string>* FNames;
 };
 
-class TBoolProp : public TEnumProp {
+// A Boolean shown as the names False and True, held in one byte (in the tail of the header).
+class TBoolProp : public TCustomProp {
 public:
-    TBoolProp(TPropList* list, TPropName name) : TEnumProp(list, name, &BoolNames) {}
+    TBoolProp(TPropList* list, TPropName name) : TCustomProp(list, name) { HasValueList = true; }
     const char* ClassName() const override { return "TBoolProp"; }
-    bool Value() const { return EnumIndex() != 0; }
-    void SetValue(bool v) { SetEnumIndex(v ? 1 : 0); }
+    bool Value() const { return FValue; }
+    void SetValue(bool v) { Assign(FValue, v); }
+
     std::string GetDisplayValue() override { return Value() ? "True" : "False"; }
+    // A name other than False or True (in any case) changes nothing.
+    void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
+    void GetEnumList(std::vector<std::string>& strings) override;
+
+private:
+    bool FValue = false;
 };
 
 class TIntProp : public TCustomProp {
@@ -63,16 +71,18 @@ public:
     TIntProp(TPropList* list, TPropName name) : TCustomProp(list, name) {}
     const char* ClassName() const override { return "TIntProp"; }
 
-    int32_t Value() const { return OnGetValue ? ComputedValue() : FValue; }
+    int32_t Value() const { return HasOnGetValue() ? ComputedValue() : FValue; }
     void SetValue(int32_t v);
     int32_t StoredValue() const { return FValue; }
+    // The owner's computation of the value that Value answers instead of the stored one (few
+    // properties have one, kept aside); an empty function takes it away.
+    void SetOnGetValue(TGetValueEvent fn) { SetAsideEvent(std::move(fn)); }
+    bool HasOnGetValue() const { return HasAsideEvent(); }
 
     std::string GetDisplayValue() override;
     void SetDisplayValue(const std::string& text) override;
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
-
-    TEventSlot<TGetValueEvent> OnGetValue;
 
 private:
     int32_t ComputedValue() const;
@@ -104,16 +114,18 @@ public:
 
     virtual void SetValue(const std::string& s);
     virtual std::string GetValue() const;
-    const std::string& StoredValue() const { return FValue; }
+    std::string_view StoredValue() const { return FValue; }
+    // The owner's computation of the text that GetValue answers instead of the stored one (few
+    // properties have one, kept aside); an empty function takes it away.
+    void SetOnGetValue(TGetValueEvent fn) { SetAsideEvent(std::move(fn)); }
+    bool HasOnGetValue() const { return HasAsideEvent(); }
 
     std::string GetDisplayValue() override { return GetValue(); }
     TVariant GetPropValue(const std::string& propName) override;
     void SetPropValue(const std::string& propName, const TVariant& value) override;
 
-    TEventSlot<TGetValueEvent> OnGetValue;
-
 private:
-    std::string FValue;
+    TCompactString FValue;
 };
 
 class TStrListProp : public TCustomProp {

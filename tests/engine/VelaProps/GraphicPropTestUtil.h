@@ -16,7 +16,7 @@ namespace gptest {
 struct TList : TPropList {
     TList() : TPropList(nullptr)
     {
-        OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
+        Events().OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
             if (!sub.empty())
                 stored = p->IsSubPropStored(sub);
         };

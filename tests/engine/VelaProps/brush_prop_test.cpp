@@ -117,7 +117,7 @@ TEST_F(BrushFixture, TranslateTurnsAndMirrorsGradients)
     EXPECT_EQ(brush->GradStyle(), gsHorizontal);
     brush->SetMethod(bmGradient);
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
     brush->Translate(TVelaTransform{{0, 0}, 90, false});
     EXPECT_EQ(changes, 3);
 }
@@ -217,8 +217,8 @@ TEST_F(BrushFixture, MaskSettingsWriteThroughToTheBitmapWithOneChangeEach)
     std::unique_ptr<TBitmap> q = Quad();
     brush->SetBitmap(q.get());
     int changing = 0, changed = 0;
-    list.OnPropChanging = [&](TPropList*, TCustomProp*) { ++changing; };
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changed; };
+    list.Events().OnPropChanging = [&](TPropList*, TCustomProp*) { ++changing; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changed; };
     brush->SetBitmapMasked(true);
     EXPECT_TRUE(brush->Bitmap()->Transparent());
     EXPECT_TRUE(brush->BitmapMasked());

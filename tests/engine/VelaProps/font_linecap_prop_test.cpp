@@ -75,7 +75,7 @@ TEST(FontProp, AssignFontAndTheInstalledDialog)
     TList list;
     auto* font = new TFontProp(&list, "Font");
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
     TFont f;
     f.Name = "Courier New";
     f.SetSize(9);

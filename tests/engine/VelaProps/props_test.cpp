@@ -65,7 +65,7 @@ private:
 // Answers stored tests the way controls do: complex properties ask the property itself.
 void WireStored(TPropList& list)
 {
-    list.OnPropStored = [](TPropList*, TCustomProp* prop, const std::string& sub, bool& stored) {
+    list.Events().OnPropStored = [](TPropList*, TCustomProp* prop, const std::string& sub, bool& stored) {
         if (!sub.empty())
             stored = prop->IsSubPropStored(sub);
     };
@@ -197,7 +197,7 @@ TEST(PropList, DeferredValuesWaitAndResolveLastFirst)
 {
     TPropList list(nullptr);
     std::vector<std::string> order;
-    list.OnPropChanged = [&](TPropList*, TCustomProp* p) { order.push_back(p->GetName()); };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp* p) { order.push_back(p->GetName()); };
     for (const char* n : {"A", "B", "C"})
         (new TStrProp(&list, n))->Options |= poDeferred;
     TPropRefList refs;
@@ -257,8 +257,8 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     list.SetSink(&sink);
     auto* w = new TIntProp(&list, "Width");
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
-    list.OnPropReadOnly = [](TPropList*, TCustomProp* p, bool& ro) { ro = p->GetName() == "Width"; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropReadOnly = [](TPropList*, TCustomProp* p, bool& ro) { ro = p->GetName() == "Width"; };
     w->SetValue(5);
     EXPECT_EQ(w->Value(), 0);
     EXPECT_EQ(changes, 0);
@@ -273,8 +273,8 @@ TEST(PropList, ReadOnlyPropertiesRefuseSilentlyExceptDuringHistoryRestore)
     // A class may suppress recording for a change.
     list.LoadingValue = false;
     list.HistoryState = hsIdle;
-    list.OnPropReadOnly = nullptr;
-    list.OnPropHistoryAction = [](TPropList*, TCustomProp*, THistoryActionClass& k) { k = nullptr; };
+    list.Events().OnPropReadOnly = nullptr;
+    list.Events().OnPropHistoryAction = [](TPropList*, TCustomProp*, THistoryActionClass& k) { k = nullptr; };
     w->SetValue(6);
     EXPECT_EQ(history.recorded.size(), 1u);
     EXPECT_EQ(changes, 2);
@@ -332,14 +332,22 @@ TEST(ValueProps, IntegersAndDocumentUnits)
 
     auto* q = new TIntProp(&list, "Q");
     q->SetValue(5);
-    q->OnGetValue = [](TIntProp*, int32_t& v) { v = 7; };
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 7; });
     int changes = 0;
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++changes; };
     q->SetValue(5);
     EXPECT_EQ(changes, 0);
     q->SetValue(7);  // compared with the stored 5, not the event's 7
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(q->StoredValue(), 7);
+    // An empty function takes the computation away; a new one replaces the old.
+    q->SetValue(3);
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 9; });
+    EXPECT_EQ(q->Value(), 9);
+    q->SetOnGetValue(nullptr);
+    EXPECT_FALSE(q->HasOnGetValue());
+    EXPECT_EQ(q->Value(), 3);
+    q->SetOnGetValue([](TIntProp*, int32_t& v) { v = 11; });  // freed with the property
 }
 
 TEST(ValueProps, LongWordKeepsAll32BitsInDocuments)
@@ -369,6 +377,14 @@ TEST(ValueProps, EnumsAndBooleans)
     b->SetPropValue("", TVariant(false));
     EXPECT_FALSE(b->Value());
     EXPECT_EQ(b->GetPropValue("").Type(), TVarType::varBoolean);
+    b->SetDisplayValue("true");
+    EXPECT_EQ(b->GetDisplayValue(), "True");
+    b->SetPropValue("", TVariant(int32_t(0)));  // a number is no name: no change
+    EXPECT_TRUE(b->Value());
+    std::vector<std::string> boolNames;
+    b->GetEnumList(boolNames);
+    EXPECT_EQ(boolNames, (std::vector<std::string>{"False", "True"}));
+    EXPECT_TRUE(b->HasValueList);
 
     auto* e = new TEnumProp(&list, "Alignment");
     for (const char* n : {"Left", "Center", "Right"})
@@ -388,8 +404,8 @@ TEST(ValueProps, StringListsAndData)
 {
     TPropList list(nullptr);
     int before = 0, after = 0;
-    list.OnPropChanging = [&](TPropList*, TCustomProp*) { ++before; };
-    list.OnPropChanged = [&](TPropList*, TCustomProp*) { ++after; };
+    list.Events().OnPropChanging = [&](TPropList*, TCustomProp*) { ++before; };
+    list.Events().OnPropChanged = [&](TPropList*, TCustomProp*) { ++after; };
     auto* l = new TStrListProp(&list, "Hint");
     l->SetPropValue("", TVariant());  // empty on empty still announces the change
     EXPECT_EQ(before, 1);
@@ -641,7 +657,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
         add(p);
     }
     auto* computed = new TIntProp(&list, name());
-    computed->OnGetValue = [](TIntProp*, int32_t& v) { v = -42; };
+    computed->SetOnGetValue([](TIntProp*, int32_t& v) { v = -42; });
     add(computed);
     for (uint32_t v : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
         auto* p = new TLongWordProp(&list, name());
@@ -670,7 +686,7 @@ TEST(PropList, OwnValuesSaveAsTheirVariantsWould)
         add(p);
     }
     auto* computedText = new TStrProp(&list, name());
-    computedText->OnGetValue = [](TStrProp*, std::string& v) { v = "from 'event'"; };
+    computedText->SetOnGetValue([](TStrProp*, std::string& v) { v = "from 'event'"; });
     add(computedText);
     const std::vector<std::vector<std::string>> lists = {
         {}, {""}, {"", "x", ""}, {"it's", "Caf\xC3\xA9", "two words", "(a"}, {"one"}};

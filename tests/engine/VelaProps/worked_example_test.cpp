@@ -55,7 +55,7 @@ struct Shape {
     std::string name, cls;
     explicit Shape(bool isText)
     {
-        props.OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
+        props.Events().OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
             if (!sub.empty())
                 stored = p->IsSubPropStored(sub);
         };
@@ -71,7 +71,7 @@ struct Shape {
             new TTinyProp(&props, "Brush", {IntSub("Color", 0, 0)});
             new TTinyProp(&props, "Pen", {IntSub("Width", 0, 1000)});
         }
-        props.OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
+        props.Events().OnPropStored = [](TPropList*, TCustomProp* p, const std::string& sub, bool& stored) {
             if (!sub.empty())
                 stored = p->IsSubPropStored(sub);
             else if (p->ValueKind == vkStrList)
