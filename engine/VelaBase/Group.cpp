@@ -215,9 +215,10 @@ namespace {
 // stood before the move first, as the group's own record of it would (that comes last).
 void RecordCarriedSubtree(TVelaGroup& group, int32_t dx, int32_t dy)
 {
-    // (A group moved outside an update records its children with its own bounds, as before.)
+    // Only into the step the move is in: a group moved outside an update, or with no step open,
+    // records its subtree with its own bounds, in the step that opens.
     TVelaPanelHistory* history = group.Owner() ? group.Owner()->History() : nullptr;
-    if (!history || !history->IsRecording() || group.UpdateCount() == 0)
+    if (!history || !history->IsRecording() || group.UpdateCount() == 0 || history->GroupLevel() == 0)
         return;
     std::vector<TVelaControl*> children;
     for (int i = 0; i < group.ChildCount(); ++i)
