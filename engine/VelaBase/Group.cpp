@@ -1,6 +1,7 @@
 #include "VelaBase/Group.h"
 
 #include "VelaBase/Panel.h"
+#include "VelaBase/PanelHistory.h"
 #include "VelaUtils/FlagScope.h"
 #include "VelaUtils/Units.h"
 
@@ -206,6 +207,30 @@ void TVelaGroup::PlaceAt(const TRect& docRect)
     FollowGroup();
 }
 
+namespace {
+
+// What the walk carries changes on the way: a linked connector routes again as the controls it
+// links are carried, and the groups holding it fit to the new route. Each would be recorded then,
+// standing where the group has carried it already; the history takes the subtree from where it
+// stood before the move first, as the group's own record of it would (that comes last).
+void RecordCarriedSubtree(TVelaGroup& group, int32_t dx, int32_t dy)
+{
+    // Only into the step the move is in: a group moved outside an update, or with no step open,
+    // records its subtree with its own bounds, in the step that opens.
+    TVelaPanelHistory* history = group.Owner() ? group.Owner()->History() : nullptr;
+    if (!history || !history->IsRecording() || group.UpdateCount() == 0 || history->GroupLevel() == 0)
+        return;
+    std::vector<TVelaControl*> children;
+    for (int i = 0; i < group.ChildCount(); ++i)
+        // One in a geometry update of its own is recorded by that update.
+        if (TVelaControl* c = group.Children(i); c->UpdateCount() == 0 && !c->HasState(csUnlocking))
+            children.push_back(c);
+    for (TVelaControl* c : children)
+        history->RecordBounds(c, OffsetRect(c->DocRect(), dx, dy));
+}
+
+}  // namespace
+
 void TVelaGroup::FollowGroup()
 {
     const bool carry = std::exchange(FMovePending, false), scale = std::exchange(FScalePending, false);
@@ -229,6 +254,8 @@ void TVelaGroup::FollowGroup()
     auto at = [](int32_t origin, double k, int64_t offset) {
         return SaturateToInt32(int64_t(origin) + RoundHalfEven64(k * double(offset)));
     };
+    if (move)
+        RecordCarriedSubtree(*this, dx, dy);
     TFlagScope moving(FMovingChildren);
     TFlagScope placing(FPlacingDescendants, place);
     TPassControlRec pass;

@@ -20,6 +20,7 @@ struct TNestedDocument {
     TVelaBox* Anchor;
     TVelaEllipse* Target;
     TVelaText* Text;
+    TVelaConnector* Connector;
 
     TNestedDocument()
     {
@@ -43,7 +44,7 @@ struct TNestedDocument {
         Text = TVelaControl::Create<TVelaText>(&Panel, Linked, layer);
         Text->PlaceAt({10000, 60000, 40000, 70000});
         Text->SetText("in a group");
-        auto* k = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
+        auto* k = Connector = Panel.CreateControl<TVelaConnector>(0, 0, 0, 0);
         k->LinkA()->SetLinkedControl(Anchor);
         k->LinkA()->SetLinkPoint({100000, 110000});
         k->LinkB()->SetLinkedControl(Target);
@@ -67,6 +68,15 @@ struct TNestedDocument {
         TPanelHistoryGroupScope turn(*Panel.History(), TPanelSizeMoveHistoryGroup::Class());
         const TRect r = c->DocRect();
         c->TransformTree({{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, 90, false});
+    }
+
+    // As a drag moves a control: both values in one update.
+    void Move(TVelaControl* c, int32_t dx, int32_t dy)
+    {
+        TPanelHistoryGroupScope move(*Panel.History(), TPanelSizeMoveHistoryGroup::Class());
+        TControlUpdateLock lock(*c);
+        c->SetLeft(c->Left() + dx);
+        c->SetTop(c->Top() + dy);
     }
 
     void Group(TVelaControl* a, TVelaControl* b)
@@ -106,6 +116,19 @@ TEST(NestedGroupHistory, EachStepUndoesAndRedoesExactly)
         {"group the outer group with the text's group, resize the new group",
          {[](TNestedDocument& d) { d.Group(d.Outer, d.Linked); },
           [](TNestedDocument& d) { d.Resize(d.Outer->Parent(), {5000, 0, 60000, 40000}, true); }}},
+        // The connector routes again as its grouped end is carried, and the text's group holding
+        // it fits to the new route: both are recorded from where they stood before the move.
+        {"group the ellipse with the connector's group, move the new group",
+         {[](TNestedDocument& d) { d.Group(d.Target, d.Linked); },
+          [](TNestedDocument& d) { d.Move(d.Target->Parent(), -4336, -6434); }}},
+        // The same, with the connector's end on the arc three groups down in the other member.
+        {"group the outer group with the connector's group, link the arc, move the new group",
+         {[](TNestedDocument& d) { d.Group(d.Outer, d.Linked); },
+          [](TNestedDocument& d) {
+              TPanelHistoryGroupScope props(*d.Panel.History(), TPanelPropsHistoryGroup::Class());
+              d.Connector->LinkB()->SetLinkedControl(d.Ellipse);
+          },
+          [](TNestedDocument& d) { d.Move(d.Outer->Parent(), 4336, -6434); }}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
