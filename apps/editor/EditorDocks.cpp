@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -243,6 +244,11 @@ bool TEditorWindow::SetSelectionProperty(const std::string& name, const std::str
             TCustomProp* p = c->Props().ByName(name);
             if (!p || c->Props().IsReadOnly(p))
                 continue;
+            // A parent moved through its Left or Top moves as a drag moves it, in one update: the
+            // step then holds what the move carries (routes of connectors inside it) from before.
+            std::optional<TControlUpdateLock> move;
+            if (c->ChildCount() > 0 && (p == c->LeftProp() || p == c->TopProp()))
+                move.emplace(*c);
             if (sub.empty()) {
                 p->SetDisplayValue(text);
             } else {

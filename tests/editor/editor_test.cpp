@@ -5,6 +5,7 @@
 
 #include "VelaBase/ClassRegistry.h"
 #include "VelaBase/Grid.h"
+#include "VelaBase/Group.h"
 #include "VelaBase/Layers.h"
 #include "VelaBase/RefProps.h"
 #include "VelaBase/Schemes.h"
@@ -423,6 +424,35 @@ TEST_F(EditorTest, TheInspectorShowsAndSetsTheCommonPropertiesOfASelection)
     // A bad value is refused with a message and changes nothing.
     EXPECT_FALSE(W->SetSelectionProperty("Pen", "Width", "wide"));
     EXPECT_EQ(Errors.size(), 1u);
+}
+
+TEST_F(EditorTest, AGroupMovedThroughTheInspectorUndoesWithTheConnectorItHolds)
+{
+    // The connector in the group ends on two shapes outside it and routes again as the group
+    // moves: undo gives back the document as it was.
+    TVelaPanel& p = P();
+    auto* anchor = p.CreateControl<TVelaBox>(100000, 100000, 20000, 20000);
+    auto* target = p.CreateControl<TVelaBox>(60000, 90000, 20000, 15000);
+    auto* g = TVelaControl::Create<TVelaGroup>(&p, p.ActiveScheme(), p.ActiveLayer());
+    TVelaControl::Create<TVelaBox>(&p, g, p.ActiveLayer())->PlaceAt({10000, 60000, 40000, 70000});
+    auto* k = p.CreateControl<TVelaConnector>(0, 0, 0, 0);
+    k->LinkA()->SetLinkedControl(anchor);
+    k->LinkA()->SetLinkPoint({100000, 110000});
+    k->LinkB()->SetLinkedControl(target);
+    k->LinkB()->SetLinkPoint({80000, 97500});
+    k->SetParent(g);
+    const auto saved = [&p] {
+        TMemoryStream out;
+        p.SaveToFiler(*p.CreateFiler(&out, fpSaving, false), false);
+        return out.Data();
+    };
+    const std::string before = saved();
+    p.UnselectAll();
+    p.Select(g);
+    ASSERT_TRUE(W->SetSelectionProperty("Left", "", std::to_string((g->Left() - 4336) / 1000.0)));
+    ASSERT_NE(saved(), before);
+    Trigger("actUndo");
+    EXPECT_EQ(saved(), before);
 }
 
 TEST_F(EditorTest, ArrangeCommandsAreOneStepEach)
