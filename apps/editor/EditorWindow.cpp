@@ -343,23 +343,7 @@ void TEditorWindow::ScheduleRefresh()
     QTimer::singleShot(0, this, [this] { RefreshAll(); });
 }
 
-bool TEditorWindow::InGesture() const
-{
-    switch (FPanel->ToolMode()) {
-    case tmSelecting:
-    case tmZooming:
-    case tmMoving:
-    case tmResizing:
-    case tmCreating:
-    case tmPointSelecting:
-    case tmPointMoving:
-    case tmSegmentMoving:
-    case tmPanning:
-        return true;
-    default:
-        return false;
-    }
-}
+bool TEditorWindow::InGesture() const { return IsGestureMode(FPanel->ToolMode()); }
 
 void TEditorWindow::RefreshAll()
 {

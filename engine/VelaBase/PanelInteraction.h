@@ -24,6 +24,25 @@ enum TVelaToolMode {
     tmPointEdit, tmPointSelecting, tmPointMoving, tmSegmentMoving, tmCurveContinue, tmPan, tmPanning
 };
 
+// Whether m is a gesture in progress: the mouse button went down and the drag has not ended.
+inline bool IsGestureMode(TVelaToolMode m)
+{
+    switch (m) {
+    case tmSelecting:
+    case tmZooming:
+    case tmMoving:
+    case tmResizing:
+    case tmCreating:
+    case tmPointSelecting:
+    case tmPointMoving:
+    case tmSegmentMoving:
+    case tmPanning:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The connector link point under the mouse: its control, point index (-1: none) and point
 // (document units).
 struct TVelaLinkTarget {

@@ -55,31 +55,11 @@ void TVelaInteraction::ForgetControl(TVelaControl* control)
         FSegmentHit = FSegmentBezier = false;
 }
 
-namespace {
-
-bool IsDragMode(TVelaToolMode m)
-{
-    switch (m) {
-    case tmSelecting:
-    case tmZooming:
-    case tmMoving:
-    case tmResizing:
-    case tmCreating:
-    case tmPointMoving:
-    case tmSegmentMoving:
-    case tmPanning:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 void TVelaInteraction::UpdateHover()
 {
-    if (IsDragMode(FToolMode)) {
-        // The mouse control stays as it was during a drag; the link target follows the mouse.
+    if (IsGestureMode(FToolMode) && FToolMode != tmPointSelecting) {
+        // The mouse control stays as it was during a drag (a band of points excepted); the link
+        // target follows the mouse.
         UpdateLinkTarget();
         return;
     }
